@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The per-user application-data folder ("Vorlan Audio/VORLAN") and the rules
+    every file in it follows.
+
+    Location: base -> "Vorlan Audio" -> "VORLAN" -> file name; locating never
+    creates anything. Writing: the parent folders are created, then the whole
+    text replaces the file through a temporary file (whole-or-nothing, "\r\n"
+    line ends). Reading: a missing path or a folder in place of the file reads
+    as empty. */
+class AppDataFolder
+{
+public:
+    /** The folder itself, or an empty File when there is no base folder. */
+    static juce::File getFolder();
+
+    /** The named file inside the folder, or an empty File when there is no base folder. */
+    static juce::File getFile (const juce::String& fileName);
+
+    /** Writes text by the write rule. Returns false when nothing could be written
+        (no base folder, folder not creatable, replacement refused); the previous
+        file then stays as it was. */
+    static bool writeText (const juce::File& file, const juce::String& text);
+
+    /** Reads the whole text by the read rule; empty for a missing file, an empty
+        path, a folder or an unreadable file. */
+    static juce::String readText (const juce::File& file);
+
+    /** True when the file can be read by the read rule (exists as a file). */
+    static bool isReadable (const juce::File& file);
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <cmath>
+#include <limits>
+
+/** Small numeric helpers shared by the processor and its stages. */
+namespace AudioMath
+{
+/** Floats are equal when they differ by at most the smallest normal float, or by at
+    most float epsilon relative to the larger magnitude. Non-finite values compare exactly. */
+inline bool approximatelyEqual (float a, float b)
+{
+    if (! (std::isfinite (a) && std::isfinite (b)))
+        return a == b;
+
+    const auto diff = std::abs (a - b);
+    return diff <= std::numeric_limits<float>::min()
+        || diff <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+}
+
+/** 10^(dB/20), or 0 at -100 dB and below. */
+inline float gainFactorFromDb (float db)
+{
+    return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
+}
+
+/** 20 log10 of a level, floored at -100 (0 and below read -100). */
+inline float levelToDb (float level)
+{
+    return level > 0.0f ? std::max (20.0f * std::log10 (level), -100.0f) : -100.0f;
+}
+
+/** A time constant in seconds as a one-pole coefficient at the given rate. */
+inline float onePoleCoefficient (float seconds, float sampleRate)
+{
+    return std::exp (-1.0f / (seconds * sampleRate));
+}
+
+/** Parameter readings as the block reads them. */
+inline bool isOn (float raw)                       { return raw > 0.5f; }
+inline int toIndex (float raw)                     { return (int) std::lround (raw); }
+inline float toPercent (float raw)                 { return juce::jlimit (0.0f, 100.0f, raw) / 100.0f; }
+
+/** Multiplies the first numSamples of every channel by a factor; nothing when the factor
+    is 1 within float tolerance, a clear when it is 0. */
+inline void applyGainFactor (juce::AudioBuffer<float>& buffer, int numSamples, float factor)
+{
+    if (approximatelyEqual (factor, 1.0f) || numSamples <= 0)
+        return;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        if (factor == 0.0f)
+            juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), numSamples);
+        else
+            juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), factor, numSamples);
+    }
+}
+} // namespace AudioMath
+
+/** The peak of the first numSamples of all channels in dBFS; -100 for silence, no channels
+    or no samples. A buffer flagged as clear counts as silence. */
+float bufferPeakDecibels (const juce::AudioBuffer<float>& buffer, int numSamples);
+
+/** The peak over the whole buffer. */
+float bufferPeakDecibels (const juce::AudioBuffer<float>& buffer);

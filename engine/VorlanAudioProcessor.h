@@ -1,0 +1,213 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "engine/OutputLimiter.h"
+
+#include <atomic>
+
+/** The root object of one plug-in instance: parameters, engines, DSP stages and
+    the values the editor reads. Both deliverables create it through createPluginFilter. */
+class VorlanAudioProcessor : public juce::AudioProcessor
+{
+public:
+    VorlanAudioProcessor();
+    ~VorlanAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** The latency the chain introduces: the oversampler's (truncated), plus the
+        denoiser frame while AI mode is effective, plus the linear-phase filter in studio mode. */
+    int computeLatencySamples() const;
+
+    // User settings (message thread). The setters write their settings file.
+    void setLaunchMasterPreset (const juce::String& name);
+    juce::String getLaunchMasterPreset() const;
+    void setQualityMode (int mode);
+    void setGlobalHotkeysEnabled (bool enabled);
+    void setInputSource (int source);
+    void setInstrumentSource (int source);
+    bool areGlobalHotkeysEnabled() const;
+    int getQualityMode() const;
+    int getInputSource() const;
+    int getInstrumentSource() const;
+
+    /** Latency of the studio-mode linear-phase filter, in samples. */
+    static constexpr int linearPhaseLatencySamples = 511;
+    /** Latency of one denoiser frame, in samples. */
+    static constexpr int denoiserLatencySamples = 480;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState valueTreeState;
+
+    // Copies of the user settings; written on the message thread, read by the audio thread.
+    std::atomic<int> qualityMode { 0 };
+    std::atomic<bool> globalHotkeysEnabled { false };
+    std::atomic<bool> stateRestored { false };
+
+private:
+    juce::dsp::Oversampling<float> oversampler;
+    bool lastAiActive = false;
+
+    juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer,
+                             delaySendBuffer, reverbSendBuffer, instrumentInputBuffer, motionDryBuffer;
+
+    /** Raw-value pointers of every parameter except the macro switches; the audio
+        thread reads parameters only through these. */
+    struct ParameterPointers
+    {
+        std::atomic<float>* controlGateAmount = nullptr;
+        std::atomic<float>* controlGateMode = nullptr;
+        std::atomic<float>* controlCompressorMacro = nullptr;
+        std::atomic<float>* controlColorAmount = nullptr;
+        std::atomic<float>* controlCompressorCurve = nullptr;
+        std::atomic<float>* controlDeesserAmount = nullptr;
+        std::atomic<float>* controlDeesserFreq = nullptr;
+        std::atomic<float>* controlDeesserListen = nullptr;
+        std::atomic<float>* controlGainDb = nullptr;
+        std::atomic<float>* controlActive = nullptr;
+        std::atomic<float>* globalInputGainDb = nullptr;
+        std::atomic<float>* globalOutputGainDb = nullptr;
+        std::atomic<float>* globalVoiceMute = nullptr;
+        std::atomic<float>* characterLowGain = nullptr;
+        std::atomic<float>* characterMidGain = nullptr;
+        std::atomic<float>* characterHighGain = nullptr;
+        std::atomic<float>* characterAirGain = nullptr;
+        std::atomic<float>* characterAirVintage = nullptr;
+        std::atomic<float>* characterLowCut = nullptr;
+        std::atomic<float>* characterHighCut = nullptr;
+        std::atomic<float>* characterGainDb = nullptr;
+        std::atomic<float>* characterActive = nullptr;
+        std::atomic<float>* characterEqCurve = nullptr;
+        std::atomic<float>* atmosphereReverbAmount = nullptr;
+        std::atomic<float>* atmosphereReverbDecay = nullptr;
+        std::atomic<float>* atmosphereReverbCurve = nullptr;
+        std::atomic<float>* atmosphereReverbOn = nullptr;
+        std::atomic<float>* atmosphereGainDb = nullptr;
+        std::atomic<float>* atmosphereActive = nullptr;
+        std::atomic<float>* atmosphereLowCut = nullptr;
+        std::atomic<float>* atmosphereHighCut = nullptr;
+        std::atomic<float>* atmosphereReverbDucking = nullptr;
+        std::atomic<float>* atmosphereBpm = nullptr;
+        std::atomic<float>* atmosphereDelayAmount = nullptr;
+        std::atomic<float>* atmosphereDelayRate = nullptr;
+        std::atomic<float>* atmosphereDelayStereo = nullptr;
+        std::atomic<float>* atmosphereDelayOn = nullptr;
+        std::atomic<float>* atmosphereDelayDucking = nullptr;
+        std::atomic<float>* powerAmount = nullptr;
+        std::atomic<float>* powerIntensity = nullptr;
+        std::atomic<float>* powerPostAtmosphere = nullptr;
+        std::atomic<float>* powerGainDb = nullptr;
+        std::atomic<float>* powerActive = nullptr;
+        std::atomic<float>* powerPresetType = nullptr;
+        std::atomic<float>* motionAmount = nullptr;
+        std::atomic<float>* motionIntensity = nullptr;
+        std::atomic<float>* motionBusMix = nullptr;
+        std::atomic<float>* motionGainDb = nullptr;
+        std::atomic<float>* motionActive = nullptr;
+        std::atomic<float>* motionPresetType = nullptr;
+        std::atomic<float>* stageMegaphoneOn = nullptr;
+        std::atomic<float>* stageMegaphoneAmount = nullptr;
+        std::atomic<float>* stageTelephoneOn = nullptr;
+        std::atomic<float>* stageTelephoneAmount = nullptr;
+        std::atomic<float>* stageSuperReverbOn = nullptr;
+        std::atomic<float>* stageSuperReverbAmount = nullptr;
+        std::atomic<float>* stagePitchStereoOn = nullptr;
+        std::atomic<float>* stagePitchStereoAmount = nullptr;
+        std::atomic<float>* stageChipmunkOn = nullptr;
+        std::atomic<float>* stageChipmunkAmount = nullptr;
+        std::atomic<float>* stageSpookyOn = nullptr;
+        std::atomic<float>* stageSpookyAmount = nullptr;
+        std::atomic<float>* stageMaleToFemaleOn = nullptr;
+        std::atomic<float>* stageMaleToFemaleAmount = nullptr;
+        std::atomic<float>* stageFemaleToMaleOn = nullptr;
+        std::atomic<float>* stageFemaleToMaleAmount = nullptr;
+        std::atomic<float>* instrumentOn = nullptr;
+        std::atomic<float>* instrumentReverbMix = nullptr;
+        std::atomic<float>* instrumentVolume = nullptr;
+        std::atomic<float>* instrumentPreampGain = nullptr;
+        std::atomic<float>* instrumentPreampBass = nullptr;
+        std::atomic<float>* instrumentPreampMid = nullptr;
+        std::atomic<float>* instrumentPreampTreble = nullptr;
+        std::atomic<float>* instrumentPreampLevel = nullptr;
+        std::atomic<float>* instrumentEqCategory = nullptr;
+        std::atomic<float>* instrumentEqActive = nullptr;
+        std::atomic<float>* instrumentPreampActive = nullptr;
+        std::atomic<float>* instrumentEqBand0Gain = nullptr;
+        std::atomic<float>* instrumentEqBand1Gain = nullptr;
+        std::atomic<float>* instrumentEqBand2Gain = nullptr;
+        std::atomic<float>* instrumentEqBand3Gain = nullptr;
+        std::atomic<float>* instrumentEqBand4Gain = nullptr;
+        std::atomic<float>* instrumentEqBand5Gain = nullptr;
+        std::atomic<float>* instrumentEqBand6Gain = nullptr;
+        std::atomic<float>* instrumentReverbAlgorithm = nullptr;
+        std::atomic<float>* instrumentReverbDecay = nullptr;
+        std::atomic<float>* instrumentReverbParam1 = nullptr;
+        std::atomic<float>* instrumentReverbParam2 = nullptr;
+        std::atomic<float>* instrumentReverbParam3 = nullptr;
+        std::atomic<float>* pitcherKey = nullptr;
+        std::atomic<float>* pitcherScale = nullptr;
+        std::atomic<float>* pitcherRetuneSpeed = nullptr;
+        std::atomic<float>* pitcherActive = nullptr;
+        std::atomic<float>* pitcherCorrectionAmount = nullptr;
+    };
+    ParameterPointers p;
+
+    OutputLimiter outputLimiter;
+
+public:
+    std::atomic<float> inputLevelDb { -100.0f }, outputLevelDb { -100.0f },
+                       reverbSendLevelDb { -100.0f }, reverbReturnLevelDb { -100.0f },
+                       delaySendLevelDb { -100.0f }, delayReturnLevelDb { -100.0f };
+
+    std::atomic<int> inputSource { 0 }, instrumentSource { 0 };
+
+private:
+    /** Peaks of one host block, gathered over the pieces it is processed in. */
+    struct BlockLevels
+    {
+        float input = -100.0f, output = -100.0f, reverbSend = -100.0f, reverbReturn = -100.0f,
+              delaySend = -100.0f, delayReturn = -100.0f;
+    };
+
+    void cacheParameterPointers();
+    void processPiece (juce::AudioBuffer<float>& buffer, BlockLevels& levels);
+    void routeStandaloneInputs (juce::AudioBuffer<float>& buffer, int n);
+    void processControlModule (juce::AudioBuffer<float>& buffer, int n);
+    void processPitchCorrection (juce::AudioBuffer<float>& buffer, int n);
+    void processCharacterModule (juce::AudioBuffer<float>& buffer, int n);
+    void processStageEffects (juce::AudioBuffer<float>& buffer, int n);
+    void processMotionModule (juce::AudioBuffer<float>& buffer, int n);
+    void processAtmosphere (juce::AudioBuffer<float>& buffer, int n, BlockLevels& levels);
+    void processStageReverbs (juce::AudioBuffer<float>& buffer, int n);
+    void processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n);
+    void reportLatency();
+    bool isAiModeEffective() const;
+
+    int preparedBlockSize = 0;
+    double preparedSampleRate = 0.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlanAudioProcessor)
+};
+
+/** The plug-in entry point both clients call: a new processor, owned by the caller. */
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Configures and builds one build folder: scripts/build.sh <folder> <build type> [extra cmake args...]
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+dir="$1"; type="$2"; shift 2
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  # JUCE stamps build dates into juce_core: let ccache ignore time macros.
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER="cmake;-E;env;CCACHE_SLOPPINESS=time_macros;ccache"
+            -DCMAKE_CXX_COMPILER_LAUNCHER="cmake;-E;env;CCACHE_SLOPPINESS=time_macros;ccache")
+fi
+cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" >/dev/null
+jobs="$(nproc)"
+cmake --build "$dir" --parallel "$jobs"

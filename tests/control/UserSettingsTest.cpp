@@ -1,0 +1,153 @@
+#include "support/TestSupport.h"
+#include "control/AppDataFolder.h"
+#include "control/UserSettings.h"
+#include "platform/UserFolders.h"
+
+#include <gtest/gtest.h>
+
+TEST (UserSettingsParseTest, OneValueFilesFollowTheirParseRules)
+{
+    struct Case { const char* text; bool hotkeys; int quality; int source; };
+    const Case cases[] {
+        { "1", true, 1, 1 },
+        { "1\r\n", true, 1, 1 },
+        { " 1 ", true, 1, 1 },
+        { "0", false, 0, 0 },
+        { "true", false, 0, 0 },
+        { "yes", false, 0, 0 },
+        { "01", false, 1, 1 },
+        { "2", false, 0, 2 },
+        { "3", false, 0, 3 },
+        { "4", false, 0, 0 },
+        { "-1", false, 0, 0 },
+        { "abc", false, 0, 0 },
+        { "1abc", false, 1, 1 },
+        { "", false, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.text).replace ("\r", "\\r").replace ("\n", "\\n").toStdString());
+        EXPECT_EQ (UserSettings::parseGlobalHotkeys (c.text), c.hotkeys);
+        EXPECT_EQ (UserSettings::parseQualityMode (c.text), c.quality);
+        EXPECT_EQ (UserSettings::parseInputSource (c.text), c.source);
+    }
+}
+
+TEST (UserSettingsFileTest, ProcessorLoadsItsCopiesFromTheFiles)
+{
+    vt::TempAppData appData;
+    appData.write ("qualityMode.settings", "2");
+    appData.write ("inputSource.settings", "3");
+    appData.write ("globalHotkeys.settings", "1\r\n");
+    auto p = vt::makeProcessor();
+    EXPECT_EQ (p->qualityMode.load(), 0);
+    EXPECT_EQ (p->inputSource.load(), 3);
+    EXPECT_EQ (p->instrumentSource.load(), 0);
+    EXPECT_TRUE (p->globalHotkeysEnabled.load());
+
+    appData.write ("qualityMode.settings", "1");
+    appData.write ("instrumentSource.settings", "2");
+    appData.write ("globalHotkeys.settings", "true");
+    auto q = vt::makeProcessor();
+    EXPECT_EQ (q->qualityMode.load(), 1);
+    EXPECT_EQ (q->instrumentSource.load(), 2);
+    EXPECT_FALSE (q->globalHotkeysEnabled.load());
+    // The first processor keeps its own copies.
+    EXPECT_EQ (p->qualityMode.load(), 0);
+}
+
+TEST (UserSettingsFileTest, WritersWriteExactlyTheValueAndCreateBothFolderLevels)
+{
+    vt::TempAppData appData;
+    ASSERT_FALSE (appData.base().getChildFile ("Vorlan Audio").exists());
+    auto p = vt::makeProcessor();
+    // Loading writes nothing.
+    EXPECT_FALSE (appData.base().getChildFile ("Vorlan Audio").exists());
+
+    p->setInputSource (7);
+    EXPECT_TRUE (appData.folder().isDirectory());
+    EXPECT_EQ (appData.file ("inputSource.settings").loadFileAsString(), "7");
+    EXPECT_EQ (p->inputSource.load(), 7);
+    EXPECT_EQ (p->getInputSource(), 0);
+    EXPECT_EQ (vt::makeProcessor()->inputSource.load(), 0);
+
+    p->setInstrumentSource (2);
+    EXPECT_EQ (appData.file ("instrumentSource.settings").loadFileAsString(), "2");
+
+    // Same value: the file is still rewritten.
+    appData.file ("instrumentSource.settings").deleteFile();
+    p->setInstrumentSource (2);
+    EXPECT_EQ (appData.file ("instrumentSource.settings").loadFileAsString(), "2");
+
+    p->setLaunchMasterPreset ("  Warm Stage ");
+    EXPECT_EQ (appData.file ("launchMasterPreset.settings").loadFileAsString(), "  Warm Stage ");
+    EXPECT_EQ (p->getLaunchMasterPreset(), "Warm Stage");
+    p->setLaunchMasterPreset ({});
+    EXPECT_TRUE (appData.file ("launchMasterPreset.settings").existsAsFile());
+    EXPECT_EQ (appData.file ("launchMasterPreset.settings").getSize(), 0);
+    EXPECT_EQ (p->getLaunchMasterPreset(), juce::String());
+
+    p->setLaunchMasterPreset ("Line\nBreak");
+    EXPECT_EQ (appData.file ("launchMasterPreset.settings").loadFileAsString(), "Line\r\nBreak");
+}
+
+TEST (UserSettingsFileTest, QualityModeAndHotkeySettersActOnlyOnChange)
+{
+    vt::TempAppData appData;
+    auto p = vt::makeProcessor();
+    p->prepareToPlay (48000.0, 512);
+    const auto normalLatency = p->getLatencySamples();
+
+    p->setQualityMode (0);
+    EXPECT_FALSE (appData.file ("qualityMode.settings").exists());
+
+    p->setQualityMode (1);
+    EXPECT_EQ (appData.file ("qualityMode.settings").loadFileAsString(), "1");
+    EXPECT_EQ (p->getLatencySamples(), normalLatency + VorlanAudioProcessor::linearPhaseLatencySamples);
+    EXPECT_EQ (p->getQualityMode(), 1);
+
+    p->setGlobalHotkeysEnabled (false);
+    EXPECT_FALSE (appData.file ("globalHotkeys.settings").exists());
+    p->setGlobalHotkeysEnabled (true);
+    EXPECT_EQ (appData.file ("globalHotkeys.settings").loadFileAsString(), "1");
+    EXPECT_TRUE (p->areGlobalHotkeysEnabled());
+    p->setGlobalHotkeysEnabled (false);
+    EXPECT_EQ (appData.file ("globalHotkeys.settings").loadFileAsString(), "0");
+}
+
+TEST (UserSettingsFileTest, FolderInPlaceOfAFileReadsDefaultAndWriteFailsQuietly)
+{
+    vt::TempAppData appData;
+    appData.folder().getChildFile ("qualityMode.settings").createDirectory();
+    appData.folder().getChildFile ("inputSource.settings").createDirectory();
+    auto p = vt::makeProcessor();
+    EXPECT_EQ (p->qualityMode.load(), 0);
+    EXPECT_EQ (p->getQualityMode(), 0);
+
+    p->setInputSource (2);
+    EXPECT_EQ (p->inputSource.load(), 2);
+    EXPECT_TRUE (appData.folder().getChildFile ("inputSource.settings").isDirectory());
+    EXPECT_FALSE (AppDataFolder::writeText (UserSettings::inputSourceSettingsFile(), "2"));
+}
+
+TEST (UserSettingsFileTest, WithoutABaseFolderNothingIsWrittenAnywhere)
+{
+    vt::TempAppData appData;
+    UserFolders::setApplicationDataBaseOverride (juce::File());
+    EXPECT_EQ (AppDataFolder::getFile ("qualityMode.settings"), juce::File());
+    EXPECT_FALSE (AppDataFolder::writeText (AppDataFolder::getFile ("qualityMode.settings"), "1"));
+    auto p = vt::makeProcessor();
+    p->setQualityMode (1);
+    EXPECT_EQ (p->qualityMode.load(), 1);
+    EXPECT_EQ (p->getQualityMode(), 0);
+    EXPECT_FALSE (juce::File ("/Vorlan Audio").exists());
+}
+
+TEST (UserSettingsFileTest, RealLocationIsTheUserApplicationDataFolder)
+{
+    UserFolders::clearApplicationDataBaseOverride();
+    const auto expected = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Vorlan Audio").getChildFile ("VORLAN");
+    EXPECT_EQ (AppDataFolder::getFolder(), expected);
+    EXPECT_EQ (UserSettings::qualityModeSettingsFile(), expected.getChildFile ("qualityMode.settings"));
+}

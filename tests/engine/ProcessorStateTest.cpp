@@ -1,0 +1,229 @@
+#include "support/TestSupport.h"
+#include "engine/ParameterIDs.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace
+{
+class ProcessorStateTest : public ::testing::Test
+{
+protected:
+    vt::TempAppData appData;
+    std::unique_ptr<VorlanAudioProcessor> processor = vt::makeProcessor();
+
+    std::vector<float> snapshot()
+    {
+        std::vector<float> values;
+        for (auto* param : processor->getParameters())
+            values.push_back (param->getValue());
+        return values;
+    }
+
+    void randomise (int seed)
+    {
+        std::mt19937 rng ((unsigned) seed);
+        std::uniform_real_distribution<float> dist (0.0f, 1.0f);
+        for (auto* param : processor->getParameters())
+            param->setValueNotifyingHost (dist (rng));
+    }
+};
+
+juce::MemoryBlock stateOf (juce::AudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+TEST (ProcessorIdentityTest, ReportsNameProgramsMidiTailAndEditor)
+{
+    vt::TempAppData appData;
+    auto processor = vt::makeProcessor();
+    EXPECT_EQ (processor->getName(), "VORLAN");
+    EXPECT_EQ (processor->getNumPrograms(), 1);
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (processor->getProgramName (0), juce::String());
+    EXPECT_TRUE (processor->acceptsMidi());
+    EXPECT_FALSE (processor->producesMidi());
+    EXPECT_FALSE (processor->isMidiEffect());
+    EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (processor->hasEditor());
+    EXPECT_FALSE (processor->supportsDoublePrecisionProcessing());
+    EXPECT_EQ (processor->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (processor->getBus (true, 0)->getName(), "Input");
+    EXPECT_EQ (processor->getBus (false, 0)->getName(), "Output");
+    EXPECT_FALSE (processor->stateRestored.load());
+}
+
+TEST (ProcessorIdentityTest, WrapperTypeComesFromTheClientThatCreatesIt)
+{
+    vt::TempAppData appData;
+    EXPECT_EQ (vt::makeProcessor (vt::Wrapper::standalone)->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    EXPECT_EQ (vt::makeProcessor (vt::Wrapper::plugin)->wrapperType, juce::AudioProcessor::wrapperType_VST3);
+}
+
+TEST (ProcessorIdentityTest, AcceptsOnlyStereoInMatchingStereoOut)
+{
+    vt::TempAppData appData;
+    auto processor = vt::makeProcessor();
+    using Set = juce::AudioChannelSet;
+
+    struct Case { Set in; Set out; bool hasInput; bool accepted; };
+    const Case cases[] {
+        { Set::stereo(), Set::stereo(), true, true },
+        { Set::mono(), Set::stereo(), true, false },
+        { Set::stereo(), Set::mono(), true, false },
+        { Set::mono(), Set::mono(), true, false },
+        { Set::disabled(), Set::stereo(), false, false },
+        { Set::create5point1(), Set::create5point1(), true, false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        if (c.hasInput)
+            layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (processor->checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST_F (ProcessorStateTest, BlockIsMagicLengthXmlAndOneNulByte)
+{
+    const auto block = stateOf (*processor);
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const uint8_t*> (block.getData());
+    EXPECT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+    const auto length = (uint32_t) bytes[4] | ((uint32_t) bytes[5] << 8) | ((uint32_t) bytes[6] << 16) | ((uint32_t) bytes[7] << 24);
+    EXPECT_EQ (length, block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const juce::String xmlText (juce::CharPointer_UTF8 ((const char*) bytes + 8), (size_t) length);
+    EXPECT_FALSE (xmlText.containsAnyOf ("\r\n"));
+    EXPECT_TRUE (xmlText.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS"));
+    auto xml = juce::parseXML (xmlText);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), 106);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "atmosphere_bpm")->getDoubleAttribute ("value"), 120.0);
+}
+
+TEST_F (ProcessorStateTest, RoundTripRestoresEveryParameterExactly)
+{
+    for (int seed = 1; seed <= 3; ++seed)
+    {
+        randomise (seed);
+        const auto expected = snapshot();
+        const auto block = stateOf (*processor);
+
+        auto other = vt::makeProcessor();
+        other->setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_TRUE (other->stateRestored.load());
+        for (int i = 0; i < 106; ++i)
+            EXPECT_EQ (other->getParameters()[i]->getValue(), expected[(size_t) i]) << i;
+
+        // The same processor restores its own block unchanged too.
+        randomise (seed + 100);
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (snapshot(), expected);
+    }
+}
+
+TEST_F (ProcessorStateTest, TreeNamingOnlySomeParametersDefaultsTheRest)
+{
+    randomise (7);
+    juce::XmlElement xml ("PARAMETERS");
+    auto* gate = xml.createNewChildElement ("PARAM");
+    gate->setAttribute ("id", "control_gate_amount");
+    gate->setAttribute ("value", 42.0);
+    auto* bpm = xml.createNewChildElement ("PARAM");
+    bpm->setAttribute ("id", "atmosphere_bpm");
+    bpm->setAttribute ("value", 90.0);
+    auto* broken = xml.createNewChildElement ("PARAM");
+    broken->setAttribute ("id", "atmosphere_reverb_decay");
+    broken->setAttribute ("value", "nan");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::controlGateAmount), 42.0f);
+    EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::atmosphereBpm), 90.0f);
+    EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::atmosphereReverbDecay), 1.8f);
+    EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::atmosphereDelayRate), 2.0f);
+    EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::pitcherRetuneSpeed), 35.0f);
+    EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::controlActive), 1.0f);
+}
+
+TEST_F (ProcessorStateTest, BadBlocksChangeNothingButMarkTheStateRestored)
+{
+    randomise (3);
+    const auto before = snapshot();
+    const auto good = stateOf (*processor);
+
+    std::vector<juce::MemoryBlock> bad;
+    bad.emplace_back();                                                   // empty
+    bad.emplace_back (good.getData(), 8);                                 // header only
+    bad.emplace_back (good.getData(), 4);                                 // magic only
+    {
+        const juce::String plain = "<?xml version=\"1.0\"?><PARAMETERS><PARAM id=\"atmosphere_bpm\" value=\"60\"/></PARAMETERS>";
+        bad.emplace_back (plain.toRawUTF8(), plain.getNumBytesAsUTF8());  // XML without the magic
+    }
+    {
+        juce::XmlElement other ("SOMETHING");
+        other.createNewChildElement ("PARAM")->setAttribute ("id", "atmosphere_bpm");
+        juce::MemoryBlock b;
+        juce::AudioProcessor::copyXmlToBinary (other, b);
+        bad.push_back (b);                                                // wrong root element
+    }
+    {
+        auto b = good;
+        static_cast<uint8_t*> (b.getData())[4] = 0; static_cast<uint8_t*> (b.getData())[5] = 0;
+        static_cast<uint8_t*> (b.getData())[6] = 0; static_cast<uint8_t*> (b.getData())[7] = 0;
+        bad.push_back (b);                                                // stored length 0
+    }
+    {
+        auto b = good;
+        static_cast<uint8_t*> (b.getData())[7] = 0x80;
+        bad.push_back (b);                                                // negative stored length
+    }
+    for (size_t cut : { (size_t) 9, (size_t) 20, good.getSize() / 2, good.getSize() - 30 })
+        bad.emplace_back (good.getData(), cut);                           // truncated
+    std::mt19937 rng (11);
+    for (int i = 0; i < 50; ++i)
+    {
+        juce::MemoryBlock b ((size_t) (rng() % 600));
+        for (size_t k = 0; k < b.getSize(); ++k)
+            static_cast<uint8_t*> (b.getData())[k] = (uint8_t) rng();
+        if (i % 2 == 0 && b.getSize() > 8)
+            std::memcpy (b.getData(), "VC2!", 4);                         // random payload behind the magic
+        bad.push_back (b);
+    }
+
+    for (const auto& b : bad)
+    {
+        auto fresh = vt::makeProcessor();
+        fresh->setStateInformation (b.getData(), (int) b.getSize());
+        EXPECT_TRUE (fresh->stateRestored.load());
+
+        processor->setStateInformation (b.getData(), (int) b.getSize());
+        EXPECT_EQ (snapshot(), before) << "block of " << b.getSize() << " bytes";
+    }
+    processor->setStateInformation (nullptr, 0);
+    EXPECT_EQ (snapshot(), before);
+
+    // Still working afterwards.
+    processor->prepareToPlay (48000.0, 256);
+    auto out = vt::run (*processor, vt::sine (440.0, 0.5f, 48000.0, 4800), 256);
+    EXPECT_TRUE (vt::allFinite (out));
+    EXPECT_GT (vt::peak (out), 0.1f);
+}
+
+TEST (ProcessorFactoryTest, CreatePluginFilterMakesAFreshProcessor)
+{
+    vt::TempAppData appData;
+    std::unique_ptr<juce::AudioProcessor> p (createPluginFilter());
+    ASSERT_NE (dynamic_cast<VorlanAudioProcessor*> (p.get()), nullptr);
+    EXPECT_EQ (p->getParameters().size(), 106);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/VorlanAudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+
+/** Helpers shared by the tests: a temporary application-data folder, processors made
+    as plug-in or standalone, test signals, running audio through processBlock, and
+    measurements. */
+namespace vt
+{
+/** Points the application-data base at a fresh temporary folder for its lifetime. */
+class TempAppData
+{
+public:
+    TempAppData();
+    ~TempAppData();
+
+    /** The "Vorlan Audio/VORLAN" folder inside the temporary base (may not exist yet). */
+    juce::File folder() const;
+    juce::File base() const { return baseDir; }
+    juce::File file (const juce::String& name) const { return folder().getChildFile (name); }
+    void write (const juce::String& name, const juce::String& text) const;
+
+private:
+    juce::File baseDir;
+};
+
+enum class Wrapper { plugin, standalone };
+
+std::unique_ptr<VorlanAudioProcessor> makeProcessor (Wrapper wrapper = Wrapper::plugin);
+
+/** Sets a parameter by its plain value through the parameter object (as the host would). */
+void setParam (VorlanAudioProcessor& p, const juce::String& id, float plainValue);
+float getParam (VorlanAudioProcessor& p, const juce::String& id);
+
+/** Switches every module that colours the voice off, so the chain is plain gain. */
+void makeChainNeutral (VorlanAudioProcessor& p);
+
+// Signals, stereo unless told otherwise.
+juce::AudioBuffer<float> sine (double frequency, float amplitude, double sampleRate, int numSamples, int channels = 2);
+juce::AudioBuffer<float> impulse (int position, int numSamples, float amplitude = 1.0f, int channels = 2);
+juce::AudioBuffer<float> noise (float amplitude, int numSamples, int channels = 2, int seed = 1);
+juce::AudioBuffer<float> silence (int numSamples, int channels = 2);
+
+/** Runs input through processBlock in blocks of blockSize and returns the output.
+    With guardAllocations, every block runs under the allocation guard. */
+juce::AudioBuffer<float> run (juce::AudioProcessor& p, const juce::AudioBuffer<float>& input, int blockSize,
+                              bool guardAllocations = false);
+
+/** Runs numSamples of the given signal through the processor (prepared by the caller). */
+float peak (const juce::AudioBuffer<float>& b, int start = 0, int end = -1);
+float rms (const juce::AudioBuffer<float>& b, int channel, int start = 0, int end = -1);
+
+/** Index of the largest magnitude sample in a channel. */
+int peakIndex (const juce::AudioBuffer<float>& b, int channel);
+
+/** Delay in samples (fractional, parabolic interpolation) of out relative to in, by cross-correlation. */
+double measureDelay (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int channel, int maxLag);
+
+/** Frequency of the strongest FFT bin of a channel (Hann window, parabolic interpolation). */
+double dominantFrequency (const juce::AudioBuffer<float>& b, int channel, double sampleRate, int start = 0);
+
+bool allFinite (const juce::AudioBuffer<float>& b);
+bool anySubnormal (const juce::AudioBuffer<float>& b);
+} // namespace vt

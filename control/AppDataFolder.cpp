@@ -21,7 +21,8 @@ juce::File AppDataFolder::getFile (const juce::String& fileName)
 
 bool AppDataFolder::writeText (const juce::File& file, const juce::String& text)
 {
-    if (file.getFullPathName().isEmpty())
+    // JUCE would remove an empty folder standing in the file's place: refuse instead.
+    if (file.getFullPathName().isEmpty() || file.isDirectory())
         return false;
 
     file.getParentDirectory().createDirectory();

@@ -56,6 +56,28 @@ void dropUnreadableValues (juce::ValueTree& tree)
             child.removeProperty ("value", nullptr);
     }
 }
+/** Reads JUCE's binary XML block ("VC2!", a little-endian length, the XML text). The text is
+    the stored length or what the block holds, whichever is shorter; text that is not valid
+    UTF-8 is refused before it is parsed. */
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+    if (std::memcmp (bytes, "VC2!", 4) != 0)
+        return {};
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (storedLength <= 0)
+        return {};
+
+    const int length = juce::jmin (sizeInBytes - 8, storedLength);
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, length))
+        return {};
+
+    return juce::parseXML (juce::String (juce::CharPointer_UTF8 (bytes + 8), juce::CharPointer_UTF8 (bytes + 8 + length)));
+}
 } // namespace
 
 //==============================================================================
@@ -184,7 +206,8 @@ bool VorlanAudioProcessor::hasEditor() const { return true; }
 int VorlanAudioProcessor::getNumPrograms() { return 1; }
 int VorlanAudioProcessor::getCurrentProgram() { return 0; }
 void VorlanAudioProcessor::setCurrentProgram (int) {}
-const juce::String VorlanAudioProcessor::getProgramName (int) { return {}; }
+// VST3 hosts and validators expect the single program to carry a name.
+const juce::String VorlanAudioProcessor::getProgramName (int) { return "Default"; }
 void VorlanAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* VorlanAudioProcessor::createEditor()
@@ -208,16 +231,13 @@ void VorlanAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data != nullptr && sizeInBytes > 8)
+    if (auto xml = parseStateBlock (data, sizeInBytes))
     {
-        if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (valueTreeState.state.getType()))
         {
-            if (xml->hasTagName (valueTreeState.state.getType()))
-            {
-                auto tree = juce::ValueTree::fromXml (*xml);
-                dropUnreadableValues (tree);
-                valueTreeState.replaceState (tree);
-            }
+            auto tree = juce::ValueTree::fromXml (*xml);
+            dropUnreadableValues (tree);
+            valueTreeState.replaceState (tree);
         }
     }
 
@@ -253,18 +273,47 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     preparedSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
 
+    // 1. Dynamics at twice the rate (they run inside the oversampled section).
+
+    // 2. Character EQ.
+
+    // 3. Output limiter.
     outputLimiter.prepare (sampleRate);
 
+    // 4. Denoiser (ready only at 48 kHz).
+
+    // 5. Oversampler.
     oversampler.initProcessing ((size_t) samplesPerBlock);
 
+    // 6. Linear-phase equaliser.
+
+    // 7. Latency.
     lastAiActive = isAiModeEffective();
     reportLatency();
 
+    // 8. Air band.
+
+    // 9. Atmosphere.
+
+    // 10. Power.
+
+    // 11. Motion.
+
+    // 12. Stage effects.
+
+    // 13. Pitch corrector.
+
+    // 14. Work buffers.
     const int channels = juce::jmax (2, getTotalNumOutputChannels());
-    for (auto* b : { &spookySendBuffer, &spookyTailBuffer, &motionDryBuffer,
-                     &superReverbSendBuffer, &delaySendBuffer, &reverbSendBuffer })
+    for (auto* b : { &spookySendBuffer, &spookyTailBuffer, &motionDryBuffer })
+        b->setSize (channels, samplesPerBlock, false, true, true);
+    for (auto* b : { &superReverbSendBuffer, &delaySendBuffer, &reverbSendBuffer })
         b->setSize (channels, samplesPerBlock, false, true, true);
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
+
+    // 15. Instrument channel.
+
+    // 16. Soundboard.
 }
 
 void VorlanAudioProcessor::releaseResources()
@@ -276,6 +325,7 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 {
     juce::ScopedNoDenormals noDenormals;
 
+    // Learned MIDI is dispatched first; the processor produces no MIDI.
     midi.clear();
 
     BlockLevels levels;
@@ -326,12 +376,21 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
     processCharacterModule (buffer, n);
 
     // Power: read once, applied here or after the atmosphere.
+    const bool powerInactive = ! AudioMath::isOn (load (p.powerActive));
     const bool powerPost = AudioMath::isOn (load (p.powerPostAtmosphere));
-    juce::ignoreUnused (powerPost);
+    const int powerType = AudioMath::toIndex (load (p.powerPresetType));
+    const float powerAmount = load (p.powerAmount);
+    const float powerIntensity = load (p.powerIntensity);
+    if (! powerPost)
+        processPowerModule (buffer, n, powerInactive, powerType, powerAmount, powerIntensity);
 
     processStageEffects (buffer, n);
     processMotionModule (buffer, n);
     processAtmosphere (buffer, n, levels);
+
+    if (powerPost)
+        processPowerModule (buffer, n, powerInactive, powerType, powerAmount, powerIntensity);
+
     processStageReverbs (buffer, n);
 
     if (wrapperType == wrapperType_Standalone)
@@ -342,6 +401,8 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
     if (AudioMath::isOn (load (p.globalVoiceMute)))
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), n);
+
+    // Soundboard pads: after the output gain and the mute.
 
     outputLimiter.process (buffer, n);
     levels.output = std::max (levels.output, bufferPeakDecibels (buffer, n));
@@ -394,6 +455,12 @@ void VorlanAudioProcessor::processCharacterModule (juce::AudioBuffer<float>& buf
         return;
 
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.characterGainDb)));
+}
+
+void VorlanAudioProcessor::processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type,
+                                               float amount, float intensity)
+{
+    juce::ignoreUnused (buffer, n, inactive, type, amount, intensity);
 }
 
 void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer, int n)

@@ -59,6 +59,17 @@ public:
     //==============================================================================
     juce::AudioProcessorValueTreeState valueTreeState;
 
+    // Engines (member order is construction order).
+    // soundboardEngine
+
+    // midiLearnEngine
+
+    // hotkeyLearnEngine
+
+    // macroEngine
+
+    // updateChecker
+
     // Copies of the user settings; written on the message thread, read by the audio thread.
     std::atomic<int> qualityMode { 0 };
     std::atomic<bool> globalHotkeysEnabled { false };
@@ -67,6 +78,23 @@ public:
 private:
     juce::dsp::Oversampling<float> oversampler;
     bool lastAiActive = false;
+
+    // Control module stages: noiseGate, aiDenoiser, controlCompressor, deEsser
+
+    // Character module stages: characterEq, linearPhaseEq, airBand
+
+    // Atmosphere stages: atmosphereReverb, reverbSendCut, delaySendCut, reverbDucker, tempoDelay, delayDucker
+
+    // Power stages: powerSaturator, powerLoFiVoice, stereoWidthDelay
+
+    // Motion stages: twinVoiceDetune, wildMotionDetune, shimmerDelay, sweepPhaser
+
+    // Stage voice effects: megaphoneVoice, telephoneVoice, superReverb, spookyShifter, spookyReverb,
+    // maleToFemaleShifter, femaleToMaleShifter
+
+    // instrumentChannel
+
+    // pitchCorrector
 
     juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer,
                              delaySendBuffer, reverbSendBuffer, instrumentInputBuffer, motionDryBuffer;
@@ -195,6 +223,7 @@ private:
     void processControlModule (juce::AudioBuffer<float>& buffer, int n);
     void processPitchCorrection (juce::AudioBuffer<float>& buffer, int n);
     void processCharacterModule (juce::AudioBuffer<float>& buffer, int n);
+    void processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type, float amount, float intensity);
     void processStageEffects (juce::AudioBuffer<float>& buffer, int n);
     void processMotionModule (juce::AudioBuffer<float>& buffer, int n);
     void processAtmosphere (juce::AudioBuffer<float>& buffer, int n, BlockLevels& levels);

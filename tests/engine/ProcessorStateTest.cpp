@@ -6,6 +6,14 @@
 
 namespace
 {
+std::vector<float> plainValues (VorlanAudioProcessor& p)
+{
+    std::vector<float> values;
+    for (auto* param : p.getParameters())
+        values.push_back (vt::getParam (p, dynamic_cast<juce::RangedAudioParameter*> (param)->getParameterID()));
+    return values;
+}
+
 class ProcessorStateTest : public ::testing::Test
 {
 protected:
@@ -14,10 +22,7 @@ protected:
 
     std::vector<float> snapshot()
     {
-        std::vector<float> values;
-        for (auto* param : processor->getParameters())
-            values.push_back (param->getValue());
-        return values;
+        return plainValues (*processor);
     }
 
     void randomise (int seed)
@@ -44,7 +49,7 @@ TEST (ProcessorIdentityTest, ReportsNameProgramsMidiTailAndEditor)
     EXPECT_EQ (processor->getName(), "VORLAN");
     EXPECT_EQ (processor->getNumPrograms(), 1);
     EXPECT_EQ (processor->getCurrentProgram(), 0);
-    EXPECT_EQ (processor->getProgramName (0), juce::String());
+    EXPECT_EQ (processor->getProgramName (0), "Default");
     EXPECT_TRUE (processor->acceptsMidi());
     EXPECT_FALSE (processor->producesMidi());
     EXPECT_FALSE (processor->isMidiEffect());
@@ -121,8 +126,7 @@ TEST_F (ProcessorStateTest, RoundTripRestoresEveryParameterExactly)
         auto other = vt::makeProcessor();
         other->setStateInformation (block.getData(), (int) block.getSize());
         EXPECT_TRUE (other->stateRestored.load());
-        for (int i = 0; i < 106; ++i)
-            EXPECT_EQ (other->getParameters()[i]->getValue(), expected[(size_t) i]) << i;
+        EXPECT_EQ (plainValues (*other), expected);
 
         // The same processor restores its own block unchanged too.
         randomise (seed + 100);

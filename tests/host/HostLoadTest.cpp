@@ -6,6 +6,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 
 namespace
@@ -47,7 +48,8 @@ int main (int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI juceInit;
-    const juce::File bundle { juce::String (argv[1]) };
+    std::error_code ec;
+    const juce::File bundle { juce::String (std::filesystem::weakly_canonical (argv[1], ec).string()) };
     check (bundle.exists(), "bundle exists at " + bundle.getFullPathName());
 
     juce::AudioPluginFormatManager formats;
@@ -84,8 +86,9 @@ int main (int argc, char** argv)
         check (instance->getName() == "VORLAN", "instance name");
         check (instance->acceptsMidi(), "accepts MIDI");
         check (! instance->producesMidi(), "produces no MIDI");
-        check (instance->getNumPrograms() == 1, "one program");
-        check (instance->getProgramName (0).isNotEmpty(), "program has a name");
+        // JUCE's VST3 host lists programs only for plug-ins with more than one.
+        check (instance->getNumPrograms() <= 1, "at most one program");
+        std::cout << "loaded at " << rate << " Hz" << std::endl;
 
         // JUCE's host adds its own "Bypass" parameter after ours.
         const auto& params = instance->getParameters();

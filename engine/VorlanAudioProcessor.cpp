@@ -248,8 +248,7 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
 bool VorlanAudioProcessor::isAiModeEffective() const
 {
     // The denoiser only runs at 48 kHz; until it is prepared there, AI mode adds no latency.
-    const bool denoiserReady = false;
-    return AudioMath::isOn (load (p.controlGateMode)) && denoiserReady;
+    return AudioMath::isOn (load (p.controlGateMode)) && aiDenoiser.isReady();
 }
 
 int VorlanAudioProcessor::computeLatencySamples() const
@@ -274,6 +273,9 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     preparedBlockSize = samplesPerBlock;
 
     // 1. Dynamics at twice the rate (they run inside the oversampled section).
+    noiseGate.prepare (2.0 * sampleRate);
+    controlCompressor.prepare (2.0 * sampleRate);
+    deEsser.prepare (2.0 * sampleRate);
 
     // 2. Character EQ.
 
@@ -281,6 +283,7 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     outputLimiter.prepare (sampleRate);
 
     // 4. Denoiser (ready only at 48 kHz).
+    aiDenoiser.prepare (sampleRate);
 
     // 5. Oversampler.
     oversampler.initProcessing ((size_t) samplesPerBlock);
@@ -423,22 +426,54 @@ void VorlanAudioProcessor::routeStandaloneInputs (juce::AudioBuffer<float>& buff
 
 void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffer, int n)
 {
-    const bool aiActive = isAiModeEffective();
+    // Mode and latency, every block: switching AI mode at 48 kHz re-reports the latency at once.
+    const bool aiMode = AudioMath::isOn (load (p.controlGateMode));
+    const bool aiActive = aiMode && aiDenoiser.isReady();
     if (aiActive != lastAiActive)
     {
         lastAiActive = aiActive;
         reportLatency();
     }
 
+    // Settings, every block, so the module starts again with current values.
+    const float gateAmount = load (p.controlGateAmount);
+    noiseGate.setAmount (gateAmount);
+    aiDenoiser.setAmount (gateAmount);
+    controlCompressor.setCurve (juce::jlimit (0, ControlCompressor::numCurves - 1,
+                                              AudioMath::toIndex (load (p.controlCompressorCurve))));
+    controlCompressor.setMacro (load (p.controlCompressorMacro));
+    controlCompressor.setColour (load (p.controlColorAmount));
+    deEsser.setAmount (load (p.controlDeesserAmount));
+    deEsser.setFrequency (load (p.controlDeesserFreq));
+    deEsser.setListen (AudioMath::isOn (load (p.controlDeesserListen)));
+
     if (! AudioMath::isOn (load (p.controlActive)))
         return;
+
+    // The denoiser works at the host rate; at other rates than 48 kHz it leaves the voice as it is.
+    if (aiMode)
+        aiDenoiser.process (buffer);
 
     // Dynamics run at twice the host rate.
     if (buffer.getNumChannels() >= 2 && n > 0)
     {
         juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
         auto up = oversampler.processSamplesUp (block);
-        juce::ignoreUnused (up);
+        const int upSamples = (int) up.getNumSamples();
+        float* left = up.getChannelPointer (0);
+        float* right = up.getChannelPointer (1);
+
+        for (int i = 0; i < upSamples; ++i)
+        {
+            if (! aiMode)
+                noiseGate.processSample (left[i], right[i]);
+            controlCompressor.processSample (left[i], right[i]);
+        }
+
+        float* upChannels[] { left, right };
+        juce::AudioBuffer<float> upBuffer (upChannels, 2, upSamples);
+        deEsser.process (upBuffer);
+
         oversampler.processSamplesDown (block);
     }
 

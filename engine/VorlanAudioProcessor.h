@@ -3,6 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/AiDenoiser.h"
+#include "engine/ControlCompressor.h"
+#include "engine/DeEsser.h"
+#include "engine/NoiseGate.h"
 #include "engine/OutputLimiter.h"
 
 #include <atomic>
@@ -80,6 +84,10 @@ private:
     bool lastAiActive = false;
 
     // Control module stages: noiseGate, aiDenoiser, controlCompressor, deEsser
+    NoiseGate noiseGate;
+    AiDenoiser aiDenoiser;
+    ControlCompressor controlCompressor;
+    DeEsser deEsser;
 
     // Character module stages: characterEq, linearPhaseEq, airBand
 

@@ -367,7 +367,15 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
     if (wrapperType == wrapperType_Standalone)
         routeStandaloneInputs (buffer, n);
 
-    // Input
+    // Input. A broken driver or host can deliver NaN or infinity: such samples become
+    // silence here, before they can lock up the state of every filter and reverb.
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (data[i]))
+                data[i] = 0.0f;
+    }
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.globalInputGainDb)));
     levels.input = std::max (levels.input, bufferPeakDecibels (buffer, n));
 

@@ -11,4 +11,5 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" >/dev/null
 jobs="$(nproc)"
-cmake --build "$dir" --parallel "$jobs"
+# VORLAN_BUILD_TARGET builds one target only (for example the tests of a sanitizer build).
+cmake --build "$dir" --parallel "$jobs" ${VORLAN_BUILD_TARGET:+--target "$VORLAN_BUILD_TARGET"}

@@ -160,7 +160,7 @@ TEST (FactoryMasterPresetsTest, ApplyingAPresetThroughTheProcessorSetsEveryMaste
     EXPECT_NEAR (processor->valueTreeState.getParameter (ParameterIDs::pitcherRetuneSpeed)->getValue(), 0.37f, 1e-6f);
 }
 
-TEST (FactoryMasterPresetsTest, FirstUseFromSeveralThreadsBuildsOneTable)
+TEST (FactoryMasterPresetsThreadingTest, FirstUseFromSeveralThreadsBuildsOneTable)
 {
     std::vector<const std::vector<MasterPreset>*> seen (4, nullptr);
     std::vector<std::thread> threads;

@@ -296,10 +296,17 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     // 9. Atmosphere.
 
     // 10. Power.
+    powerLoFiVoice.prepare (sampleRate);
+    powerLoFiVoice.setTelephoneVoicing();
+    stereoWidthDelay.prepare (sampleRate);
 
     // 11. Motion.
 
     // 12. Stage effects.
+    megaphoneVoice.prepare (sampleRate);
+    megaphoneVoice.setMegaphoneVoicing();
+    telephoneVoice.prepare (sampleRate);
+    telephoneVoice.setTelephoneVoicing();
 
     // 13. Pitch corrector.
 
@@ -468,7 +475,9 @@ void VorlanAudioProcessor::processCharacterModule (juce::AudioBuffer<float>& buf
 void VorlanAudioProcessor::processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type,
                                                float amount, float intensity)
 {
-    juce::ignoreUnused (buffer, n, inactive, type, amount, intensity);
+    juce::ignoreUnused (n); // the buffer is already a view of the piece's n samples
+    applyPowerStage ({ powerSaturator, powerLoFiVoice, stereoWidthDelay },
+                     { inactive, type, amount, intensity }, *p.powerGainDb, buffer);
 }
 
 void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer, int n)
@@ -481,6 +490,16 @@ void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer
         else
             juce::FloatVectorOperations::clear (spookySendBuffer.getWritePointer (ch), n);
     }
+
+    // Megaphone and telephone: band-limited voices on the whole piece. Their presence
+    // peaks stay at their flat starting point: nothing sets an intensity on them.
+    megaphoneVoice.setEnabled (AudioMath::isOn (load (p.stageMegaphoneOn)));
+    megaphoneVoice.setAmount (load (p.stageMegaphoneAmount));
+    megaphoneVoice.process (buffer);
+
+    telephoneVoice.setEnabled (AudioMath::isOn (load (p.stageTelephoneOn)));
+    telephoneVoice.setAmount (load (p.stageTelephoneAmount));
+    telephoneVoice.process (buffer);
 }
 
 void VorlanAudioProcessor::processMotionModule (juce::AudioBuffer<float>& buffer, int n)

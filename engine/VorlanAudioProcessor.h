@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/OutputLimiter.h"
+#include "engine/PowerStage.h"
 
 #include <atomic>
 
@@ -86,11 +87,15 @@ private:
     // Atmosphere stages: atmosphereReverb, reverbSendCut, delaySendCut, reverbDucker, tempoDelay, delayDucker
 
     // Power stages: powerSaturator, powerLoFiVoice, stereoWidthDelay
+    PowerSaturator powerSaturator;
+    LoFiVoice powerLoFiVoice;
+    StereoWidthDelay stereoWidthDelay;
 
     // Motion stages: twinVoiceDetune, wildMotionDetune, shimmerDelay, sweepPhaser
 
     // Stage voice effects: megaphoneVoice, telephoneVoice, superReverb, spookyShifter, spookyReverb,
     // maleToFemaleShifter, femaleToMaleShifter
+    LoFiVoice megaphoneVoice, telephoneVoice;
 
     // instrumentChannel
 

@@ -96,8 +96,9 @@ TEST (LoFiVoice, MegaphoneShaperKeepsLoudInputWithinFullScale)
     voice.setAmount (100.0f);
     auto out = vt::sine (1000.0, 4.0f, 48000.0, 48000);
     voice.process (out);
-    // tanh(5 y) / tanh(5) never exceeds 1 in magnitude and squares a loud tone off.
-    EXPECT_LE (vt::peak (out), 1.0f + 1.0e-6f);
+    // tanh(5 y) / tanh(5) never exceeds 1 in magnitude and squares a loud tone off; in single
+    // precision tanh(5 y) rounds to 1 while tanh(5) stays 0.99991, so allow that rounding.
+    EXPECT_LE (vt::peak (out), 1.0f + 2.0e-4f);
     EXPECT_GT (vt::rms (out, 0, 24000), 0.9f);
 }
 

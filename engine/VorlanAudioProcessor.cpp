@@ -301,6 +301,12 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     stereoWidthDelay.prepare (sampleRate);
 
     // 11. Motion.
+    twinVoiceDetune.prepare (sampleRate);
+    twinVoiceDetune.configureTwinVoice();
+    wildMotionDetune.prepare (sampleRate);
+    wildMotionDetune.configureWildMotion();
+    shimmerDelay.prepare (sampleRate);
+    sweepPhaser.prepare (sampleRate);
 
     // 12. Stage effects.
     megaphoneVoice.prepare (sampleRate);
@@ -504,8 +510,64 @@ void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer
 
 void VorlanAudioProcessor::processMotionModule (juce::AudioBuffer<float>& buffer, int n)
 {
+    // While the module is off its stages are not touched at all, so they continue from
+    // where they were when it comes back on.
     if (! AudioMath::isOn (load (p.motionActive)))
         return;
+
+    const int type = AudioMath::toIndex (load (p.motionPresetType));
+    const float amount = load (p.motionAmount);
+    const float intensity = load (p.motionIntensity);
+    const bool parallel = AudioMath::isOn (load (p.motionBusMix));
+    const int channels = juce::jmin (buffer.getNumChannels(), motionDryBuffer.getNumChannels());
+
+    // In parallel mode the effect runs fully wet and is added to the untouched voice at the
+    // amount; with nothing to add, no effect runs.
+    if (! (parallel && amount <= 0.0f))
+    {
+        if (parallel)
+            for (int ch = 0; ch < channels; ++ch)
+                copyChannel (motionDryBuffer, ch, buffer, ch, n);
+
+        const float mixPercent = parallel ? 100.0f : amount;
+        switch (type)
+        {
+            case 0:
+                twinVoiceDetune.setMix (mixPercent);
+                twinVoiceDetune.setAmount (intensity);
+                twinVoiceDetune.process (buffer);
+                break;
+            case 1:
+                wildMotionDetune.setMix (mixPercent);
+                wildMotionDetune.setAmount (intensity);
+                wildMotionDetune.process (buffer);
+                break;
+            case 2:
+                shimmerDelay.setMix (mixPercent);
+                shimmerDelay.setDepth (intensity);
+                shimmerDelay.process (buffer);
+                break;
+            case 3:
+                sweepPhaser.setFeedback (intensity);
+                sweepPhaser.setMix (mixPercent);
+                sweepPhaser.process (buffer);
+                break;
+            default:
+                break;
+        }
+
+        if (parallel)
+        {
+            const float wetLevel = amount / 100.0f;
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                auto* voice = buffer.getWritePointer (ch);
+                const auto* dry = motionDryBuffer.getReadPointer (ch);
+                for (int i = 0; i < n; ++i)
+                    voice[i] = voice[i] * wetLevel + dry[i];
+            }
+        }
+    }
 
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.motionGainDb)));
 }

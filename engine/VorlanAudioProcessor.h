@@ -3,7 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/ModulatedDelay.h"
+#include "engine/MultiVoiceDetune.h"
 #include "engine/OutputLimiter.h"
+#include "engine/Phaser.h"
 #include "engine/PowerStage.h"
 
 #include <atomic>
@@ -92,6 +95,9 @@ private:
     StereoWidthDelay stereoWidthDelay;
 
     // Motion stages: twinVoiceDetune, wildMotionDetune, shimmerDelay, sweepPhaser
+    MultiVoiceDetune twinVoiceDetune, wildMotionDetune;
+    ModulatedDelay shimmerDelay;
+    Phaser sweepPhaser;
 
     // Stage voice effects: megaphoneVoice, telephoneVoice, superReverb, spookyShifter, spookyReverb,
     // maleToFemaleShifter, femaleToMaleShifter

@@ -224,26 +224,26 @@ TEST_F (ProcessorFrameTest, MeasuredDelayOfTheDefaultChainMatchesTheReportWithin
 
 TEST_F (ProcessorFrameTest, BlocksLargerThanPreparedAreProcessedInPiecesWithoutAllocation)
 {
-    switchEverythingOn (*processor);
-    prepare (rate, 256);
     const auto in = vt::sine (440.0, 0.3f, rate, 16384);
 
-    // The reference: the same signal in blocks of the prepared size.
-    auto reference = vt::makeProcessor();
-    switchEverythingOn (*reference);
-    reference->prepareToPlay (rate, 256);
-    const auto expected = vt::run (*reference, in, 256);
+    // Each run starts from a freshly made and prepared processor, so only the splitting differs.
+    auto runFresh = [&] (int hostBlock, bool guard)
+    {
+        auto p = vt::makeProcessor();
+        switchEverythingOn (*p);
+        p->prepareToPlay (rate, 256);
+        AllocationGuard::resetViolations();
+        auto out = vt::run (*p, in, hostBlock, guard);
+        EXPECT_EQ (AllocationGuard::getViolations(), 0u);
+        return out;
+    };
 
+    const auto expected = runFresh (256, false);
     for (int factor : { 2, 8 })
     {
         SCOPED_TRACE (factor);
-        processor->prepareToPlay (rate, 256);
-        reference->prepareToPlay (rate, 256);
-        AllocationGuard::resetViolations();
-        const auto out = vt::run (*processor, in, 256 * factor, true);
-        EXPECT_EQ (AllocationGuard::getViolations(), 0u);
+        const auto out = runFresh (256 * factor, true);
         EXPECT_TRUE (vt::allFinite (out));
-        // Splitting must not change the result (the chain is deterministic given the same pieces).
         float maxDiff = 0.0f;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < out.getNumSamples(); ++i)

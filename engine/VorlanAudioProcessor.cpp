@@ -96,7 +96,11 @@ VorlanAudioProcessor::VorlanAudioProcessor()
     globalHotkeysEnabled = UserSettings::readGlobalHotkeysEnabled();
 }
 
-VorlanAudioProcessor::~VorlanAudioProcessor() = default;
+VorlanAudioProcessor::~VorlanAudioProcessor()
+{
+    // No rebuild may start while the processor is being taken apart.
+    linearPhaseEq.stopTimer();
+}
 
 void VorlanAudioProcessor::cacheParameterPointers()
 {
@@ -254,7 +258,7 @@ bool VorlanAudioProcessor::isAiModeEffective() const
 
 int VorlanAudioProcessor::computeLatencySamples() const
 {
-    const int e = qualityMode.load() == 1 ? linearPhaseLatencySamples : 0;
+    const int e = qualityMode.load() == 1 ? linearPhaseEq.getLatencySamples() : 0;
     const int a = isAiModeEffective() ? denoiserLatencySamples : 0;
     const int o = (int) oversampler.getLatencyInSamples();
     return o + a + e;
@@ -275,7 +279,10 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
     // 1. Dynamics at twice the rate (they run inside the oversampled section).
 
-    // 2. Character EQ.
+    // 2. Character EQ, with the current knob values, so that the studio filter built in
+    //    step 6 already matches them.
+    applyCharacterEqSettings();
+    characterEq.prepare (sampleRate);
 
     // 3. Output limiter.
     outputLimiter.prepare (sampleRate);
@@ -286,12 +293,14 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     oversampler.initProcessing ((size_t) samplesPerBlock);
 
     // 6. Linear-phase equaliser.
+    linearPhaseEq.prepare (sampleRate, samplesPerBlock, characterEq.getSettings());
 
     // 7. Latency.
     lastAiActive = isAiModeEffective();
     reportLatency();
 
     // 8. Air band.
+    airBand.prepare (sampleRate);
 
     // 9. Atmosphere.
 
@@ -331,6 +340,10 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
 void VorlanAudioProcessor::releaseResources()
 {
+    // 1. Soundboard.
+
+    // 2. Linear-phase equaliser.
+    linearPhaseEq.reset();
 }
 
 //==============================================================================
@@ -470,10 +483,40 @@ void VorlanAudioProcessor::processPitchCorrection (juce::AudioBuffer<float>&, in
 {
 }
 
+bool VorlanAudioProcessor::applyCharacterEqSettings()
+{
+    bool changed = characterEq.setCurve (AudioMath::toIndex (load (p.characterEqCurve)));
+    changed = characterEq.setLowGain (load (p.characterLowGain)) || changed;
+    changed = characterEq.setMidGain (load (p.characterMidGain)) || changed;
+    changed = characterEq.setHighGain (load (p.characterHighGain)) || changed;
+    changed = characterEq.setLowCut (load (p.characterLowCut)) || changed;
+    changed = characterEq.setHighCut (load (p.characterHighCut)) || changed;
+    return changed;
+}
+
 void VorlanAudioProcessor::processCharacterModule (juce::AudioBuffer<float>& buffer, int n)
 {
+    // Settings every block, also while the module is off. The studio filter always gets the
+    // latest settings, so that switching to studio mode later builds from current values.
+    if (applyCharacterEqSettings())
+    {
+        linearPhaseEq.setSettings (characterEq.getSettings());
+        if (qualityMode.load() == 1)
+            linearPhaseEq.requestRebuild();
+    }
+
+    airBand.setAmount (load (p.characterAirGain));
+    airBand.setVintage (AudioMath::isOn (load (p.characterAirVintage)));
+
     if (! AudioMath::isOn (load (p.characterActive)))
         return;
+
+    if (qualityMode.load() == 1)
+        linearPhaseEq.process (buffer);
+    else
+        characterEq.process (buffer);
+
+    airBand.process (buffer);
 
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.characterGainDb)));
 }
@@ -602,6 +645,7 @@ void VorlanAudioProcessor::setQualityMode (int mode)
     qualityMode = mode;
     UserSettings::writeQualityMode (mode);
     reportLatency();
+    linearPhaseEq.requestRebuild();
 }
 
 void VorlanAudioProcessor::setGlobalHotkeysEnabled (bool enabled)

@@ -3,6 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/AirBand.h"
+#include "engine/CharacterEq.h"
+#include "engine/LinearPhaseEqualizer.h"
 #include "engine/ModulatedDelay.h"
 #include "engine/MultiVoiceDetune.h"
 #include "engine/OutputLimiter.h"
@@ -55,8 +58,10 @@ public:
     int getInputSource() const;
     int getInstrumentSource() const;
 
-    /** Latency of the studio-mode linear-phase filter, in samples. */
-    static constexpr int linearPhaseLatencySamples = 511;
+    /** Latency of the studio-mode linear-phase filter, in samples (its real delay). */
+    int getLinearPhaseLatencySamples() const { return linearPhaseEq.getLatencySamples(); }
+    /** The studio-mode equaliser, for tests and tools that drive its rebuild timer. */
+    LinearPhaseEqualizer& getLinearPhaseEqualizer() { return linearPhaseEq; }
     /** Latency of one denoiser frame, in samples. */
     static constexpr int denoiserLatencySamples = 480;
 
@@ -86,6 +91,9 @@ private:
     // Control module stages: noiseGate, aiDenoiser, controlCompressor, deEsser
 
     // Character module stages: characterEq, linearPhaseEq, airBand
+    CharacterEq characterEq;
+    LinearPhaseEqualizer linearPhaseEq;
+    AirBand airBand;
 
     // Atmosphere stages: atmosphereReverb, reverbSendCut, delaySendCut, reverbDucker, tempoDelay, delayDucker
 
@@ -234,6 +242,7 @@ private:
     void processControlModule (juce::AudioBuffer<float>& buffer, int n);
     void processPitchCorrection (juce::AudioBuffer<float>& buffer, int n);
     void processCharacterModule (juce::AudioBuffer<float>& buffer, int n);
+    bool applyCharacterEqSettings();
     void processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type, float amount, float intensity);
     void processStageEffects (juce::AudioBuffer<float>& buffer, int n);
     void processMotionModule (juce::AudioBuffer<float>& buffer, int n);

@@ -187,7 +187,7 @@ TEST_F (ProcessorFrameTest, ReportedLatencyIsTheOversamplerPlusModeParts)
     EXPECT_EQ (listener.latencyReports, 1) << "an identical prepare must not report again";
 
     processor->setQualityMode (1);
-    EXPECT_EQ (processor->getLatencySamples(), oversampler + VorlanAudioProcessor::linearPhaseLatencySamples);
+    EXPECT_EQ (processor->getLatencySamples(), oversampler + processor->getLinearPhaseLatencySamples());
     EXPECT_EQ (listener.latencyReports, 2);
     processor->setQualityMode (1);
     EXPECT_EQ (listener.latencyReports, 2);

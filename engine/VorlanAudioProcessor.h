@@ -3,7 +3,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/CutFilterPair.h"
 #include "engine/OutputLimiter.h"
+#include "engine/ReverbCore.h"
+#include "engine/SendDucker.h"
+#include "engine/TempoDelay.h"
 
 #include <atomic>
 
@@ -84,6 +88,19 @@ private:
     // Character module stages: characterEq, linearPhaseEq, airBand
 
     // Atmosphere stages: atmosphereReverb, reverbSendCut, delaySendCut, reverbDucker, tempoDelay, delayDucker
+    ReverbCore atmosphereReverb;
+    CutFilterPair reverbSendCut, delaySendCut;
+    SendDucker reverbDucker;
+    TempoDelay tempoDelay;
+    SendDucker delayDucker;
+
+public:
+    /** The send duckers' deepest gain reduction of the last block, -24..0 dB, for the
+        ducking meters; safe from any thread. */
+    float getReverbDuckingDb() const noexcept { return reverbDucker.getGainReductionDb(); }
+    float getDelayDuckingDb() const noexcept  { return delayDucker.getGainReductionDb(); }
+
+private:
 
     // Power stages: powerSaturator, powerLoFiVoice, stereoWidthDelay
 
@@ -91,6 +108,8 @@ private:
 
     // Stage voice effects: megaphoneVoice, telephoneVoice, superReverb, spookyShifter, spookyReverb,
     // maleToFemaleShifter, femaleToMaleShifter
+    ReverbCore superReverb;
+    ReverbCore spookyReverb;
 
     // instrumentChannel
 

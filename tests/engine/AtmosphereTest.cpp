@@ -111,6 +111,11 @@ TEST_F (AtmosphereTest, SwitchingASendOffSilencesItsMeterWhileTheTailRingsOut)
         EXPECT_GT (processor->delayReturnLevelDb.load(), -60.0f);
 
         set (*c.switchId, 0.0f);
+        play (vt::silence (blockSize));
+        if (c.reverbSendOff)
+            EXPECT_GT (processor->reverbReturnLevelDb.load(), -60.0f) << "the return meter follows the tail";
+        if (c.delaySendOff)
+            EXPECT_GT (processor->delayReturnLevelDb.load(), -60.0f) << "the return meter follows the echoes";
         const auto tail = playSilenceWatchingSends (1.5, c.reverbSendOff, c.delaySendOff);
 
         const auto early = windowRms (tail, 0.0, 0.25);
@@ -119,8 +124,6 @@ TEST_F (AtmosphereTest, SwitchingASendOffSilencesItsMeterWhileTheTailRingsOut)
         EXPECT_LT (late, 0.5f * early) << "and fades";
         EXPECT_GT (late, 0.0f);
         EXPECT_TRUE (vt::allFinite (tail));
-        if (c.reverbSendOff)
-            EXPECT_GT (processor->reverbReturnLevelDb.load(), -100.0f) << "the return meter follows the tail";
     }
 }
 
@@ -180,8 +183,11 @@ TEST_F (AtmosphereTest, SuperReverbSendFollowsItsSwitchAndItsTailRingsOut)
     EXPECT_EQ (vt::peak (play (vt::silence ((int) rate / 4))), 0.0f);
 
     set (stageSuperReverbOn, 1.0f);
-    const auto wet = play (input);
-    EXPECT_GT (vt::rms (wet, 0, 4800) , vt::rms (input, 0, 4800) * 1.05f) << "the reverb is added";
+    auto wet = play (input);
+    for (int ch = 0; ch < 2; ++ch)
+        wet.addFrom (ch, 0, input, ch, 0, input.getNumSamples(), -1.0f);
+    EXPECT_GT (vt::rms (wet, 0), 0.01f) << "the reverb is added";
+    EXPECT_EQ (vt::peak (wet, 0, 1000), 0.0f) << "wet only: nothing before the shortest comb";
 
     set (stageSuperReverbOn, 0.0f);
     const auto tail = play (vt::silence ((int) (3.0 * rate)));

@@ -2,6 +2,7 @@
 #include "engine/AudioMath.h"
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
+#include "engine/ReverbCurveSettings.h"
 #include "control/UserSettings.h"
 
 namespace
@@ -303,6 +304,12 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     airBand.prepare (sampleRate);
 
     // 9. Atmosphere.
+    atmosphereReverb.prepare (sampleRate);
+    reverbSendCut.prepare (sampleRate);
+    delaySendCut.prepare (sampleRate);
+    reverbDucker.prepare (sampleRate);
+    tempoDelay.prepare (sampleRate);
+    delayDucker.prepare (sampleRate);
 
     // 10. Power.
     powerLoFiVoice.prepare (sampleRate);
@@ -322,6 +329,11 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     megaphoneVoice.setMegaphoneVoicing();
     telephoneVoice.prepare (sampleRate);
     telephoneVoice.setTelephoneVoicing();
+    superReverb.prepare (sampleRate);
+    spookyReverb.prepare (sampleRate);
+    spookyReverb.setRoomSize (1.0f);
+    spookyReverb.setDamping (0.5f);
+    spookyReverb.setWidth (1.0f);
 
     // 13. Pitch corrector.
 
@@ -329,6 +341,9 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     const int channels = juce::jmax (2, getTotalNumOutputChannels());
     for (auto* b : { &spookySendBuffer, &spookyTailBuffer, &motionDryBuffer })
         b->setSize (channels, samplesPerBlock, false, true, true);
+    superReverb.setRoomSize (1.0f);
+    superReverb.setDamping (0.5f);
+    superReverb.setWidth (1.0f);
     for (auto* b : { &superReverbSendBuffer, &delaySendBuffer, &reverbSendBuffer })
         b->setSize (channels, samplesPerBlock, false, true, true);
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
@@ -615,14 +630,102 @@ void VorlanAudioProcessor::processMotionModule (juce::AudioBuffer<float>& buffer
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.motionGainDb)));
 }
 
-void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, int n, BlockLevels&)
+namespace
 {
-    if (AudioMath::isOn (load (p.atmosphereActive)))
+/** A view of the first n samples of a work buffer (no allocation for up to 32 channels). */
+juce::AudioBuffer<float> workView (juce::AudioBuffer<float>& work, int n)
+{
+    return { work.getArrayOfWritePointers(), work.getNumChannels(), 0, n };
+}
+
+/** Fills an effect send with a copy of the voice, or with silence while the send is off. */
+void fillSend (juce::AudioBuffer<float>& send, const juce::AudioBuffer<float>& voice, int n, bool on)
+{
+    for (int ch = 0; ch < send.getNumChannels(); ++ch)
+    {
+        if (on && ch < voice.getNumChannels())
+            copyChannel (send, ch, voice, ch, n);
+        else
+            juce::FloatVectorOperations::clear (send.getWritePointer (ch), n);
+    }
+}
+
+/** voice += mix x send on every channel both have. */
+void addReturn (juce::AudioBuffer<float>& voice, const juce::AudioBuffer<float>& send, int n, float mix)
+{
+    if (mix <= 0.0f)
+        return;
+
+    for (int ch = 0; ch < juce::jmin (voice.getNumChannels(), send.getNumChannels()); ++ch)
+        juce::FloatVectorOperations::addWithMultiply (voice.getWritePointer (ch), send.getReadPointer (ch), mix, n);
+}
+} // namespace
+
+void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, int n, BlockLevels& levels)
+{
+    const bool active = AudioMath::isOn (load (p.atmosphereActive));
+    const float lowCut = load (p.atmosphereLowCut);
+    const float highCut = load (p.atmosphereHighCut);
+    auto reverbSend = workView (reverbSendBuffer, n);
+    auto delaySend = workView (delaySendBuffer, n);
+
+    // Reverb settings: the room size follows the decay, the curve sets the rest.
+    atmosphereReverb.setRoomSize (reverbRoomSizeFromDecay (load (p.atmosphereReverbDecay)));
+    const auto curve = reverbCurveSettings (AudioMath::toIndex (load (p.atmosphereReverbCurve)));
+    atmosphereReverb.setDamping (curve.damping);
+    atmosphereReverb.setWidth (curve.width);
+    atmosphereReverb.setShelfGains (curve.lowShelfDb, curve.highShelfDb);
+
+    // Reverb send. The reverb runs on a silent send too, so its tail rings out after the
+    // send or the whole module is switched off.
+    fillSend (reverbSend, buffer, n, active && AudioMath::isOn (load (p.atmosphereReverbOn)));
+    levels.reverbSend = std::max (levels.reverbSend, bufferPeakDecibels (reverbSend, n));
+    atmosphereReverb.process (reverbSend, n);
+    reverbSendCut.setLowCut (lowCut);
+    reverbSendCut.setHighCut (highCut);
+    reverbSendCut.process (reverbSend, n);
+    reverbDucker.setAmount (load (p.atmosphereReverbDucking));
+    reverbDucker.process (buffer, reverbSend, n); // keyed by the voice before any return
+    levels.reverbReturn = std::max (levels.reverbReturn, bufferPeakDecibels (reverbSend, n));
+    addReturn (buffer, reverbSend, n, AudioMath::toPercent (load (p.atmosphereReverbAmount)));
+
+    // Delay settings, every block.
+    const auto rateIndex = juce::jlimit (0, 3, AudioMath::toIndex (load (p.atmosphereDelayRate)));
+    tempoDelay.setDelayMs (TempoDelay::noteDelayMs (load (p.atmosphereBpm), rateIndex));
+    tempoDelay.setStereo (AudioMath::isOn (load (p.atmosphereDelayStereo)));
+
+    // Delay send: the voice with the reverb return. Echoes ring out like the reverb tail.
+    fillSend (delaySend, buffer, n, active && AudioMath::isOn (load (p.atmosphereDelayOn)));
+    levels.delaySend = std::max (levels.delaySend, bufferPeakDecibels (delaySend, n));
+    tempoDelay.process (delaySend, n);
+    delaySendCut.setLowCut (lowCut);
+    delaySendCut.setHighCut (highCut);
+    delaySendCut.process (delaySend, n);
+    delayDucker.setAmount (load (p.atmosphereDelayDucking));
+    delayDucker.process (buffer, delaySend, n);
+    levels.delayReturn = std::max (levels.delayReturn, bufferPeakDecibels (delaySend, n));
+    addReturn (buffer, delaySend, n, AudioMath::toPercent (load (p.atmosphereDelayAmount)));
+
+    // The module gain applies only while the module is on; the returns are added regardless.
+    if (active)
         AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.atmosphereGainDb)));
 }
 
-void VorlanAudioProcessor::processStageReverbs (juce::AudioBuffer<float>&, int)
+void VorlanAudioProcessor::processStageReverbs (juce::AudioBuffer<float>& buffer, int n)
 {
+    // Super reverb: fed while switched on, processed always so that its tail rings out.
+    auto superSend = workView (superReverbSendBuffer, n);
+    fillSend (superSend, buffer, n, AudioMath::isOn (load (p.stageSuperReverbOn)));
+    superReverb.process (superSend, n);
+    addReturn (buffer, superSend, n, AudioMath::toPercent (load (p.stageSuperReverbAmount)));
+
+    // Spooky tail: the spooky voice (silence once the effect is off) through its own reverb,
+    // added whatever the switch says so that the tail decays naturally.
+    auto tail = workView (spookyTailBuffer, n);
+    for (int ch = 0; ch < juce::jmin (tail.getNumChannels(), spookySendBuffer.getNumChannels()); ++ch)
+        copyChannel (tail, ch, spookySendBuffer, ch, n);
+    spookyReverb.process (tail, n);
+    addReturn (buffer, tail, n, AudioMath::toPercent (load (p.stageSpookyAmount)));
 }
 
 void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>&, int)

@@ -5,12 +5,16 @@
 
 #include "engine/AirBand.h"
 #include "engine/CharacterEq.h"
+#include "engine/CutFilterPair.h"
 #include "engine/LinearPhaseEqualizer.h"
 #include "engine/ModulatedDelay.h"
 #include "engine/MultiVoiceDetune.h"
 #include "engine/OutputLimiter.h"
 #include "engine/Phaser.h"
 #include "engine/PowerStage.h"
+#include "engine/ReverbCore.h"
+#include "engine/SendDucker.h"
+#include "engine/TempoDelay.h"
 
 #include <atomic>
 
@@ -96,6 +100,19 @@ private:
     AirBand airBand;
 
     // Atmosphere stages: atmosphereReverb, reverbSendCut, delaySendCut, reverbDucker, tempoDelay, delayDucker
+    ReverbCore atmosphereReverb;
+    CutFilterPair reverbSendCut, delaySendCut;
+    SendDucker reverbDucker;
+    TempoDelay tempoDelay;
+    SendDucker delayDucker;
+
+public:
+    /** The send duckers' deepest gain reduction of the last block, -24..0 dB, for the
+        ducking meters; safe from any thread. */
+    float getReverbDuckingDb() const noexcept { return reverbDucker.getGainReductionDb(); }
+    float getDelayDuckingDb() const noexcept  { return delayDucker.getGainReductionDb(); }
+
+private:
 
     // Power stages: powerSaturator, powerLoFiVoice, stereoWidthDelay
     PowerSaturator powerSaturator;
@@ -110,6 +127,8 @@ private:
     // Stage voice effects: megaphoneVoice, telephoneVoice, superReverb, spookyShifter, spookyReverb,
     // maleToFemaleShifter, femaleToMaleShifter
     LoFiVoice megaphoneVoice, telephoneVoice;
+    ReverbCore superReverb;
+    ReverbCore spookyReverb;
 
     // instrumentChannel
 

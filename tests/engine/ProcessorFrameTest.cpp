@@ -107,9 +107,11 @@ TEST_F (ProcessorFrameTest, LevelValuesFollowTheBlock)
     EXPECT_NEAR (processor->inputLevelDb.load(), -20.0f + 6.0f, 0.1f);
     EXPECT_GT (processor->outputLevelDb.load(), -30.0f);
 
-    // Silence, once the chain has emptied, reads exactly -100 everywhere.
+    // Silence reads exactly -100 at the input and, once the chain has emptied, at the output
+    // (the reverb and delay return meters keep following their tails).
     vt::run (*processor, vt::silence (48000), blockSize);
-    EXPECT_EQ (levels(), (std::array<float, 6> { -100, -100, -100, -100, -100, -100 }));
+    EXPECT_EQ (processor->inputLevelDb.load(), -100.0f);
+    EXPECT_EQ (processor->outputLevelDb.load(), -100.0f);
 
     // A loud block, then an empty one: every value drops to -100 without a crash.
     vt::run (*processor, vt::sine (440.0, 0.5f, rate, 1024), blockSize);

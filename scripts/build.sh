@@ -10,6 +10,7 @@ if command -v ccache >/dev/null 2>&1; then
             -DCMAKE_CXX_COMPILER_LAUNCHER="cmake;-E;env;CCACHE_SLOPPINESS=time_macros;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=true;ccache")
 fi
 cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" >/dev/null
-jobs="$(nproc)"
+# VORLAN_BUILD_JOBS caps the compile jobs (several builds sharing one machine).
+jobs="${VORLAN_BUILD_JOBS:-$(nproc)}"
 # VORLAN_BUILD_TARGET builds one target only (for example the tests of a sanitizer build).
 cmake --build "$dir" --parallel "$jobs" ${VORLAN_BUILD_TARGET:+--target "$VORLAN_BUILD_TARGET"}

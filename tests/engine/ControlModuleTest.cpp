@@ -117,35 +117,100 @@ protected:
 };
 
 //==============================================================================
-TEST_F (ControlModuleTest, GateSettlesAtTheExpanderGainForToneLevelAndAmount)
+/** The expander's steady cut in dB for a detector level: (1 - 1/ratio) dB per dB under the
+    threshold, with the threshold at -70..-30 dB and the ratio at 1..10 over the amount. */
+float expanderGainDb (float amount, float levelDb)
 {
-    struct Case { float amount; float toneDb; float expectedGainDb; };
+    const float a = amount / 100.0f;
+    const float thresholdDb = 40.0f * a - 70.0f;
+    const float ratio = 9.0f * a + 1.0f;
+    return levelDb < thresholdDb ? (1.0f - 1.0f / ratio) * (levelDb - thresholdDb) : 0.0f;
+}
+
+TEST_F (ControlModuleTest, GateSettlesAtTheExpanderGainOfASteadyLevel)
+{
+    // A constant level is what the detector reads exactly, so the cut is the expander law
+    // itself: 9 dB for a level 10 dB under the -30 dB threshold at amount 100. The same run
+    // at amount 0 is the reference, which takes out the oversampler's own DC gain.
+    struct Case { float amount; float levelDb; float expectedGainDb; };
     const Case cases[] {
-        { 100.0f, -40.0f, -9.0f },   // 10 dB under the -30 dB threshold at ratio 10
+        { 100.0f, -40.0f, -9.0f },
         { 100.0f, -60.0f, -27.0f },
-        { 100.0f, -20.0f, 0.0f },    // above the threshold
-        { 50.0f, -60.0f, -8.1818f }, // threshold -50 dB, ratio 5.5
-        { 0.0f, -40.0f, 0.0f },      // ratio 1: unity
-        { 0.0f, -80.0f, 0.0f },
+        { 100.0f, -20.0f, 0.0f },       // above the threshold
+        { 50.0f, -60.0f, -8.1818f },    // threshold -50 dB, ratio 5.5
+        { 50.0f, -45.0f, 0.0f },
+    };
+
+    auto settledOutput = [&] (float amount, float levelDb)
+    {
+        auto p = makeControlOnly (48000.0);
+        vt::setParam (*p, ids::controlGateAmount, amount);
+        // Three seconds: the cut taken at the start, before the envelope has risen, must
+        // release (150 ms) far below the tolerance.
+        constexpr int length = 48000 * 3;
+        auto in = vt::silence (length);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (in.getWritePointer (ch), juce::Decibels::decibelsToGain (levelDb), length);
+        return run (*p, in).getSample (0, length - 1);
     };
 
     for (const auto& c : cases)
+    {
+        const auto gainDb = toDb (settledOutput (c.amount, c.levelDb) / settledOutput (0.0f, c.levelDb));
+        // The gain's 150 ms release steps by 1/14400 of the distance per sample at 96 kHz, so
+        // in single precision it comes to rest a hundredth of a dB or so short of its target.
+        EXPECT_NEAR (gainDb, c.expectedGainDb, 0.03f) << "amount " << c.amount << ", level " << c.levelDb << " dB";
+    }
+}
+
+TEST_F (ControlModuleTest, GateCutsAToneByTheLawAtTheLevelItsPeakDetectorReads)
+{
+    // The detector follows the sample peaks in dB, 1 ms up and 150 ms down. On a tone it
+    // settles a little under the crest, where the fast rise near each crest makes up for the
+    // slow fall over the rest of the cycle. With |sin| averaging 6.02 dB (plus that offset d)
+    // under its crest, and the crest region adding (8/3) d^1.5 / sqrt(4.343) dB-samples per
+    // radian of phase: d^1.5 = (1/150) (6.02 + d) 2 pi (3/8) sqrt(4.343), so d = 0.35 dB,
+    // whatever the tone's frequency or the rate. A -40 dBFS tone at amount 100 therefore loses
+    // 9.3 dB rather than the 9 dB of a steady -40 dB level.
+    constexpr float crestOffsetDb = 0.35f;
+    struct Case { float amount; float toneDb; };
+    for (const auto c : { Case { 100.0f, -40.0f }, Case { 100.0f, -60.0f }, Case { 50.0f, -60.0f }, Case { 0.0f, -60.0f } })
     {
         auto p = makeControlOnly (48000.0);
         vt::setParam (*p, ids::controlGateAmount, c.amount);
         const auto in = vt::sine (440.0, juce::Decibels::decibelsToGain (c.toneDb), 48000.0, 96000);
         const auto out = run (*p, in);
-        const auto gainDb = toDb (vt::rms (out, 0, 72000) / vt::rms (in, 0, 72000));
-        EXPECT_NEAR (gainDb, c.expectedGainDb, 0.3f) << "amount " << c.amount << ", tone " << c.toneDb << " dBFS";
+        const auto gainDb = toDb (vt::rms (out, 0, 48000) / vt::rms (in, 0, 48000));
+        const auto expected = expanderGainDb (c.amount, c.toneDb - crestOffsetDb);
+        EXPECT_NEAR (gainDb, expected, 0.05f) << "amount " << c.amount << ", tone " << c.toneDb << " dBFS";
     }
+}
+
+TEST_F (ControlModuleTest, GateFedSilenceSettlesAtA63DbCut)
+{
+    // After a loud start, silence: the envelope falls with the 150 ms release to its -100 dB
+    // floor, where amount 100 cuts 0.9 x 70 = 63 dB. A -120 dB click then reads the cut
+    // without lifting the envelope; the same run at amount 0 is the uncut reference.
+    auto cutClick = [&] (float amount)
+    {
+        auto p = makeControlOnly (48000.0);
+        vt::setParam (*p, ids::controlGateAmount, amount);
+        run (*p, vt::sine (440.0, 0.5f, 48000.0, 4800));
+        run (*p, vt::silence (48000 * 3));
+        return run (*p, vt::impulse (100, 4800, 1.0e-6f));
+    };
+
+    EXPECT_NEAR (toDb (vt::peak (cutClick (100.0f)) / vt::peak (cutClick (0.0f))), -63.0f, 0.1f);
 }
 
 TEST_F (ControlModuleTest, NeutralControlModuleIsExactlyTheOversamplerRoundTrip)
 {
     // Gate amount 0, macro 0 (colour at its default 100) and de-esser amount 0 must not
-    // touch a single bit: the module then equals the oversampler alone.
+    // touch a single bit, loud or far under every threshold: the module then equals the
+    // oversampler alone.
     auto p = makeControlOnly (48000.0);
-    const auto in = sum (vt::sine (440.0, 0.5f, 48000.0, 48000), vt::noise (0.2f, 48000, 2, 3));
+    auto in = sum (vt::sine (440.0, 0.5f, 48000.0, 48000), vt::noise (0.2f, 48000, 2, 3));
+    in.applyGain (24000, 24000, 1.0e-4f);
     const auto out = run (*p, in);
 
     juce::dsp::Oversampling<float> reference (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);

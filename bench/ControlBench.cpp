@@ -23,54 +23,64 @@ void setParam (VorlanAudioProcessor& p, const juce::String& id, float plain)
     param->setValueNotifyingHost (param->convertTo0to1 (plain));
 }
 
-void BM_ControlModuleAiMode (benchmark::State& state)
+void runControlModule (benchmark::State& state, bool aiMode)
 {
     constexpr int seconds = 10;
     const auto tempBase = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("vorlan-bench", "");
     UserFolders::setApplicationDataBaseOverride (tempBase);
     const int blockSize = (int) state.range (0);
 
-    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
-    VorlanAudioProcessor processor;
-    using namespace ParameterIDs;
-    for (auto* id : { &pitcherActive, &characterActive, &powerActive, &motionActive, &atmosphereActive })
-        setParam (processor, *id, 0.0f);
-    setParam (processor, controlActive, 1.0f);
-    setParam (processor, controlGateMode, 1.0f);
-    setParam (processor, controlGateAmount, 80.0f);
-    setParam (processor, controlCompressorMacro, 80.0f);
-    setParam (processor, controlDeesserAmount, 60.0f);
-    processor.prepareToPlay (sampleRate, blockSize);
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    const int blocks = (int) (seconds * sampleRate) / blockSize;
-    std::mt19937 rng (1);
-    std::uniform_real_distribution<float> noise (-0.02f, 0.02f);
-    double phase = 0.0;
-
-    for (auto _ : state)
     {
-        for (int b = 0; b < blocks; ++b)
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+        VorlanAudioProcessor processor;
+        using namespace ParameterIDs;
+        for (auto* id : { &pitcherActive, &characterActive, &powerActive, &motionActive, &atmosphereActive })
+            setParam (processor, *id, 0.0f);
+        setParam (processor, controlActive, 1.0f);
+        setParam (processor, controlGateMode, aiMode ? 1.0f : 0.0f);
+        setParam (processor, controlGateAmount, 80.0f);
+        setParam (processor, controlCompressorMacro, 80.0f);
+        setParam (processor, controlDeesserAmount, 60.0f);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        const int blocks = (int) (seconds * sampleRate) / blockSize;
+        std::mt19937 rng (1);
+        std::uniform_real_distribution<float> noise (-0.02f, 0.02f);
+        double phase = 0.0;
+
+        for (auto _ : state)
         {
-            for (int i = 0; i < blockSize; ++i)
+            for (int b = 0; b < blocks; ++b)
             {
-                const auto v = 0.3f * (float) std::sin (phase) + noise (rng);
-                phase += 0.0576; // 440 Hz at 48 kHz
-                buffer.setSample (0, i, v);
-                buffer.setSample (1, i, v);
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto v = 0.3f * (float) std::sin (phase) + noise (rng);
+                    phase += 0.0576; // 440 Hz at 48 kHz
+                    buffer.setSample (0, i, v);
+                    buffer.setSample (1, i, v);
+                }
+                processor.processBlock (buffer, midi);
             }
-            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+
+        // Seconds of audio per second of CPU time.
+        state.counters["realtime_factor"] = benchmark::Counter ((double) seconds * (double) state.iterations(),
+                                                                benchmark::Counter::kIsRate);
+        processor.releaseResources();
     }
 
-    state.counters["realtime_factor"] = benchmark::Counter ((double) seconds * (double) state.iterations(),
-                                                            benchmark::Counter::kIsRate);
-    processor.releaseResources();
     UserFolders::clearApplicationDataBaseOverride();
     tempBase.deleteRecursively();
 }
+
+/** Denoiser, compressor with colour and de-esser at 48 kHz. */
+void BM_ControlModuleAiMode (benchmark::State& state) { runControlModule (state, true); }
+
+/** Gate, compressor with colour and de-esser at 48 kHz. */
+void BM_ControlModuleGateMode (benchmark::State& state) { runControlModule (state, false); }
 
 /** One call of the network on a 10 ms frame: the real-time factor is frame seconds per CPU second. */
 void BM_RnnoiseFrame (benchmark::State& state)
@@ -95,4 +105,5 @@ void BM_RnnoiseFrame (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_ControlModuleAiMode)->Arg (64)->Arg (480)->Arg (512)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK (BM_ControlModuleGateMode)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK (BM_RnnoiseFrame)->Unit (benchmark::kMicrosecond);

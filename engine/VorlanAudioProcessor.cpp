@@ -250,6 +250,9 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
 }
 
 //==============================================================================
+static_assert (VorlanAudioProcessor::denoiserLatencySamples == AiDenoiser::frameSize,
+               "the reported denoiser latency must be the delay the denoiser adds: one frame");
+
 bool VorlanAudioProcessor::isAiModeEffective() const
 {
     // The denoiser only runs at 48 kHz; until it is prepared there, AI mode adds no latency.

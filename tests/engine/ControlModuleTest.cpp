@@ -209,7 +209,10 @@ TEST_F (ControlModuleTest, NeutralControlModuleIsExactlyTheOversamplerRoundTrip)
     // touch a single bit, loud or far under every threshold: the module then equals the
     // oversampler alone.
     auto p = makeControlOnly (48000.0);
-    auto in = sum (vt::sine (440.0, 0.5f, 48000.0, 48000), vt::noise (0.2f, 48000, 2, 3));
+    // The 5 kHz tone lies in the de-esser's band well over its -12 dB threshold at amount 0.
+    // Peaks stay under 0.7, out of the output limiter's reach.
+    auto in = sum (sum (vt::sine (440.0, 0.2f, 48000.0, 48000), vt::sine (5000.0, 0.35f, 48000.0, 48000)),
+                   vt::noise (0.1f, 48000, 2, 3));
     in.applyGain (24000, 24000, 1.0e-4f);
     const auto out = run (*p, in);
 
@@ -257,6 +260,24 @@ TEST_F (ControlModuleTest, DenoiserDelayEqualsTheLatencyItAddsToTheReport)
     EXPECT_EQ (vt::peakIndex (viaAi, 0) - vt::peakIndex (viaGate, 0), ai->getLatencySamples() - gate->getLatencySamples());
     EXPECT_EQ (vt::peakIndex (viaAi, 0) - vt::peakIndex (viaGate, 0), 480);
     EXPECT_FLOAT_EQ (vt::peak (viaAi), vt::peak (viaGate));
+}
+
+TEST_F (ControlModuleTest, WholeProcessorDelayInAiModeIsTheReportedLatency)
+{
+    // Amount 0 makes AI mode a pure delay, so the chain's delay is measurable end to end.
+    // The oversampler's share is fractional and the report truncates it: the real delay lies
+    // between the report and one sample more.
+    auto p = makeControlOnly (48000.0);
+    vt::setParam (*p, ids::controlGateMode, 1.0f);
+    p->prepareToPlay (48000.0, 441);
+    const int reported = p->getLatencySamples();
+    ASSERT_GE (reported, 480);
+
+    const auto in = vt::noise (0.25f, 24000, 2, 8);
+    const auto out = run (*p, in, 441);
+    const double measured = vt::measureDelay (in, out, 0, reported + 16);
+    EXPECT_GE (measured, reported - 0.05);
+    EXPECT_LT (measured, reported + 1.0);
 }
 
 TEST_F (ControlModuleTest, AiModeOutputDoesNotDependOnTheBlockSize)
@@ -555,5 +576,31 @@ TEST (DeEsserTest, FrequencyOutsideTheRangeActsAsTheNearestLimit)
         };
         EXPECT_TRUE (identical (listenTo (c.requested), listenTo (c.limit))) << c.requested;
     }
+}
+//==============================================================================
+TEST_F (ControlModuleTest, EveryControlStageRunsWithoutAllocatingWhateverTheBlocks)
+{
+    // Gate and AI mode in turn, every stage working hard, listen switched on and off, and
+    // block sizes that split frames, fill them exactly and exceed the prepared size.
+    auto p = makeControlOnly (48000.0, 480);
+    vt::setParam (*p, ids::controlGateAmount, 80.0f);
+    vt::setParam (*p, ids::controlCompressorMacro, 90.0f);
+    vt::setParam (*p, ids::controlCompressorCurve, 4.0f);
+    vt::setParam (*p, ids::controlDeesserAmount, 100.0f);
+    vt::setParam (*p, ids::controlDeesserFreq, 6000.0f);
+    const auto in = sum (syllables (48000.0, 24000, 0.8f), whiteNoise (0.05f, 24000, 13));
+
+    for (const bool aiMode : { true, false, true })
+        for (const bool listen : { false, true })
+            for (const int blockSize : { 64, 441, 480, 1500 })
+            {
+                vt::setParam (*p, ids::controlGateMode, aiMode ? 1.0f : 0.0f);
+                vt::setParam (*p, ids::controlDeesserListen, listen ? 1.0f : 0.0f);
+                AllocationGuard::resetViolations();
+                const auto out = run (*p, in, blockSize);
+                EXPECT_EQ (AllocationGuard::getViolations(), 0u) << "AI " << aiMode << ", listen " << listen << ", block " << blockSize;
+                EXPECT_TRUE (vt::allFinite (out));
+                EXPECT_GT (vt::rms (out, 0), 0.01f);
+            }
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/OutputLimiter.h"
+#include "engine/PitchCorrector.h"
+#include "engine/SpectralPitchProcessor.h"
 
 #include <atomic>
 
@@ -91,10 +93,13 @@ private:
 
     // Stage voice effects: megaphoneVoice, telephoneVoice, superReverb, spookyShifter, spookyReverb,
     // maleToFemaleShifter, femaleToMaleShifter
+    SpectralPitchProcessor spookyShifter;
+    SpectralPitchProcessor maleToFemaleShifter, femaleToMaleShifter;
 
     // instrumentChannel
 
     // pitchCorrector
+    PitchCorrector pitchCorrector;
 
     juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer,
                              delaySendBuffer, reverbSendBuffer, instrumentInputBuffer, motionDryBuffer;

@@ -243,7 +243,13 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     //    analysis phases, so an unshifted wet path is the input itself and blends with the
     //    dry path without cancellation; phases are kept folded so that float precision does
     //    not wear away over a long performance.
-    synthesis[0] = Complex (std::exp (shiftedEnvelope[0] + shiftedFineStructure[0]), 0.0f);
+    // The DC and Nyquist bins are real: they keep the sign of their analysis bins.
+    const auto realBin = [this] (int bin)
+    {
+        const float magnitude = std::exp (shiftedEnvelope[(size_t) bin] + shiftedFineStructure[(size_t) bin]);
+        return Complex (transformed[(size_t) bin].real() < 0.0f ? -magnitude : magnitude, 0.0f);
+    };
+    synthesis[0] = realBin (0);
     for (int m = 1; m < frameLength / 2; ++m)
     {
         const float magnitude = std::exp (shiftedEnvelope[(size_t) m] + shiftedFineStructure[(size_t) m]);
@@ -261,7 +267,7 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
         synthesis[(size_t) (frameLength - m)] = std::conj (synthesis[(size_t) m]);
     }
     const int nyquist = frameLength / 2;
-    synthesis[(size_t) nyquist] = Complex (std::exp (shiftedEnvelope[(size_t) nyquist] + shiftedFineStructure[(size_t) nyquist]), 0.0f);
+    synthesis[(size_t) nyquist] = realBin (nyquist);
     fft.perform (synthesis.data(), synthesisOut.data(), true);
 
     // 7. Overlap-add, one sample further on than the read position, so frame sample m

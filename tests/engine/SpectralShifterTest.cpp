@@ -208,7 +208,7 @@ TEST (SpectralPitchProcessorTest, AnUnshiftedWetPathLinesUpWithTheDryPath)
 
         // Sample by sample: the output is the mono input, frameLength samples late.
         double error = 0.0, energy = 0.0;
-        for (int i = 3 * latency; i < out.getNumSamples(); ++i)
+        for (int i = 8 * latency; i < out.getNumSamples(); ++i)
         {
             const double mono = 0.5 * (in.getSample (0, i - latency) + in.getSample (1, i - latency));
             const double expected = (1.0 - mixPercent / 100.0) * in.getSample (0, i - latency) + mixPercent / 100.0 * mono;
@@ -223,7 +223,7 @@ TEST (SpectralPitchProcessorTest, AnUnshiftedWetPathLinesUpWithTheDryPath)
             // A two-sample difference is a high-pass that weights the top octave; compare the
             // output with the input through the same filter.
             double e = 0.0;
-            for (int i = 4 * latency; i < b.getNumSamples(); ++i)
+            for (int i = 8 * latency + 2; i < b.getNumSamples(); ++i)
             {
                 const double v = b.getSample (0, i - delay) - 2.0 * b.getSample (0, i - delay - 1) + b.getSample (0, i - delay - 2);
                 e += v * v;

@@ -36,6 +36,8 @@ void AllocationGuard::resetViolations()        { violations = 0; }
 bool AllocationGuard::isActiveOnThisThread()   { return guardDepth > 0; }
 void AllocationGuard::recordViolation()        { violations.fetch_add (1); }
 
+#if ! VORLAN_SANITIZER_BUILD
+// Sanitizer builds bring their own allocator; the guard counts nothing there.
 extern "C"
 {
 void* malloc (std::size_t size)                     { check(); return __libc_malloc (size); }
@@ -55,3 +57,4 @@ int posix_memalign (void** out, std::size_t a, std::size_t size)
     return 0;
 }
 }
+#endif

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstddef>
 
-/** While a ScopedAllocationGuard lives on a thread, every heap allocation or release on
+/** While an AllocationGuard::Scoped lives on a thread, every heap allocation or release on
     that thread is counted as a violation (the test binary replaces operator new/delete). */
 class AllocationGuard
 {

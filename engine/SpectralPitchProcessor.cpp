@@ -56,6 +56,9 @@ void SpectralPitchProcessor::prepare (double newSampleRate)
     for (auto* v : { &logMagnitude, &envelope, &fineStructure, &trueFrequency, &shiftedFineStructure,
                      &shiftedFrequency, &shiftedEnvelope })
         v->assign ((size_t) binCount, 0.0f);
+    magnitudeOut.assign ((size_t) binCount, 0.0f);
+    centredPhase.assign ((size_t) binCount, 0.0f);
+    peakBins.assign ((size_t) binCount, 0);
 
     powerCoefficient = (float) (1.0 - std::exp (-1.0 / (0.08 * sampleRate)));
     gainCoefficient = (float) (1.0 - std::exp (-1.0 / (0.01 * sampleRate)));
@@ -239,31 +242,77 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
         shiftedEnvelope[(size_t) k] = envelopeSource < 0.0f ? 0.0f : interpolate (envelope, std::min (envelopeSource, lastBin));
     }
 
-    // 6. Resynthesis with accumulated phases. The first frame after a reset starts from the
-    //    analysis phases, so an unshifted wet path is the input itself and blends with the
-    //    dry path without cancellation; phases are kept folded so that float precision does
-    //    not wear away over a long performance.
+    // 6. Resynthesis. Each output bin's magnitude is the moved envelope times the moved fine
+    //    structure. Phases: a partial spreads over several neighbouring bins whose phases must
+    //    keep the relation of a window centred in the frame; bins that each accumulated their
+    //    own phase would drift apart (and, moved together by the pitch factor, land in phase
+    //    with one another, which puts the partial's energy at the frame edges where the window
+    //    removes it). So only the spectral peaks accumulate their phase from frame to frame;
+    //    every other bin is locked to the peak nearest to it with the phase offset it had in
+    //    the analysis around its source bin. Without a pitch change this reproduces the
+    //    analysis phases exactly, so the wet path equals the input. Phases are kept folded so
+    //    float precision does not wear away over a long performance.
+    const float lastSource = (float) (binCount - 1);
+    const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
+    for (int m = 0; m < binCount; ++m)
+    {
+        magnitudeOut[(size_t) m] = std::exp (shiftedEnvelope[(size_t) m] + shiftedFineStructure[(size_t) m]);
+        // The analysis phase at the source bin, with the window-centre slope removed; near a
+        // partial it is nearly constant across the bins of that partial.
+        const float sourcePosition = std::min ((float) m / pitchFactor, lastSource);
+        const int source = std::min ((int) std::lround (sourcePosition), binCount - 1);
+        centredPhase[(size_t) m] = state.previousPhase[(size_t) source] + centreSlope * (float) source;
+    }
+
+    int numPeaks = 0;
+    for (int m = 1; m < binCount - 1; ++m)
+        if (magnitudeOut[(size_t) m] > magnitudeOut[(size_t) m - 1] && magnitudeOut[(size_t) m] >= magnitudeOut[(size_t) m + 1])
+            peakBins[(size_t) numPeaks++] = m;
+
+    const float hopPhasePerHz = twoPiF * hopSeconds;
+    if (numPeaks == 0)
+    {
+        for (int m = 1; m < binCount - 1; ++m)
+        {
+            float& accumulated = state.synthesisPhase[(size_t) m];
+            accumulated = firstFrame ? wrapPhase (centredPhase[(size_t) m] - centreSlope * (float) m)
+                                     : wrapPhase (accumulated + shiftedFrequency[(size_t) m] * hopPhasePerHz);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numPeaks; ++i)
+        {
+            const int p = peakBins[(size_t) i];
+            float& accumulated = state.synthesisPhase[(size_t) p];
+            accumulated = firstFrame ? wrapPhase (centredPhase[(size_t) p] - centreSlope * (float) p)
+                                     : wrapPhase (accumulated + shiftedFrequency[(size_t) p] * hopPhasePerHz);
+        }
+
+        int peakIndex = 0;
+        for (int m = 1; m < binCount - 1; ++m)
+        {
+            // The region of a peak reaches halfway to its neighbours.
+            while (peakIndex + 1 < numPeaks && 2 * m > peakBins[(size_t) peakIndex] + peakBins[(size_t) peakIndex + 1])
+                ++peakIndex;
+            const int p = peakBins[(size_t) peakIndex];
+            if (m != p)
+                state.synthesisPhase[(size_t) m] = wrapPhase (state.synthesisPhase[(size_t) p]
+                                                              + (centredPhase[(size_t) m] - centredPhase[(size_t) p])
+                                                              - centreSlope * (float) (m - p));
+        }
+    }
+
     // The DC and Nyquist bins are real: they keep the sign of their analysis bins.
     const auto realBin = [this] (int bin)
     {
-        const float magnitude = std::exp (shiftedEnvelope[(size_t) bin] + shiftedFineStructure[(size_t) bin]);
+        const float magnitude = magnitudeOut[(size_t) bin];
         return Complex (transformed[(size_t) bin].real() < 0.0f ? -magnitude : magnitude, 0.0f);
     };
     synthesis[0] = realBin (0);
     for (int m = 1; m < frameLength / 2; ++m)
     {
-        const float magnitude = std::exp (shiftedEnvelope[(size_t) m] + shiftedFineStructure[(size_t) m]);
-        float& accumulated = state.synthesisPhase[(size_t) m];
-        if (firstFrame)
-        {
-            const int source = std::min ((int) std::lround ((float) m / pitchFactor), binCount - 1);
-            accumulated = wrapPhase (pitchFactor * state.previousPhase[(size_t) source]);
-        }
-        else
-        {
-            accumulated = wrapPhase (accumulated + shiftedFrequency[(size_t) m] * twoPiF * hopSeconds);
-        }
-        synthesis[(size_t) m] = std::polar (magnitude, accumulated);
+        synthesis[(size_t) m] = std::polar (magnitudeOut[(size_t) m], state.synthesisPhase[(size_t) m]);
         synthesis[(size_t) (frameLength - m)] = std::conj (synthesis[(size_t) m]);
     }
     const int nyquist = frameLength / 2;

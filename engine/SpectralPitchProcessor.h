@@ -75,4 +75,6 @@ private:
     std::vector<Complex> spectrum, transformed, cepstrum, cepstrumOut, synthesis, synthesisOut;
     std::vector<float> logMagnitude, envelope, fineStructure, trueFrequency, shiftedFineStructure,
                        shiftedFrequency, shiftedEnvelope;
+    std::vector<float> magnitudeOut, centredPhase; // output magnitudes, source phases without the window slope
+    std::vector<int> peakBins;                     // output bins that carry a partial's own phase
 };

@@ -9,8 +9,9 @@
 /** Short-time Fourier phase vocoder that shifts the pitch of the voice and, on its own,
     its spectral envelope (formants). Each frame's log-magnitude spectrum is split by
     cepstral liftering into a smooth envelope and a fine structure; the fine structure and
-    the bin frequencies move by the pitch factor, the envelope by the formant factor. The
-    mono wet signal is loudness-matched to the dry one and mixed with a dry path delayed
+    the bin frequencies move by the pitch factor, the envelope by the formant factor.
+    Spectral peaks carry their phase from frame to frame and the bins around each peak are
+    locked to it, so a partial's bins stay coherent. The mono wet signal is loudness-matched to the dry one and mixed with a dry path delayed
     to line up with it exactly (both paths are frameLength samples late). */
 class SpectralPitchProcessor
 {

@@ -319,3 +319,48 @@ TEST (SpectralPitchProcessorTest, AtMixZeroNothingRunsOrAdvances)
         for (int i = 0; i < a.getNumSamples(); ++i)
             ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
 }
+
+TEST (SpectralPitchProcessorTest, ShiftedPartialsKeepTheirLevelBeforeLoudnessMatching)
+{
+    // The loudness match may lift a weak wet signal by up to 4x, which would hide a wet path
+    // that loses its partials (neighbouring bins of a partial cancelling one another). The
+    // gain it settles on shows how much the raw wet path lost: a sound resynthesis needs
+    // little. Voices that start at once and after a pause (the first frame then sees
+    // silence) both count.
+    struct Case { float semitones; int leadIn; };
+    const Case cases[] { { 12.0f, 0 }, { 12.0f, 20000 }, { -12.0f, 0 }, { -12.0f, 20000 }, { 7.0f, 0 }, { -5.0f, 20000 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.semitones << " semitones after " << c.leadIn << " samples of silence");
+        const auto tone = harmonicTone (200.0, [] (double) { return 0.5; }, (int) (1.2 * rate));
+        juce::AudioBuffer<float> signal (2, c.leadIn + tone.getNumSamples());
+        signal.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            signal.copyFrom (ch, c.leadIn, tone, ch, 0, tone.getNumSamples());
+
+        SpectralPitchProcessor shifter;
+        shifter.prepare (rate);
+        shifter.setPitchSemitones (c.semitones);
+        shifter.setFormantSemitones (0.0f);
+        shifter.setMix (100.0f);
+        processInBlocks (shifter, signal, 512);
+
+        ASSERT_TRUE (vt::allFinite (signal));
+        EXPECT_GT (shifter.getGain(), 0.8f);
+        EXPECT_LT (shifter.getGain(), 1.5f);
+        const int settled = c.leadIn + (int) (0.7 * rate);
+        EXPECT_NEAR (db (vt::rms (signal, 0, settled) / vt::rms (tone, 0, (int) (0.7 * rate))), 0.0, 1.0);
+    }
+}
+
+TEST_F (ShifterThroughProcessorTest, SwitchingTheShiftersAndCorrectionLeavesTheReportedLatencyAlone)
+{
+    // Their delay is not reported on purpose: the effects switch on and off during a show,
+    // and a latency that changed with them would make the host re-align mid-performance.
+    using namespace ParameterIDs;
+    const int reported = processor->getLatencySamples();
+    for (auto* id : { &stageMaleToFemaleOn, &stageFemaleToMaleOn, &stageSpookyOn, &pitcherActive })
+        vt::setParam (*processor, *id, 1.0f);
+    vt::run (*processor, vt::sine (440.0, 0.3f, rate, 8192), 512);
+    EXPECT_EQ (processor->getLatencySamples(), reported);
+}

@@ -313,7 +313,7 @@ protected:
     vt::TempAppData appData;
     std::unique_ptr<VorlanAudioProcessor> processor = vt::makeProcessor();
 
-    void configure (int key, int scale, float speed, float amount)
+    void configure (int key, int scale, float speed, float amount, double sampleRate = rate)
     {
         using namespace ParameterIDs;
         vt::makeChainNeutral (*processor);
@@ -322,14 +322,14 @@ protected:
         vt::setParam (*processor, pitcherScale, (float) scale);
         vt::setParam (*processor, pitcherRetuneSpeed, speed);
         vt::setParam (*processor, pitcherCorrectionAmount, amount);
-        processor->prepareToPlay (rate, 256);
+        processor->prepareToPlay (sampleRate, 256);
     }
 };
 } // namespace
 
 TEST_F (PitchThroughProcessorTest, OffNoteTonesComeOutOnTheNoteOfTheScale)
 {
-    struct Case { const char* name; double in; int key; int scale; float amount; double out; };
+    struct Case { const char* name; double in; int key; int scale; float amount; double out; double sampleRate = rate; };
     const Case cases[] {
         { "A3 + 0.54 in C major", 227.0, 0, 1, 100.0f, 220.0 },
         { "same at amount 50: half the way", 227.0, 0, 1, 50.0f, 227.0 * std::pow (2.0, correctionTo220 / 24.0) },
@@ -338,14 +338,16 @@ TEST_F (PitchThroughProcessorTest, OffNoteTonesComeOutOnTheNoteOfTheScale)
         { "chromatic keeps an on-note tone", 440.0, 5, 0, 100.0f, 440.0 },
         { "low voice, E2 + 0.3", 83.85, 0, 0, 100.0f, 82.41 },
         { "high voice, B5 - 0.4", 965.5, 0, 1, 100.0f, 987.77 },
+        { "at 48 kHz", 227.0, 0, 1, 100.0f, 220.0, 48000.0 },
+        { "at 96 kHz", 227.0, 0, 1, 100.0f, 220.0, 96000.0 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        configure (c.key, c.scale, 100.0f, c.amount);
-        const auto out = vt::run (*processor, vt::sine (c.in, 0.5f, rate, (int) (2.0 * rate)), 256);
+        configure (c.key, c.scale, 100.0f, c.amount, c.sampleRate);
+        const auto out = vt::run (*processor, vt::sine (c.in, 0.5f, c.sampleRate, (int) (2.0 * c.sampleRate)), 256);
         for (int ch = 0; ch < 2; ++ch)
-            EXPECT_NEAR (vt::dominantFrequency (out, ch, rate, (int) (1.2 * rate)), c.out, 1.0);
+            EXPECT_NEAR (vt::dominantFrequency (out, ch, c.sampleRate, (int) (1.2 * c.sampleRate)), c.out, 1.0);
     }
 }
 

@@ -11,12 +11,12 @@
 #include "engine/MultiVoiceDetune.h"
 #include "engine/OutputLimiter.h"
 #include "engine/Phaser.h"
+#include "engine/PitchCorrector.h"
 #include "engine/PowerStage.h"
 #include "engine/ReverbCore.h"
 #include "engine/SendDucker.h"
-#include "engine/TempoDelay.h"
-#include "engine/PitchCorrector.h"
 #include "engine/SpectralPitchProcessor.h"
+#include "engine/TempoDelay.h"
 
 #include <atomic>
 

@@ -340,8 +340,12 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     spookyReverb.setRoomSize (1.0f);
     spookyReverb.setDamping (0.5f);
     spookyReverb.setWidth (1.0f);
+    spookyShifter.prepare (sampleRate);
+    maleToFemaleShifter.prepare (sampleRate);
+    femaleToMaleShifter.prepare (sampleRate);
 
     // 13. Pitch corrector.
+    pitchCorrector.prepare (sampleRate);
 
     // 14. Work buffers.
     const int channels = juce::jmax (2, getTotalNumOutputChannels());
@@ -532,8 +536,12 @@ void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffe
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.controlGainDb)));
 }
 
-void VorlanAudioProcessor::processPitchCorrection (juce::AudioBuffer<float>&, int)
+void VorlanAudioProcessor::processPitchCorrection (juce::AudioBuffer<float>& buffer, int)
 {
+    // Settings every block, also while off, so the module starts again with current ones.
+    pitchCorrector.setParameters (load (p.pitcherActive), load (p.pitcherKey), load (p.pitcherScale),
+                                  load (p.pitcherRetuneSpeed), load (p.pitcherCorrectionAmount));
+    pitchCorrector.process (buffer);
 }
 
 bool VorlanAudioProcessor::applyCharacterEqSettings()
@@ -584,7 +592,27 @@ void VorlanAudioProcessor::processPowerModule (juce::AudioBuffer<float>& buffer,
 
 void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer, int n)
 {
+    // Spectral voice shifters. Their factors are set every block; a mix of 0 skips them.
+    // Their 2048-sample delay is deliberately not reported: they switch on and off live,
+    // and a reported latency that changed mid-show would make the host re-align.
+    const float maleToFemaleAmount = load (p.stageMaleToFemaleAmount);
+    maleToFemaleShifter.setPitchSemitones (12.0f);
+    maleToFemaleShifter.setFormantSemitones (12.0f * (maleToFemaleAmount - 50.0f) / 50.0f);
+    maleToFemaleShifter.setMix (AudioMath::isOn (load (p.stageMaleToFemaleOn)) ? 100.0f : 0.0f);
+    maleToFemaleShifter.process (buffer);
+
+    const float femaleToMaleAmount = load (p.stageFemaleToMaleAmount);
+    femaleToMaleShifter.setPitchSemitones (-12.0f);
+    femaleToMaleShifter.setFormantSemitones (-12.0f * (femaleToMaleAmount - 50.0f) / 50.0f);
+    femaleToMaleShifter.setMix (AudioMath::isOn (load (p.stageFemaleToMaleOn)) ? 100.0f : 0.0f);
+    femaleToMaleShifter.process (buffer);
+
     const bool spookyOn = AudioMath::isOn (load (p.stageSpookyOn));
+    spookyShifter.setPitchSemitones (0.0f);
+    spookyShifter.setFormantSemitones (-5.0f);
+    spookyShifter.setMix (spookyOn ? load (p.stageSpookyAmount) : 0.0f);
+    spookyShifter.process (buffer);
+
     for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), spookySendBuffer.getNumChannels()); ++ch)
     {
         if (spookyOn)

@@ -15,9 +15,11 @@
 #include "engine/NoiseGate.h"
 #include "engine/OutputLimiter.h"
 #include "engine/Phaser.h"
+#include "engine/PitchCorrector.h"
 #include "engine/PowerStage.h"
 #include "engine/ReverbCore.h"
 #include "engine/SendDucker.h"
+#include "engine/SpectralPitchProcessor.h"
 #include "engine/TempoDelay.h"
 
 #include <atomic>
@@ -137,10 +139,13 @@ private:
     LoFiVoice megaphoneVoice, telephoneVoice;
     ReverbCore superReverb;
     ReverbCore spookyReverb;
+    SpectralPitchProcessor spookyShifter;
+    SpectralPitchProcessor maleToFemaleShifter, femaleToMaleShifter;
 
     // instrumentChannel
 
     // pitchCorrector
+    PitchCorrector pitchCorrector;
 
     juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer,
                              delaySendBuffer, reverbSendBuffer, instrumentInputBuffer, motionDryBuffer;

@@ -6,6 +6,7 @@
 #include "engine/AirBand.h"
 #include "engine/CharacterEq.h"
 #include "engine/CutFilterPair.h"
+#include "engine/InstrumentChannel.h"
 #include "engine/LinearPhaseEqualizer.h"
 #include "engine/ModulatedDelay.h"
 #include "engine/MultiVoiceDetune.h"
@@ -131,6 +132,7 @@ private:
     ReverbCore spookyReverb;
 
     // instrumentChannel
+    InstrumentChannel instrumentChannel;
 
     // pitchCorrector
 

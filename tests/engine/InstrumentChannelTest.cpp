@@ -4,6 +4,7 @@
 #include "support/AllocationGuard.h"
 #include "support/TestSupport.h"
 #include "engine/AudioMath.h"
+#include "engine/InstrumentChannel.h"
 #include "engine/InstrumentPreamp.h"
 #include "engine/InstrumentReverb.h"
 #include "engine/ParameterIDs.h"
@@ -324,4 +325,32 @@ TEST (InstrumentPreampTest, GainDrivesTheSignalHarderAndStaysWithinFullScale)
         preamp.process (b, b.getNumSamples());
         EXPECT_NEAR (vt::peak (b), c.expectedPeak, c.tolerance);
     }
+}
+
+TEST (InstrumentChannelLowRateTest, BandsAndFiltersAboveNyquistStayStable)
+{
+    // At 16 kHz the Acoustic Guitar's 10157 Hz shelf, the treble shelf's neighbourhood and the
+    // reverb's 18 kHz low-pass all lie at or above half the rate.
+    constexpr double lowRate = 16000.0;
+    InstrumentChannel channel;
+    channel.prepare (lowRate, blockSize);
+    channel.setOn (true);
+    channel.setCategory (1);
+    for (int k = 0; k < InstrumentChannel::numBands; ++k)
+        channel.setBandGain (k, 12.0f);
+    channel.setTrebleDb (12.0f);
+    channel.setReverbMix (50.0f);
+    channel.setReverbParam2 (100.0f);
+
+    auto instrument = vt::noise (0.2f, blockSize);
+    float loudest = 0.0f;
+    for (int b = 0; b < 40; ++b)
+    {
+        auto voice = vt::silence (blockSize);
+        instrument = vt::noise (0.2f, blockSize, 2, b + 1);
+        channel.process (voice, instrument, blockSize);
+        ASSERT_TRUE (vt::allFinite (voice)) << "block " << b;
+        loudest = std::max (loudest, vt::peak (voice));
+    }
+    EXPECT_LT (loudest, 20.0f) << "gains of +12 dB on noise, not a runaway filter";
 }

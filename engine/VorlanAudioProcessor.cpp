@@ -358,7 +358,8 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
         b->setSize (channels, samplesPerBlock, false, true, true);
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
 
-    // 15. Instrument channel.
+    // 15. Instrument channel (prepared whatever the wrapper; it runs only in the standalone program).
+    instrumentChannel.prepare (sampleRate, samplesPerBlock);
 
     // 16. Soundboard.
 }
@@ -794,8 +795,40 @@ void VorlanAudioProcessor::processStageReverbs (juce::AudioBuffer<float>& buffer
     addReturn (buffer, tail, n, AudioMath::toPercent (load (p.stageSpookyAmount)));
 }
 
-void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>&, int)
+void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n)
 {
+    if (instrumentInputBuffer.getNumChannels() < 2)
+        return;
+
+    // Settings every block, also while the channel is off, so it comes back with current values.
+    auto& channel = instrumentChannel;
+    channel.setOn (AudioMath::isOn (load (p.instrumentOn)));
+    channel.setEqActive (AudioMath::isOn (load (p.instrumentEqActive)));
+    channel.setPreampActive (AudioMath::isOn (load (p.instrumentPreampActive)));
+    channel.setCategory (AudioMath::toIndex (load (p.instrumentEqCategory)));
+    const std::atomic<float>* bandGains[] = { p.instrumentEqBand0Gain, p.instrumentEqBand1Gain, p.instrumentEqBand2Gain,
+                                              p.instrumentEqBand3Gain, p.instrumentEqBand4Gain, p.instrumentEqBand5Gain,
+                                              p.instrumentEqBand6Gain };
+    for (int k = 0; k < InstrumentChannel::numBands; ++k)
+        channel.setBandGain (k, load (bandGains[k]));
+    channel.setReverbMix (load (p.instrumentReverbMix));
+    channel.setVolumeDb (load (p.instrumentVolume));
+    channel.setPreampGain (load (p.instrumentPreampGain));
+    channel.setBassDb (load (p.instrumentPreampBass));
+    channel.setMidDb (load (p.instrumentPreampMid));
+    channel.setTrebleDb (load (p.instrumentPreampTreble));
+    channel.setPreampLevelDb (load (p.instrumentPreampLevel));
+    channel.setReverbAlgorithm (AudioMath::toIndex (load (p.instrumentReverbAlgorithm)));
+    channel.setReverbDecay (load (p.instrumentReverbDecay));
+    channel.setReverbParam1 (load (p.instrumentReverbParam1));
+    channel.setReverbParam2 (load (p.instrumentReverbParam2));
+    channel.setReverbParam3 (load (p.instrumentReverbParam3));
+
+    if (channel.isOn())
+    {
+        auto instrument = workView (instrumentInputBuffer, n);
+        channel.process (buffer, instrument, n);
+    }
 }
 
 //==============================================================================

@@ -9,6 +9,7 @@
 #include "engine/ControlCompressor.h"
 #include "engine/CutFilterPair.h"
 #include "engine/DeEsser.h"
+#include "engine/InstrumentChannel.h"
 #include "engine/LinearPhaseEqualizer.h"
 #include "engine/ModulatedDelay.h"
 #include "engine/MultiVoiceDetune.h"
@@ -143,6 +144,7 @@ private:
     SpectralPitchProcessor maleToFemaleShifter, femaleToMaleShifter;
 
     // instrumentChannel
+    InstrumentChannel instrumentChannel;
 
     // pitchCorrector
     PitchCorrector pitchCorrector;

@@ -5,9 +5,23 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 
+namespace juce
+{
+// JUCE's own message pump step (Linux), used by the modal loops that this build leaves out.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 /** Helpers for the editor tests: rendering into images and reading pixels back. */
 namespace et
 {
+/** Delivers the messages already posted (asynchronous callbacks, command messages). */
+inline void dispatchPendingMessages()
+{
+    for (int i = 0; i < 200; ++i)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            break;
+}
+
 /** Sets the process-wide theme for a scope and restores the previous one after. */
 class ScopedTheme
 {

@@ -90,6 +90,12 @@ VorlanAudioProcessor::VorlanAudioProcessor()
 {
     cacheParameterPointers();
 
+    // MIDI learn reaches the pads, and asks which macro switches are held while their
+    // note is down. Until the macro engine answers (macroEngine.isHoldMacroParameter),
+    // no switch is in Hold mode: every note-bound parameter flips.
+    midiLearnEngine.soundboard = &soundboardEngine;
+    midiLearnEngine.isHoldMacro = [] (const juce::String&) { return false; };
+
     inputSource = UserSettings::readInputSource();
     instrumentSource = UserSettings::readInstrumentSource();
     qualityMode = UserSettings::readQualityMode();
@@ -314,10 +320,13 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     // 15. Instrument channel.
 
     // 16. Soundboard.
+    soundboardEngine.prepareToPlay (sampleRate, samplesPerBlock);
 }
 
 void VorlanAudioProcessor::releaseResources()
 {
+    // 1. Soundboard.
+    soundboardEngine.releaseResources();
 }
 
 //==============================================================================
@@ -326,6 +335,7 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     juce::ScopedNoDenormals noDenormals;
 
     // Learned MIDI is dispatched first; the processor produces no MIDI.
+    midiLearnEngine.processMidi (midi, valueTreeState);
     midi.clear();
 
     BlockLevels levels;
@@ -403,6 +413,7 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
             juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), n);
 
     // Soundboard pads: after the output gain and the mute.
+    soundboardEngine.mixInto (buffer);
 
     outputLimiter.process (buffer, n);
     levels.output = std::max (levels.output, bufferPeakDecibels (buffer, n));

@@ -4,6 +4,8 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/OutputLimiter.h"
+#include "control/MidiLearnEngine.h"
+#include "control/SoundboardEngine.h"
 
 #include <atomic>
 
@@ -61,8 +63,10 @@ public:
 
     // Engines (member order is construction order).
     // soundboardEngine
+    SoundboardEngine soundboardEngine;
 
     // midiLearnEngine
+    MidiLearnEngine midiLearnEngine;
 
     // hotkeyLearnEngine
 

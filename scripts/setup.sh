@@ -18,6 +18,7 @@ packages=(
   libcurl4-gnutls-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev ladspa-sdk
   pkg-config ninja-build ccache libgtest-dev libbenchmark-dev xvfb xauth cmake g++ dpkg-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  clang lld libclang-rt-14-dev
 )
 
 missing=()

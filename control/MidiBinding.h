@@ -1,18 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "control/BindingTarget.h"
 
-/** What a learned binding drives: a parameter (named by its identifier) or a
-    soundboard pad (named by its index). Shared by the MIDI and hotkey bindings;
-    the values are stored in their files. */
-namespace BindingTarget
-{
-enum : int
-{
-    parameter = 0,
-    pad = 1
-};
-}
+#include <juce_core/juce_core.h>
 
 /** One learned MIDI binding: a controller or a note, on one channel or any, driving
     a parameter or a pad. */

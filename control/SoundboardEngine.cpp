@@ -3,6 +3,8 @@
 #include "control/FfmpegAudioFormat.h"
 
 #include <cmath>
+#include <limits>
+#include <new>
 
 namespace
 {
@@ -374,12 +376,27 @@ SoundboardEngine::DecodedAudio::Ptr SoundboardEngine::decodeFile (const juce::Fi
     if (! file.existsAsFile())
         return {};
 
+    // A long file can need more memory than there is: that refuses the file, like any
+    // other file that cannot be read, instead of taking the program down.
+    try
+    {
+        return decodeReadableFile (file);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {};
+    }
+}
+
+SoundboardEngine::DecodedAudio::Ptr SoundboardEngine::decodeReadableFile (const juce::File& file)
+{
     std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
     if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0))
         return {};
 
+    // A damaged header can claim any rate and length: the buffer is indexed by int.
     const auto length = reader->lengthInSamples;
-    if (length < 0 || (double) length > maxFileSeconds * reader->sampleRate)
+    if (length < 0 || length > std::numeric_limits<int>::max() || (double) length > maxFileSeconds * reader->sampleRate)
         return {};
 
     DecodedAudio::Ptr decoded (new DecodedAudio());

@@ -166,6 +166,7 @@ public:
 private:
     Pad* getPad (int index) const noexcept;
     DecodedAudio::Ptr decodeFile (const juce::File& file);
+    DecodedAudio::Ptr decodeReadableFile (const juce::File& file);
     void assignAudio (Pad& pad, DecodedAudio::Ptr audio);
     void applyGain (Pad& pad, float gainDb);
     void saveAfterChange();

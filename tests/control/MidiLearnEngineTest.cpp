@@ -295,14 +295,36 @@ struct MidiLearnThreadingTest : MidiLearnFixture {};
 
 TEST_F (MidiLearnThreadingTest, DispatchWhileLearningClearingAndSaving)
 {
+    // Pads with audio, so notes bound to them take the pad locks under the engine's lock
+    // while the other thread reloads a pad.
+    auto& pads = processor->soundboardEngine;
+    processor->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> tone (1, 4800);
+    juce::FloatVectorOperations::fill (tone.getWritePointer (0), 0.1f, 4800);
+    const auto file = appData.base().getChildFile ("tone.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 16, {}, 0));
+        w->writeFromAudioSampleBuffer (tone, 0, 4800);
+    }
+    for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
+    {
+        ASSERT_TRUE (pads.loadFileIntoPad (pad, file));
+        pads.setPadPlayMode (pad, pad % 2 == 0 ? PadPlayMode::hold : PadPlayMode::retrigger);
+        pads.setPadRetriggerMode (pad, pad % 4 == 1 ? PadRetriggerMode::overlap : PadRetriggerMode::queue);
+    }
+
     std::atomic<bool> done { false };
     std::thread audio ([&] {
         int i = 0;
         auto block = messages ({ MidiMessage::controllerEvent (1, 7, 64), MidiMessage::noteOn (1, 60, (juce::uint8) 100),
                                  MidiMessage::noteOff (1, 60), MidiMessage::controllerEvent (2, 8, 1) });
+        juce::AudioBuffer<float> out (2, 256);
         while (! done.load())
         {
             engine.processMidi (block, tree);
+            out.clear();
+            pads.mixInto (out);
             ++i;
         }
     });
@@ -320,6 +342,8 @@ TEST_F (MidiLearnThreadingTest, DispatchWhileLearningClearingAndSaving)
         if (round % 11 == 0)
             engine.clearBindingForPad (round % 12);
         engine.timerCallback();
+        if (round % 13 == 0)
+            pads.loadFileIntoPad (round % 12, file);
         std::this_thread::yield();
     }
     done = true;

@@ -310,12 +310,35 @@ TEST_F (SoundboardFixture, InvalidIndicesAndUnpreparedOrNarrowBuffers)
     engine->prepareToPlay (hostRate, blockSize);
     EXPECT_NEAR (mixBlock (*engine, 1).getSample (0, 5), 0.1f, 1.0e-6f);
 
-    // A file no format can read leaves the pad as it was.
+    // A file no format can read, or one whose damaged header claims more samples than a
+    // buffer can index (8-bit mono at 2 GHz, four billion samples), leaves the pad as it was.
     const auto junk = dir.getChildFile ("junk.wav");
     junk.replaceWithText ("not audio");
-    EXPECT_FALSE (engine->loadFileIntoPad (0, junk));
-    EXPECT_EQ (engine->getPadFilePath (0), file.getFullPathName());
-    EXPECT_TRUE (engine->hasPadFile (0));
+    const auto huge = dir.getChildFile ("huge.wav");
+    {
+        juce::MemoryOutputStream header;
+        header.write ("RIFF", 4);
+        header.writeInt (-1);
+        header.write ("WAVEfmt ", 8);
+        header.writeInt (16);
+        header.writeShort (1);             // PCM
+        header.writeShort (1);             // mono
+        header.writeInt (2000000000);      // sample rate
+        header.writeInt (2000000000);      // bytes per second
+        header.writeShort (1);             // block align
+        header.writeShort (8);             // bits
+        header.write ("data", 4);
+        header.writeInt ((int) 0xFFFFFFF0u);
+        header.writeRepeatedByte (128, 64);
+        huge.replaceWithData (header.getData(), header.getDataSize());
+    }
+    for (const auto& bad : { junk, huge })
+    {
+        SCOPED_TRACE (bad.getFileName());
+        EXPECT_FALSE (engine->loadFileIntoPad (0, bad));
+        EXPECT_EQ (engine->getPadFilePath (0), file.getFullPathName());
+        EXPECT_TRUE (engine->hasPadFile (0));
+    }
 }
 
 //==============================================================================

@@ -151,11 +151,17 @@ bool decodeStream (juce::InputStream& stream, DecodedStream& out)
         return false;
 
     const int outChannels = juce::jmin (2, s.codec->ch_layout.nb_channels);
-    AVChannelLayout outLayout;
+    AVChannelLayout outLayout {}, inLayout {};
     av_channel_layout_default (&outLayout, outChannels);
+    // Some streams name only a channel count: read them as the usual layout of that count.
+    if (s.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+        av_channel_layout_default (&inLayout, s.codec->ch_layout.nb_channels);
+    else if (av_channel_layout_copy (&inLayout, &s.codec->ch_layout) < 0)
+        return false;
     const int setUp = swr_alloc_set_opts2 (&s.resampler, &outLayout, AV_SAMPLE_FMT_FLTP, s.codec->sample_rate,
-                                           &s.codec->ch_layout, s.codec->sample_fmt, s.codec->sample_rate, 0, nullptr);
+                                           &inLayout, s.codec->sample_fmt, s.codec->sample_rate, 0, nullptr);
     av_channel_layout_uninit (&outLayout);
+    av_channel_layout_uninit (&inLayout);
     if (setUp < 0 || swr_init (s.resampler) < 0)
         return false;
 

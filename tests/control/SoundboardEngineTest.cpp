@@ -491,6 +491,86 @@ TEST_F (SoundboardFixture, FormatsPlayThroughTheProcessorResampledAndUnderVoiceM
     }
 }
 
+// A lossless stereo ".m4a" at the host's rate: each channel keeps its own tone and every
+// sample (within 16-bit rounding), and the pad ends exactly where the file does.
+TEST_F (SoundboardFixture, StereoAlacKeepsItsChannelsAndSamples)
+{
+    constexpr int length = 12000;
+    const juce::File file = juce::File (VORLAN_TEST_FIXTURES_DIR).getChildFile ("tone440-880-48k-stereo-alac.m4a");
+    auto processor = vt::makeProcessor();
+    processor->prepareToPlay (hostRate, 512);
+    vt::setParam (*processor, ParameterIDs::globalVoiceMute, 1.0f);
+    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPad (0, file));
+    processor->soundboardEngine.triggerPad (0);
+
+    const auto out = vt::run (*processor, vt::silence (length + 2048), 512);
+    float maxError = 0.0f;
+    for (int i = 0; i < length; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const double frequency = ch == 0 ? 440.0 : 880.0;
+            const auto expected = 0.0625f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / hostRate);
+            maxError = std::max (maxError, std::abs (out.getSample (ch, i) - expected));
+        }
+    EXPECT_LT (maxError, 2.0e-4f);
+    EXPECT_GT (vt::peak (out, length - 100, length), 0.03f);
+    EXPECT_EQ (vt::peak (out, length), 0.0f);
+}
+
+// Damaged compressed files (cut short, bytes flipped, not audio at all) never crash a load:
+// either the pad refuses the file and stays as it was, or it plays what could be decoded.
+TEST_F (SoundboardFixture, DamagedCompressedFilesAreRefusedOrPlayWhatTheyHold)
+{
+    auto engine = makeEngine();
+    const auto good = writeDc (dir, 4800, 0.1f);
+    ASSERT_TRUE (engine->loadFileIntoPad (0, good));
+
+    const juce::File fixtures (VORLAN_TEST_FIXTURES_DIR);
+    for (auto* name : { "sine440-44k1-mono.m4a", "sine440-44k1-mono.mp3" })
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (fixtures.getChildFile (name).loadFileAsData (bytes));
+        const auto extension = fixtures.getChildFile (name).getFileExtension();
+
+        juce::MemoryBlock flipped (bytes);
+        juce::Random random (7);
+        for (size_t i = 64; i < flipped.getSize(); i += 37)
+            flipped[i] = (char) random.nextInt (256);
+
+        struct Case { juce::String label; juce::MemoryBlock data; };
+        const Case cases[] = {
+            { "cut to its first half", juce::MemoryBlock (bytes.getData(), bytes.getSize() / 2) },
+            { "cut to 100 bytes", juce::MemoryBlock (bytes.getData(), 100) },
+            { "bytes flipped", flipped },
+            { "text", juce::MemoryBlock ("not audio at all", 16) },
+            { "empty", {} },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE ((juce::String (name) + ", " + c.label).toStdString());
+            const auto file = dir.getChildFile ("damaged" + extension);
+            ASSERT_TRUE (file.replaceWithData (c.data.getData(), c.data.getSize()));
+
+            if (engine->loadFileIntoPad (0, file))
+            {
+                engine->setPadPlayMode (0, PadPlayMode::oneShot);
+                engine->triggerPad (0);
+                for (int i = 0; i < 60; ++i)
+                    EXPECT_TRUE (vt::allFinite (mixBlock (*engine)));
+            }
+            else
+            {
+                EXPECT_EQ (engine->getPadFilePath (0), good.getFullPathName());
+                EXPECT_TRUE (engine->hasPadFile (0));
+            }
+            if (c.label == "text" || c.label == "empty")
+                EXPECT_NE (engine->getPadFilePath (0), file.getFullPathName()) << "refused";
+            ASSERT_TRUE (engine->loadFileIntoPad (0, good));
+        }
+    }
+}
+
 //==============================================================================
 /** Runs a job on its own thread and reports how many read system calls that thread made
     (Linux per-thread I/O accounting), read from outside the thread so the count holds

@@ -90,10 +90,15 @@ VorlanAudioProcessor::VorlanAudioProcessor()
 {
     cacheParameterPointers();
 
+    hotkeyLearnEngine.setParameters (&valueTreeState);
+    hotkeyLearnEngine.isHoldMacro = [this] (const juce::String& id) { return macroEngine.isHoldMacroParameter (id); };
+    macroEngine.setValueTreeState (&valueTreeState);
+
     inputSource = UserSettings::readInputSource();
     instrumentSource = UserSettings::readInstrumentSource();
     qualityMode = UserSettings::readQualityMode();
     globalHotkeysEnabled = UserSettings::readGlobalHotkeysEnabled();
+    hotkeyLearnEngine.setGlobalHookEnabled (globalHotkeysEnabled.load());
 }
 
 VorlanAudioProcessor::~VorlanAudioProcessor() = default;
@@ -521,6 +526,7 @@ void VorlanAudioProcessor::setGlobalHotkeysEnabled (bool enabled)
         return;
 
     globalHotkeysEnabled = enabled;
+    hotkeyLearnEngine.setGlobalHookEnabled (enabled);
     UserSettings::writeGlobalHotkeysEnabled (enabled);
 }
 

@@ -4,6 +4,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/OutputLimiter.h"
+#include "control/HotkeyLearnEngine.h"
+#include "control/MacroEngine.h"
+#include "control/UpdateChecker.h"
 
 #include <atomic>
 
@@ -64,11 +67,11 @@ public:
 
     // midiLearnEngine
 
-    // hotkeyLearnEngine
+    HotkeyLearnEngine hotkeyLearnEngine;
 
-    // macroEngine
+    MacroEngine macroEngine;
 
-    // updateChecker
+    UpdateChecker updateChecker;
 
     // Copies of the user settings; written on the message thread, read by the audio thread.
     std::atomic<int> qualityMode { 0 };

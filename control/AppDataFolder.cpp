@@ -25,7 +25,8 @@ bool AppDataFolder::writeText (const juce::File& file, const juce::String& text)
     if (file.getFullPathName().isEmpty() || file.isDirectory())
         return false;
 
-    file.getParentDirectory().createDirectory();
+    if (! file.getParentDirectory().createDirectory())
+        return false;
     return file.replaceWithText (text);
 }
 
@@ -39,5 +40,21 @@ juce::String AppDataFolder::readText (const juce::File& file)
     if (! isReadable (file))
         return {};
 
-    return file.loadFileAsString();
+    // Files are UTF-8; bytes that are not (a damaged or foreign file) read as nothing
+    // rather than as a half-decoded text.
+    juce::MemoryBlock data;
+    if (! file.loadFileAsData (data) || data.getSize() == 0)
+        return {};
+
+    auto* bytes = static_cast<const char*> (data.getData());
+    auto size = (int) juce::jmin (data.getSize(), (size_t) std::numeric_limits<int>::max());
+    if (size >= 3 && (uint8_t) bytes[0] == 0xef && (uint8_t) bytes[1] == 0xbb && (uint8_t) bytes[2] == 0xbf)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+    if (! juce::CharPointer_UTF8::isValidString (bytes, size))
+        return {};
+
+    return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + size));
 }

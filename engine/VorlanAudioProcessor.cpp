@@ -2,6 +2,7 @@
 #include "engine/AudioMath.h"
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
+#include "engine/ReverbCurveSettings.h"
 #include "control/UserSettings.h"
 
 namespace
@@ -101,7 +102,11 @@ VorlanAudioProcessor::VorlanAudioProcessor()
     hotkeyLearnEngine.setGlobalHookEnabled (globalHotkeysEnabled.load());
 }
 
-VorlanAudioProcessor::~VorlanAudioProcessor() = default;
+VorlanAudioProcessor::~VorlanAudioProcessor()
+{
+    // No rebuild may start while the processor is being taken apart.
+    linearPhaseEq.stopTimer();
+}
 
 void VorlanAudioProcessor::cacheParameterPointers()
 {
@@ -259,7 +264,7 @@ bool VorlanAudioProcessor::isAiModeEffective() const
 
 int VorlanAudioProcessor::computeLatencySamples() const
 {
-    const int e = qualityMode.load() == 1 ? linearPhaseLatencySamples : 0;
+    const int e = qualityMode.load() == 1 ? linearPhaseEq.getLatencySamples() : 0;
     const int a = isAiModeEffective() ? denoiserLatencySamples : 0;
     const int o = (int) oversampler.getLatencyInSamples();
     return o + a + e;
@@ -280,7 +285,10 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
     // 1. Dynamics at twice the rate (they run inside the oversampled section).
 
-    // 2. Character EQ.
+    // 2. Character EQ, with the current knob values, so that the studio filter built in
+    //    step 6 already matches them.
+    applyCharacterEqSettings();
+    characterEq.prepare (sampleRate);
 
     // 3. Output limiter.
     outputLimiter.prepare (sampleRate);
@@ -291,20 +299,46 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     oversampler.initProcessing ((size_t) samplesPerBlock);
 
     // 6. Linear-phase equaliser.
+    linearPhaseEq.prepare (sampleRate, samplesPerBlock, characterEq.getSettings());
 
     // 7. Latency.
     lastAiActive = isAiModeEffective();
     reportLatency();
 
     // 8. Air band.
+    airBand.prepare (sampleRate);
 
     // 9. Atmosphere.
+    atmosphereReverb.prepare (sampleRate);
+    reverbSendCut.prepare (sampleRate);
+    delaySendCut.prepare (sampleRate);
+    reverbDucker.prepare (sampleRate);
+    tempoDelay.prepare (sampleRate);
+    delayDucker.prepare (sampleRate);
 
     // 10. Power.
+    powerLoFiVoice.prepare (sampleRate);
+    powerLoFiVoice.setTelephoneVoicing();
+    stereoWidthDelay.prepare (sampleRate);
 
     // 11. Motion.
+    twinVoiceDetune.prepare (sampleRate);
+    twinVoiceDetune.configureTwinVoice();
+    wildMotionDetune.prepare (sampleRate);
+    wildMotionDetune.configureWildMotion();
+    shimmerDelay.prepare (sampleRate);
+    sweepPhaser.prepare (sampleRate);
 
     // 12. Stage effects.
+    megaphoneVoice.prepare (sampleRate);
+    megaphoneVoice.setMegaphoneVoicing();
+    telephoneVoice.prepare (sampleRate);
+    telephoneVoice.setTelephoneVoicing();
+    superReverb.prepare (sampleRate);
+    spookyReverb.prepare (sampleRate);
+    spookyReverb.setRoomSize (1.0f);
+    spookyReverb.setDamping (0.5f);
+    spookyReverb.setWidth (1.0f);
 
     // 13. Pitch corrector.
 
@@ -312,6 +346,9 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     const int channels = juce::jmax (2, getTotalNumOutputChannels());
     for (auto* b : { &spookySendBuffer, &spookyTailBuffer, &motionDryBuffer })
         b->setSize (channels, samplesPerBlock, false, true, true);
+    superReverb.setRoomSize (1.0f);
+    superReverb.setDamping (0.5f);
+    superReverb.setWidth (1.0f);
     for (auto* b : { &superReverbSendBuffer, &delaySendBuffer, &reverbSendBuffer })
         b->setSize (channels, samplesPerBlock, false, true, true);
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
@@ -323,6 +360,10 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
 void VorlanAudioProcessor::releaseResources()
 {
+    // 1. Soundboard.
+
+    // 2. Linear-phase equaliser.
+    linearPhaseEq.reset();
 }
 
 //==============================================================================
@@ -372,7 +413,15 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
     if (wrapperType == wrapperType_Standalone)
         routeStandaloneInputs (buffer, n);
 
-    // Input
+    // Input. A broken driver or host can deliver NaN or infinity: such samples become
+    // silence here, before they can lock up the state of every filter and reverb.
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
+            if (! std::isfinite (data[i]))
+                data[i] = 0.0f;
+    }
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.globalInputGainDb)));
     levels.input = std::max (levels.input, bufferPeakDecibels (buffer, n));
 
@@ -454,10 +503,40 @@ void VorlanAudioProcessor::processPitchCorrection (juce::AudioBuffer<float>&, in
 {
 }
 
+bool VorlanAudioProcessor::applyCharacterEqSettings()
+{
+    bool changed = characterEq.setCurve (AudioMath::toIndex (load (p.characterEqCurve)));
+    changed = characterEq.setLowGain (load (p.characterLowGain)) || changed;
+    changed = characterEq.setMidGain (load (p.characterMidGain)) || changed;
+    changed = characterEq.setHighGain (load (p.characterHighGain)) || changed;
+    changed = characterEq.setLowCut (load (p.characterLowCut)) || changed;
+    changed = characterEq.setHighCut (load (p.characterHighCut)) || changed;
+    return changed;
+}
+
 void VorlanAudioProcessor::processCharacterModule (juce::AudioBuffer<float>& buffer, int n)
 {
+    // Settings every block, also while the module is off. The studio filter always gets the
+    // latest settings, so that switching to studio mode later builds from current values.
+    if (applyCharacterEqSettings())
+    {
+        linearPhaseEq.setSettings (characterEq.getSettings());
+        if (qualityMode.load() == 1)
+            linearPhaseEq.requestRebuild();
+    }
+
+    airBand.setAmount (load (p.characterAirGain));
+    airBand.setVintage (AudioMath::isOn (load (p.characterAirVintage)));
+
     if (! AudioMath::isOn (load (p.characterActive)))
         return;
+
+    if (qualityMode.load() == 1)
+        linearPhaseEq.process (buffer);
+    else
+        characterEq.process (buffer);
+
+    airBand.process (buffer);
 
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.characterGainDb)));
 }
@@ -465,7 +544,9 @@ void VorlanAudioProcessor::processCharacterModule (juce::AudioBuffer<float>& buf
 void VorlanAudioProcessor::processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type,
                                                float amount, float intensity)
 {
-    juce::ignoreUnused (buffer, n, inactive, type, amount, intensity);
+    juce::ignoreUnused (n); // the buffer is already a view of the piece's n samples
+    applyPowerStage ({ powerSaturator, powerLoFiVoice, stereoWidthDelay },
+                     { inactive, type, amount, intensity }, *p.powerGainDb, buffer);
 }
 
 void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer, int n)
@@ -478,24 +559,178 @@ void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer
         else
             juce::FloatVectorOperations::clear (spookySendBuffer.getWritePointer (ch), n);
     }
+
+    // Megaphone and telephone: band-limited voices on the whole piece. Their presence
+    // peaks stay at their flat starting point: nothing sets an intensity on them.
+    megaphoneVoice.setEnabled (AudioMath::isOn (load (p.stageMegaphoneOn)));
+    megaphoneVoice.setAmount (load (p.stageMegaphoneAmount));
+    megaphoneVoice.process (buffer);
+
+    telephoneVoice.setEnabled (AudioMath::isOn (load (p.stageTelephoneOn)));
+    telephoneVoice.setAmount (load (p.stageTelephoneAmount));
+    telephoneVoice.process (buffer);
 }
 
 void VorlanAudioProcessor::processMotionModule (juce::AudioBuffer<float>& buffer, int n)
 {
+    // While the module is off its stages are not touched at all, so they continue from
+    // where they were when it comes back on.
     if (! AudioMath::isOn (load (p.motionActive)))
         return;
+
+    const int type = AudioMath::toIndex (load (p.motionPresetType));
+    const float amount = load (p.motionAmount);
+    const float intensity = load (p.motionIntensity);
+    const bool parallel = AudioMath::isOn (load (p.motionBusMix));
+    const int channels = juce::jmin (buffer.getNumChannels(), motionDryBuffer.getNumChannels());
+
+    // In parallel mode the effect runs fully wet and is added to the untouched voice at the
+    // amount; with nothing to add, no effect runs.
+    if (! (parallel && amount <= 0.0f))
+    {
+        if (parallel)
+            for (int ch = 0; ch < channels; ++ch)
+                copyChannel (motionDryBuffer, ch, buffer, ch, n);
+
+        const float mixPercent = parallel ? 100.0f : amount;
+        switch (type)
+        {
+            case 0:
+                twinVoiceDetune.setMix (mixPercent);
+                twinVoiceDetune.setAmount (intensity);
+                twinVoiceDetune.process (buffer);
+                break;
+            case 1:
+                wildMotionDetune.setMix (mixPercent);
+                wildMotionDetune.setAmount (intensity);
+                wildMotionDetune.process (buffer);
+                break;
+            case 2:
+                shimmerDelay.setMix (mixPercent);
+                shimmerDelay.setDepth (intensity);
+                shimmerDelay.process (buffer);
+                break;
+            case 3:
+                sweepPhaser.setFeedback (intensity);
+                sweepPhaser.setMix (mixPercent);
+                sweepPhaser.process (buffer);
+                break;
+            default:
+                break;
+        }
+
+        if (parallel)
+        {
+            const float wetLevel = amount / 100.0f;
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                auto* voice = buffer.getWritePointer (ch);
+                const auto* dry = motionDryBuffer.getReadPointer (ch);
+                for (int i = 0; i < n; ++i)
+                    voice[i] = voice[i] * wetLevel + dry[i];
+            }
+        }
+    }
 
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.motionGainDb)));
 }
 
-void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, int n, BlockLevels&)
+namespace
 {
-    if (AudioMath::isOn (load (p.atmosphereActive)))
+/** A view of the first n samples of a work buffer (no allocation for up to 32 channels). */
+juce::AudioBuffer<float> workView (juce::AudioBuffer<float>& work, int n)
+{
+    return { work.getArrayOfWritePointers(), work.getNumChannels(), 0, n };
+}
+
+/** Fills an effect send with a copy of the voice, or with silence while the send is off. */
+void fillSend (juce::AudioBuffer<float>& send, const juce::AudioBuffer<float>& voice, int n, bool on)
+{
+    for (int ch = 0; ch < send.getNumChannels(); ++ch)
+    {
+        if (on && ch < voice.getNumChannels())
+            copyChannel (send, ch, voice, ch, n);
+        else
+            juce::FloatVectorOperations::clear (send.getWritePointer (ch), n);
+    }
+}
+
+/** voice += mix x send on every channel both have. */
+void addReturn (juce::AudioBuffer<float>& voice, const juce::AudioBuffer<float>& send, int n, float mix)
+{
+    if (mix <= 0.0f)
+        return;
+
+    for (int ch = 0; ch < juce::jmin (voice.getNumChannels(), send.getNumChannels()); ++ch)
+        juce::FloatVectorOperations::addWithMultiply (voice.getWritePointer (ch), send.getReadPointer (ch), mix, n);
+}
+} // namespace
+
+void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, int n, BlockLevels& levels)
+{
+    const bool active = AudioMath::isOn (load (p.atmosphereActive));
+    const float lowCut = load (p.atmosphereLowCut);
+    const float highCut = load (p.atmosphereHighCut);
+    auto reverbSend = workView (reverbSendBuffer, n);
+    auto delaySend = workView (delaySendBuffer, n);
+
+    // Reverb settings: the room size follows the decay, the curve sets the rest.
+    atmosphereReverb.setRoomSize (reverbRoomSizeFromDecay (load (p.atmosphereReverbDecay)));
+    const auto curve = reverbCurveSettings (AudioMath::toIndex (load (p.atmosphereReverbCurve)));
+    atmosphereReverb.setDamping (curve.damping);
+    atmosphereReverb.setWidth (curve.width);
+    atmosphereReverb.setShelfGains (curve.lowShelfDb, curve.highShelfDb);
+
+    // Reverb send. The reverb runs on a silent send too, so its tail rings out after the
+    // send or the whole module is switched off.
+    fillSend (reverbSend, buffer, n, active && AudioMath::isOn (load (p.atmosphereReverbOn)));
+    levels.reverbSend = std::max (levels.reverbSend, bufferPeakDecibels (reverbSend, n));
+    atmosphereReverb.process (reverbSend, n);
+    reverbSendCut.setLowCut (lowCut);
+    reverbSendCut.setHighCut (highCut);
+    reverbSendCut.process (reverbSend, n);
+    reverbDucker.setAmount (load (p.atmosphereReverbDucking));
+    reverbDucker.process (buffer, reverbSend, n); // keyed by the voice before any return
+    levels.reverbReturn = std::max (levels.reverbReturn, bufferPeakDecibels (reverbSend, n));
+    addReturn (buffer, reverbSend, n, AudioMath::toPercent (load (p.atmosphereReverbAmount)));
+
+    // Delay settings, every block.
+    const auto rateIndex = juce::jlimit (0, 3, AudioMath::toIndex (load (p.atmosphereDelayRate)));
+    tempoDelay.setDelayMs (TempoDelay::noteDelayMs (load (p.atmosphereBpm), rateIndex));
+    tempoDelay.setStereo (AudioMath::isOn (load (p.atmosphereDelayStereo)));
+
+    // Delay send: the voice with the reverb return. Echoes ring out like the reverb tail.
+    fillSend (delaySend, buffer, n, active && AudioMath::isOn (load (p.atmosphereDelayOn)));
+    levels.delaySend = std::max (levels.delaySend, bufferPeakDecibels (delaySend, n));
+    tempoDelay.process (delaySend, n);
+    delaySendCut.setLowCut (lowCut);
+    delaySendCut.setHighCut (highCut);
+    delaySendCut.process (delaySend, n);
+    delayDucker.setAmount (load (p.atmosphereDelayDucking));
+    delayDucker.process (buffer, delaySend, n);
+    levels.delayReturn = std::max (levels.delayReturn, bufferPeakDecibels (delaySend, n));
+    addReturn (buffer, delaySend, n, AudioMath::toPercent (load (p.atmosphereDelayAmount)));
+
+    // The module gain applies only while the module is on; the returns are added regardless.
+    if (active)
         AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.atmosphereGainDb)));
 }
 
-void VorlanAudioProcessor::processStageReverbs (juce::AudioBuffer<float>&, int)
+void VorlanAudioProcessor::processStageReverbs (juce::AudioBuffer<float>& buffer, int n)
 {
+    // Super reverb: fed while switched on, processed always so that its tail rings out.
+    auto superSend = workView (superReverbSendBuffer, n);
+    fillSend (superSend, buffer, n, AudioMath::isOn (load (p.stageSuperReverbOn)));
+    superReverb.process (superSend, n);
+    addReturn (buffer, superSend, n, AudioMath::toPercent (load (p.stageSuperReverbAmount)));
+
+    // Spooky tail: the spooky voice (silence once the effect is off) through its own reverb,
+    // added whatever the switch says so that the tail decays naturally.
+    auto tail = workView (spookyTailBuffer, n);
+    for (int ch = 0; ch < juce::jmin (tail.getNumChannels(), spookySendBuffer.getNumChannels()); ++ch)
+        copyChannel (tail, ch, spookySendBuffer, ch, n);
+    spookyReverb.process (tail, n);
+    addReturn (buffer, tail, n, AudioMath::toPercent (load (p.stageSpookyAmount)));
 }
 
 void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>&, int)
@@ -518,6 +753,7 @@ void VorlanAudioProcessor::setQualityMode (int mode)
     qualityMode = mode;
     UserSettings::writeQualityMode (mode);
     reportLatency();
+    linearPhaseEq.requestRebuild();
 }
 
 void VorlanAudioProcessor::setGlobalHotkeysEnabled (bool enabled)

@@ -3,7 +3,18 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/AirBand.h"
+#include "engine/CharacterEq.h"
+#include "engine/CutFilterPair.h"
+#include "engine/LinearPhaseEqualizer.h"
+#include "engine/ModulatedDelay.h"
+#include "engine/MultiVoiceDetune.h"
 #include "engine/OutputLimiter.h"
+#include "engine/Phaser.h"
+#include "engine/PowerStage.h"
+#include "engine/ReverbCore.h"
+#include "engine/SendDucker.h"
+#include "engine/TempoDelay.h"
 #include "control/HotkeyLearnEngine.h"
 #include "control/MacroEngine.h"
 #include "control/UpdateChecker.h"
@@ -54,8 +65,10 @@ public:
     int getInputSource() const;
     int getInstrumentSource() const;
 
-    /** Latency of the studio-mode linear-phase filter, in samples. */
-    static constexpr int linearPhaseLatencySamples = 511;
+    /** Latency of the studio-mode linear-phase filter, in samples (its real delay). */
+    int getLinearPhaseLatencySamples() const { return linearPhaseEq.getLatencySamples(); }
+    /** The studio-mode equaliser, for tests and tools that drive its rebuild timer. */
+    LinearPhaseEqualizer& getLinearPhaseEqualizer() { return linearPhaseEq; }
     /** Latency of one denoiser frame, in samples. */
     static constexpr int denoiserLatencySamples = 480;
 
@@ -85,15 +98,40 @@ private:
     // Control module stages: noiseGate, aiDenoiser, controlCompressor, deEsser
 
     // Character module stages: characterEq, linearPhaseEq, airBand
+    CharacterEq characterEq;
+    LinearPhaseEqualizer linearPhaseEq;
+    AirBand airBand;
 
     // Atmosphere stages: atmosphereReverb, reverbSendCut, delaySendCut, reverbDucker, tempoDelay, delayDucker
+    ReverbCore atmosphereReverb;
+    CutFilterPair reverbSendCut, delaySendCut;
+    SendDucker reverbDucker;
+    TempoDelay tempoDelay;
+    SendDucker delayDucker;
+
+public:
+    /** The send duckers' deepest gain reduction of the last block, -24..0 dB, for the
+        ducking meters; safe from any thread. */
+    float getReverbDuckingDb() const noexcept { return reverbDucker.getGainReductionDb(); }
+    float getDelayDuckingDb() const noexcept  { return delayDucker.getGainReductionDb(); }
+
+private:
 
     // Power stages: powerSaturator, powerLoFiVoice, stereoWidthDelay
+    PowerSaturator powerSaturator;
+    LoFiVoice powerLoFiVoice;
+    StereoWidthDelay stereoWidthDelay;
 
     // Motion stages: twinVoiceDetune, wildMotionDetune, shimmerDelay, sweepPhaser
+    MultiVoiceDetune twinVoiceDetune, wildMotionDetune;
+    ModulatedDelay shimmerDelay;
+    Phaser sweepPhaser;
 
     // Stage voice effects: megaphoneVoice, telephoneVoice, superReverb, spookyShifter, spookyReverb,
     // maleToFemaleShifter, femaleToMaleShifter
+    LoFiVoice megaphoneVoice, telephoneVoice;
+    ReverbCore superReverb;
+    ReverbCore spookyReverb;
 
     // instrumentChannel
 
@@ -226,6 +264,7 @@ private:
     void processControlModule (juce::AudioBuffer<float>& buffer, int n);
     void processPitchCorrection (juce::AudioBuffer<float>& buffer, int n);
     void processCharacterModule (juce::AudioBuffer<float>& buffer, int n);
+    bool applyCharacterEqSettings();
     void processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type, float amount, float intensity);
     void processStageEffects (juce::AudioBuffer<float>& buffer, int n);
     void processMotionModule (juce::AudioBuffer<float>& buffer, int n);

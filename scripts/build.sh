@@ -6,9 +6,11 @@ dir="$1"; type="$2"; shift 2
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   # JUCE stamps build dates into juce_core: let ccache ignore time macros.
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER="cmake;-E;env;CCACHE_SLOPPINESS=time_macros;CCACHE_BASEDIR=$here;ccache"
-            -DCMAKE_CXX_COMPILER_LAUNCHER="cmake;-E;env;CCACHE_SLOPPINESS=time_macros;CCACHE_BASEDIR=$here;ccache")
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER="cmake;-E;env;CCACHE_SLOPPINESS=time_macros;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=true;ccache"
+            -DCMAKE_CXX_COMPILER_LAUNCHER="cmake;-E;env;CCACHE_SLOPPINESS=time_macros;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=true;ccache")
 fi
 cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" >/dev/null
-jobs="$(nproc)"
-cmake --build "$dir" --parallel "$jobs"
+# VORLAN_BUILD_JOBS caps the compile jobs (several builds sharing one machine).
+jobs="${VORLAN_BUILD_JOBS:-$(nproc)}"
+# VORLAN_BUILD_TARGET builds one target only (for example the tests of a sanitizer build).
+cmake --build "$dir" --parallel "$jobs" ${VORLAN_BUILD_TARGET:+--target "$VORLAN_BUILD_TARGET"}

@@ -103,7 +103,7 @@ TEST (UserSettingsFileTest, QualityModeAndHotkeySettersActOnlyOnChange)
 
     p->setQualityMode (1);
     EXPECT_EQ (appData.file ("qualityMode.settings").loadFileAsString(), "1");
-    EXPECT_EQ (p->getLatencySamples(), normalLatency + VorlanAudioProcessor::linearPhaseLatencySamples);
+    EXPECT_EQ (p->getLatencySamples(), normalLatency + p->getLinearPhaseLatencySamples());
     EXPECT_EQ (p->getQualityMode(), 1);
 
     p->setGlobalHotkeysEnabled (false);

@@ -217,7 +217,11 @@ TEST_F (ProcessorStateTest, BadBlocksChangeNothingButMarkTheStateRestored)
     processor->setStateInformation (nullptr, 0);
     EXPECT_EQ (snapshot(), before);
 
-    // Still working afterwards.
+    // Still working afterwards, once a good state is restored (the random values above may
+    // have muted or attenuated the voice).
+    const auto defaults = stateOf (*vt::makeProcessor());
+    processor->setStateInformation (defaults.getData(), (int) defaults.getSize());
+    vt::makeChainNeutral (*processor);
     processor->prepareToPlay (48000.0, 256);
     auto out = vt::run (*processor, vt::sine (440.0, 0.5f, 48000.0, 4800), 256);
     EXPECT_TRUE (vt::allFinite (out));

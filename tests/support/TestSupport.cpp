@@ -7,12 +7,16 @@
 #include <cmath>
 #include <optional>
 #include <random>
+#include <unistd.h>
 
 namespace vt
 {
 TempAppData::TempAppData()
+    // ctest runs tests as parallel processes: the name carries the process id and a random
+    // part so that two tests never share a folder.
     : baseDir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("vorlan-test-", "", false))
+                   .getChildFile ("vorlan-test-" + juce::String ((int) getpid()) + "-"
+                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
 {
     baseDir.createDirectory();
     UserFolders::setApplicationDataBaseOverride (baseDir);

@@ -1,0 +1,102 @@
+// Real-time factor of the power module's voicings and of the stage megaphone plus
+// telephone: audio seconds processed per CPU second, stereo at 48 kHz in 128-sample blocks,
+// with the settings written every block as the processor does.
+
+#include "engine/PowerStage.h"
+#include "engine/PowerTypes.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 128;
+constexpr int seconds = 2;
+
+void fillVoice (juce::AudioBuffer<float>& buffer, double& phase)
+{
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto v = 0.3f * (float) std::sin (phase);
+        phase += 0.0576; // 440 Hz at 48 kHz
+        buffer.setSample (0, i, v);
+        buffer.setSample (1, i, v);
+    }
+}
+
+void reportRealtimeFactor (benchmark::State& state)
+{
+    state.counters["realtime_factor"] = benchmark::Counter ((double) seconds * (double) state.iterations(),
+                                                            benchmark::Counter::kIsRate);
+}
+
+void BM_PowerVoicing (benchmark::State& state)
+{
+    const int type = (int) state.range (0);
+    PowerSaturator saturator;
+    LoFiVoice voice;
+    StereoWidthDelay width;
+    voice.prepare (sampleRate);
+    voice.setTelephoneVoicing();
+    width.prepare (sampleRate);
+    std::atomic<float> gainDb { -3.0f };
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    const int blocks = (int) (seconds * sampleRate) / blockSize;
+    double phase = 0.0;
+
+    for (auto _ : state)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            fillVoice (buffer, phase);
+            // The intensity moves every block, so the Telephone recomputes its coefficients.
+            const auto intensity = (float) (b % 100);
+            applyPowerStage ({ saturator, voice, width }, { false, type, 80.0f, intensity }, gainDb, buffer);
+        }
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportRealtimeFactor (state);
+}
+
+void BM_StageMegaphoneAndTelephone (benchmark::State& state)
+{
+    LoFiVoice megaphone, telephone;
+    megaphone.prepare (sampleRate);
+    megaphone.setMegaphoneVoicing();
+    telephone.prepare (sampleRate);
+    telephone.setTelephoneVoicing();
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    const int blocks = (int) (seconds * sampleRate) / blockSize;
+    double phase = 0.0;
+
+    for (auto _ : state)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            fillVoice (buffer, phase);
+            megaphone.setEnabled (true);
+            megaphone.setAmount (100.0f);
+            megaphone.process (buffer);
+            telephone.setEnabled (true);
+            telephone.setAmount (100.0f);
+            telephone.process (buffer);
+        }
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportRealtimeFactor (state);
+}
+} // namespace
+
+BENCHMARK (BM_PowerVoicing)
+    ->ArgName ("type")
+    ->Arg (PowerTypes::amberDrive)
+    ->Arg (PowerTypes::telephone)
+    ->Arg (PowerTypes::stageWidth)
+    ->Arg (PowerTypes::analogTape)
+    ->Arg (PowerTypes::gritAmp)
+    ->Arg (PowerTypes::warmBody)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StageMegaphoneAndTelephone)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,90 @@
+#include "engine/CutFilterPair.h"
+#include "engine/AudioMath.h"
+#include "engine/BiquadDesign.h"
+
+#include <cmath>
+
+CutFilterPair::CutFilterPair()
+{
+    // Hold second-order designs from the start so later updates never allocate.
+    updateLowCut();
+    updateHighCut();
+    reset();
+}
+
+void CutFilterPair::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : 44100.0;
+    updateLowCut();
+    updateHighCut();
+    reset();
+}
+
+float CutFilterPair::normalisedCutToHz (float x)
+{
+    return 20.0f * std::pow (1000.0f, juce::jlimit (0.0f, 1.0f, x));
+}
+
+void CutFilterPair::setLowCut (float normalised)
+{
+    if (! std::isfinite (normalised))
+        return;
+
+    const auto hz = normalisedCutToHz (normalised);
+    if (AudioMath::approximatelyEqual (hz, lowCutHz))
+        return;
+
+    lowCutHz = hz;
+    updateLowCut();
+}
+
+void CutFilterPair::setHighCut (float normalised)
+{
+    if (! std::isfinite (normalised))
+        return;
+
+    const auto hz = normalisedCutToHz (normalised);
+    if (AudioMath::approximatelyEqual (hz, highCutHz))
+        return;
+
+    highCutHz = hz;
+    updateHighCut();
+}
+
+void CutFilterPair::updateLowCut()
+{
+    const auto c = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, BiquadDesign::clampFrequency (lowCutHz, sampleRate));
+    BiquadDesign::assign (highPassLeft, c);
+    BiquadDesign::assign (highPassRight, c);
+}
+
+void CutFilterPair::updateHighCut()
+{
+    const auto c = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (sampleRate, BiquadDesign::clampFrequency (highCutHz, sampleRate));
+    BiquadDesign::assign (lowPassLeft, c);
+    BiquadDesign::assign (lowPassRight, c);
+}
+
+void CutFilterPair::process (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    if (buffer.getNumChannels() == 0 || numSamples <= 0)
+        return;
+
+    auto* left = buffer.getWritePointer (0);
+    for (int i = 0; i < numSamples; ++i)
+        left[i] = lowPassLeft.processSample (highPassLeft.processSample (left[i]));
+
+    if (buffer.getNumChannels() > 1)
+    {
+        auto* right = buffer.getWritePointer (1);
+        for (int i = 0; i < numSamples; ++i)
+            right[i] = lowPassRight.processSample (highPassRight.processSample (right[i]));
+    }
+}
+
+void CutFilterPair::reset()
+{
+    for (auto* f : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
+        f->reset();
+}

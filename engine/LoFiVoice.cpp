@@ -1,0 +1,145 @@
+#include "engine/LoFiVoice.h"
+#include "engine/AudioMath.h"
+#include "engine/PowerTypes.h"
+
+#include <cmath>
+
+namespace
+{
+using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
+
+/** Copies a coefficient set into both channels' filters of one slot. Assigning an array
+    to existing coefficients reuses their storage, so this never allocates. */
+void assign (std::array<juce::dsp::IIR::Filter<float>, 10>& filters, int slot, const std::array<float, 6>& values)
+{
+    *filters[(size_t) slot].coefficients = values;
+    *filters[(size_t) slot + 1].coefficients = values;
+}
+} // namespace
+
+LoFiVoice::LoFiVoice()
+{
+    // Every filter starts as a flat second-order section, so its state already has the
+    // size a biquad needs and processing never resizes it.
+    const std::array<float, 6> flat { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+    for (auto& f : filters)
+    {
+        *f.coefficients = flat;
+        f.reset();
+    }
+}
+
+float LoFiVoice::limitDesignFrequency (float hz, double rate) noexcept
+{
+    const auto ceiling = (float) (0.49 * rate);
+    return juce::jlimit (1.0f, juce::jmax (1.0f, ceiling), hz);
+}
+
+void LoFiVoice::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    updateFilters();
+    reset();
+}
+
+void LoFiVoice::reset()
+{
+    for (auto& f : filters)
+        f.reset();
+}
+
+void LoFiVoice::setAmount (float percent)
+{
+    mix = PowerTypes::clampPercent (percent) / 100.0f;
+}
+
+void LoFiVoice::setIntensity (float percent)
+{
+    const auto newDrive = PowerTypes::clampPercent (percent) / 50.0f;
+    const auto newPeakGainDb = newDrive * peakGainBaseDb;
+    drive = newDrive;
+
+    // The coefficients depend only on the boost: recompute them when it moved.
+    if (! AudioMath::approximatelyEqual (newPeakGainDb, peakGainDb))
+    {
+        peakGainDb = newPeakGainDb;
+        updateFilters();
+    }
+}
+
+void LoFiVoice::setTelephoneVoicing()
+{
+    steep = true;
+    highPassHz = 500.0f;
+    lowPassHz = 5500.0f;
+    shaperDrive = 0.0f;
+    peakHz = 2445.0f;
+    peakQ = 1.4f;
+    peakGainBaseDb = 14.0f;
+    updateFilters();
+}
+
+void LoFiVoice::setMegaphoneVoicing()
+{
+    steep = false;
+    highPassHz = 500.0f;
+    lowPassHz = 3000.0f;
+    shaperDrive = 5.0f;
+    peakHz = 1800.0f;
+    peakQ = 1.5f;
+    peakGainBaseDb = 4.5f;
+    updateFilters();
+}
+
+void LoFiVoice::updateFilters() noexcept
+{
+    // Butterworth sections (Q = 1/sqrt 2); the same set serves both cascaded stages.
+    assign (filters, highPass1, ArrayCoefficients::makeHighPass (sampleRate, limitDesignFrequency (highPassHz, sampleRate)));
+    assign (filters, highPass2, ArrayCoefficients::makeHighPass (sampleRate, limitDesignFrequency (highPassHz, sampleRate)));
+    assign (filters, lowPass1, ArrayCoefficients::makeLowPass (sampleRate, limitDesignFrequency (lowPassHz, sampleRate)));
+    assign (filters, lowPass2, ArrayCoefficients::makeLowPass (sampleRate, limitDesignFrequency (lowPassHz, sampleRate)));
+
+    // A boost of -100 dB or less would be a gain of 0, which a peak filter cannot take:
+    // the smallest positive gain stands in for it.
+    const auto gain = juce::jmax (AudioMath::gainFactorFromDb (peakGainDb), 1.0e-5f);
+    assign (filters, peak, ArrayCoefficients::makePeakFilter (sampleRate, limitDesignFrequency (peakHz, sampleRate), peakQ, gain));
+}
+
+void LoFiVoice::processChannel (float* data, int numSamples, int channel) noexcept
+{
+    auto& hp1 = filters[(size_t) (highPass1 + channel)];
+    auto& hp2 = filters[(size_t) (highPass2 + channel)];
+    auto& lp1 = filters[(size_t) (lowPass1 + channel)];
+    auto& lp2 = filters[(size_t) (lowPass2 + channel)];
+    auto& pk = filters[(size_t) (peak + channel)];
+
+    const bool useShaper = shaperDrive > 0.0f;
+    const float shaperNorm = useShaper ? std::tanh (shaperDrive) : 1.0f;
+    const float dry = 1.0f - mix;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = data[i];
+        float y = hp1.processSample (x);
+        if (steep)
+            y = hp2.processSample (y);
+        y = lp1.processSample (y);
+        if (steep)
+            y = lp2.processSample (y);
+        y = pk.processSample (y);
+        if (useShaper)
+            y = std::tanh (shaperDrive * y) / shaperNorm;
+        data[i] = dry * x + mix * y;
+    }
+}
+
+void LoFiVoice::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    if (! enabled)
+        return;
+
+    const int n = buffer.getNumSamples();
+    const int channels = juce::jmin (2, buffer.getNumChannels());
+    for (int ch = 0; ch < channels; ++ch)
+        processChannel (buffer.getWritePointer (ch), n, ch);
+}

@@ -1,0 +1,241 @@
+#include "engine/ReverbCore.h"
+#include "engine/AudioMath.h"
+#include "engine/BiquadDesign.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = 6.2831855f;
+constexpr float inputScale = 0.015f;
+constexpr float allpassFeedback = 0.5f;
+constexpr float modulationDepthSamples = 3.0f;
+constexpr float shelfQ = 0.707f;
+// Shelf gains far outside any musical use would make the design degenerate.
+constexpr float shelfGainLimitDb = 48.0f;
+
+int scaledLength (int tuning, double scale)
+{
+    return std::max (1, (int) std::lround ((double) tuning * scale));
+}
+
+bool clampUnit (float value, float& target)
+{
+    if (! std::isfinite (value))
+        return false;
+    target = juce::jlimit (0.0f, 1.0f, value);
+    return true;
+}
+} // namespace
+
+//==============================================================================
+void ReverbCore::Comb::setSize (int n)
+{
+    delaySamples = std::max (1, n);
+    buffer.assign ((size_t) delaySamples + 10, 0.0f);
+    writePos = 0;
+}
+
+void ReverbCore::Comb::clear()
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    writePos = 0;
+    filterStore = 0.0f;
+    lfoPhase = 0.0f;
+}
+
+float ReverbCore::Comb::process (float input)
+{
+    const auto length = (int) buffer.size();
+    if (length == 0)
+        return 0.0f;
+
+    lfoPhase += lfoIncrement;
+    if (lfoPhase > twoPi)
+        lfoPhase -= twoPi;
+
+    auto readPos = (float) (writePos - delaySamples) - modulationDepthSamples * std::sin (lfoPhase);
+    while (readPos < 0.0f)
+        readPos += (float) length;
+    while (readPos >= (float) length)
+        readPos -= (float) length;
+
+    auto i = (int) readPos;
+    const auto f = readPos - (float) i;
+    i = std::min (i, length - 1);
+    const auto next = i + 1 < length ? i + 1 : 0;
+    const auto out = buffer[(size_t) i] * (1.0f - f) + buffer[(size_t) next] * f;
+
+    filterStore = filterStore * damp + out * undamp;
+    buffer[(size_t) writePos] = filterStore * feedback + input;
+    if (++writePos >= length)
+        writePos = 0;
+
+    return out;
+}
+
+void ReverbCore::Allpass::setSize (int n)
+{
+    buffer.assign ((size_t) std::max (1, n), 0.0f);
+    pos = 0;
+}
+
+void ReverbCore::Allpass::clear()
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    pos = 0;
+}
+
+float ReverbCore::Allpass::process (float input)
+{
+    if (buffer.empty())
+        return input;
+
+    const auto b = buffer[(size_t) pos];
+    buffer[(size_t) pos] = b * allpassFeedback + input;
+    if (++pos >= (int) buffer.size())
+        pos = 0;
+    return b - input;
+}
+
+//==============================================================================
+ReverbCore::ReverbCore()
+{
+    // The shelves hold a second-order design from the start, so a later gain change only
+    // overwrites coefficients and never allocates.
+    updateShelves();
+    for (auto* f : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
+        f->reset();
+}
+
+void ReverbCore::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : 44100.0;
+    const double scale = sampleRate / 44100.0;
+
+    for (size_t i = 0; i < (size_t) numCombs; ++i)
+    {
+        combsLeft[i].setSize (scaledLength (combTunings[i], scale));
+        combsRight[i].setSize (scaledLength (combTunings[i] + stereoSpread, scale));
+        const auto increment = (float) (((double) i * 0.06 + 0.13) * juce::MathConstants<double>::twoPi / sampleRate);
+        combsLeft[i].lfoIncrement = increment;
+        combsRight[i].lfoIncrement = increment;
+    }
+
+    for (size_t j = 0; j < (size_t) numAllpasses; ++j)
+    {
+        allpassesLeft[j].setSize (scaledLength (allpassTunings[j], scale));
+        allpassesRight[j].setSize (scaledLength (allpassTunings[j] + stereoSpread, scale));
+    }
+
+    updateCombs();
+    updateShelves();
+    reset();
+}
+
+void ReverbCore::setRoomSize (float value)
+{
+    if (clampUnit (value, roomSize))
+        updateCombs();
+}
+
+void ReverbCore::setDamping (float value)
+{
+    if (clampUnit (value, damping))
+        updateCombs();
+}
+
+void ReverbCore::setWidth (float value)
+{
+    clampUnit (value, width);
+}
+
+void ReverbCore::setShelfGains (float lowDb, float highDb)
+{
+    if (! (std::isfinite (lowDb) && std::isfinite (highDb)))
+        return;
+
+    if (AudioMath::approximatelyEqual (lowDb, lowShelfGainDb) && AudioMath::approximatelyEqual (highDb, highShelfGainDb))
+        return;
+
+    lowShelfGainDb = lowDb;
+    highShelfGainDb = highDb;
+    updateShelves();
+}
+
+void ReverbCore::updateCombs()
+{
+    const auto feedback = roomSize * 0.28f + 0.7f;
+    const auto damp = damping * 0.9f;
+    for (auto* bank : { &combsLeft, &combsRight })
+        for (auto& comb : *bank)
+        {
+            comb.feedback = feedback;
+            comb.damp = damp;
+            comb.undamp = 1.0f - damp;
+        }
+}
+
+void ReverbCore::updateShelves()
+{
+    using Design = juce::dsp::IIR::ArrayCoefficients<float>;
+    const auto lowGain = AudioMath::gainFactorFromDb (juce::jlimit (-shelfGainLimitDb, shelfGainLimitDb, lowShelfGainDb));
+    const auto highGain = AudioMath::gainFactorFromDb (juce::jlimit (-shelfGainLimitDb, shelfGainLimitDb, highShelfGainDb));
+
+    const auto low = Design::makeLowShelf (sampleRate, BiquadDesign::clampFrequency (lowShelfHz, sampleRate), shelfQ, lowGain);
+    const auto high = Design::makeHighShelf (sampleRate, BiquadDesign::clampFrequency (highShelfHz, sampleRate), shelfQ, highGain);
+    BiquadDesign::assign (lowShelfLeft, low);
+    BiquadDesign::assign (lowShelfRight, low);
+    BiquadDesign::assign (highShelfLeft, high);
+    BiquadDesign::assign (highShelfRight, high);
+}
+
+void ReverbCore::reset()
+{
+    for (auto* bank : { &combsLeft, &combsRight })
+        for (auto& comb : *bank)
+            comb.clear();
+    for (auto* bank : { &allpassesLeft, &allpassesRight })
+        for (auto& allpass : *bank)
+            allpass.clear();
+    for (auto* f : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
+        f->reset();
+}
+
+void ReverbCore::process (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    const int channels = buffer.getNumChannels();
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    if (channels == 0 || numSamples <= 0)
+        return;
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = channels > 1 ? buffer.getWritePointer (1) : left;
+
+    const auto wet1 = width * 0.5f + 0.5f;
+    const auto wet2 = (1.0f - width) * 0.5f;
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        const auto in = (right[s] + left[s]) * inputScale;
+
+        float sumL = 0.0f, sumR = 0.0f;
+        for (size_t i = 0; i < (size_t) numCombs; ++i)
+        {
+            sumL += combsLeft[i].process (in);
+            sumR += combsRight[i].process (in);
+        }
+
+        for (size_t j = 0; j < (size_t) numAllpasses; ++j)
+        {
+            sumL = allpassesLeft[j].process (sumL);
+            sumR = allpassesRight[j].process (sumR);
+        }
+
+        const auto outL = highShelfLeft.processSample (lowShelfLeft.processSample (sumL * wet1 + sumR * wet2));
+        const auto outR = highShelfRight.processSample (lowShelfRight.processSample (sumL * wet2 + sumR * wet1));
+        left[s] = outL;
+        right[s] = outR;
+    }
+}

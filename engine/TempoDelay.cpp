@@ -1,0 +1,87 @@
+#include "engine/TempoDelay.h"
+
+#include <algorithm>
+#include <cmath>
+
+float TempoDelay::noteDelayMs (float bpm, int rateIndex)
+{
+    return 60000.0f / bpm * rateFactors[(size_t) juce::jlimit (0, (int) rateFactors.size() - 1, rateIndex)];
+}
+
+void TempoDelay::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : 44100.0;
+    const auto length = (size_t) (maxDelaySeconds * sampleRate) + 4;
+    bufferLeft.assign (length, 0.0f);
+    bufferRight.assign (length, 0.0f);
+    dampingCoefficient = 1.0f - std::exp (-2.0f * juce::MathConstants<float>::pi * dampingHz / (float) sampleRate);
+    writePosLeft = writePosRight = 0;
+    lowpassLeft = lowpassRight = 0.0f;
+}
+
+void TempoDelay::setDelayMs (float ms)
+{
+    // Worked out in float, then limited before the conversion so that absurd or
+    // non-finite times (a zero tempo) cannot overflow the integer.
+    const auto n = std::round ((float) sampleRate * ms * 0.001f);
+    const auto longest = std::max (1, getLineLength() - 2);
+    if (! (n >= 1.0f))
+        delaySamples = 1;
+    else if (n >= (float) longest)
+        delaySamples = longest;
+    else
+        delaySamples = (int) n;
+}
+
+void TempoDelay::reset()
+{
+    std::fill (bufferLeft.begin(), bufferLeft.end(), 0.0f);
+    std::fill (bufferRight.begin(), bufferRight.end(), 0.0f);
+    writePosLeft = writePosRight = 0;
+    lowpassLeft = lowpassRight = 0.0f;
+}
+
+void TempoDelay::process (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    const int length = getLineLength();
+    const int channels = buffer.getNumChannels();
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    if (length == 0 || channels == 0 || numSamples <= 0)
+        return;
+
+    // A delay set before prepare may exceed the lines; keep every read inside them.
+    const int delay = juce::jlimit (1, std::max (1, length - 2), delaySamples);
+    auto* left = buffer.getWritePointer (0);
+    auto* right = channels > 1 ? buffer.getWritePointer (1) : left;
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        auto readLeft = writePosLeft - delay;
+        auto readRight = writePosRight - delay;
+        if (readLeft < 0)  readLeft += length;
+        if (readRight < 0) readRight += length;
+
+        const auto dL = bufferLeft[(size_t) readLeft];
+        const auto dR = bufferRight[(size_t) readRight];
+        lowpassLeft += (dL - lowpassLeft) * dampingCoefficient;
+        lowpassRight += (dR - lowpassRight) * dampingCoefficient;
+
+        const auto in = (left[s] + right[s]) * 0.5f;
+        if (stereo)
+        {
+            bufferLeft[(size_t) writePosLeft] = in + lowpassRight * feedback;
+            bufferRight[(size_t) writePosRight] = lowpassLeft * feedback;
+        }
+        else
+        {
+            bufferLeft[(size_t) writePosLeft] = in + lowpassLeft * feedback;
+            bufferRight[(size_t) writePosRight] = in + lowpassRight * feedback;
+        }
+
+        left[s] = dL;
+        right[s] = dR;
+
+        if (++writePosLeft >= length)  writePosLeft = 0;
+        if (++writePosRight >= length) writePosRight = 0;
+    }
+}

@@ -1,0 +1,279 @@
+#include "engine/VoicePitchShifter.h"
+#include "engine/AudioMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+void resizeZeroed (std::vector<float>& v, int size)
+{
+    v.assign ((size_t) std::max (0, size), 0.0f);
+}
+} // namespace
+
+void VoicePitchShifter::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    const auto r = (float) sampleRate;
+
+    rampLength = std::max (1, (int) (r * 0.01f));
+    maxFrame = std::max (64, (int) (r * 0.08f));
+    const int q = maxFrame / 4;
+    tailCapacity = std::max (1, q);
+    maxOverlap = std::max (0, q);
+
+    const int shortestFrame = std::max (4, (int) (r * 0.005f));
+    frameSize = juce::jlimit (shortestFrame, maxFrame, (int) (frameMs * 0.001 * r));
+
+    inputSize = std::max (4096, (int) (sampleRate * 0.05));
+    analysisSize = 4 * (maxFrame + maxOverlap) + 64;
+    outputSize = std::max (65536, 4 * maxFrame);
+    drySize = std::max (1, 4 * (maxOverlap + maxFrame));
+
+    resizeZeroed (inputLeft, inputSize);
+    resizeZeroed (inputRight, inputSize);
+    resizeZeroed (analysisLeft, analysisSize);
+    resizeZeroed (analysisRight, analysisSize);
+    resizeZeroed (tailLeft, tailCapacity);
+    resizeZeroed (tailRight, tailCapacity);
+    resizeZeroed (outputLeft, outputSize);
+    resizeZeroed (outputRight, outputSize);
+    resizeZeroed (dryLeft, drySize);
+    resizeZeroed (dryRight, drySize);
+    // Search positions o-u .. o+u, each reading a tail's length onwards.
+    resizeZeroed (searchWindow, 2 * maxOverlap + 1 + tailCapacity);
+
+    prepared = true;
+    reset();
+}
+
+void VoicePitchShifter::reset()
+{
+    for (auto* v : { &inputLeft, &inputRight, &analysisLeft, &analysisRight, &tailLeft, &tailRight,
+                     &outputLeft, &outputRight, &dryLeft, &dryRight })
+        std::fill (v->begin(), v->end(), 0.0f);
+
+    inputWritten = 0;
+    inputReadPos = 0.0;
+    analysisWritten = 0;
+    frameReadPos = 0.0;
+    outputWritten = 0;
+    outputRead = 0;
+    tailLength = 0;
+    tailEnergy = 0.0;
+    dryPos = 0;
+    rampRemaining = 0;
+    hasPrevious = false;
+    currentRatio = targetRatio;
+}
+
+void VoicePitchShifter::setSemitones (float semitones)
+{
+    setTargetRatio (std::pow (2.0f, semitones / 12.0f));
+}
+
+void VoicePitchShifter::setTargetRatio (float ratio)
+{
+    if (AudioMath::approximatelyEqual (ratio, targetRatio))
+        return;
+
+    targetRatio = ratio;
+    rampRemaining = rampLength;
+    rampStep = (ratio - currentRatio) / (float) rampLength;
+}
+
+void VoicePitchShifter::setMix (float percent)
+{
+    mix = juce::jlimit (0.0f, 100.0f, percent) / 100.0f;
+}
+
+int VoicePitchShifter::grainLength() const noexcept
+{
+    return frameSize >= 4 ? std::min (frameSize, maxFrame) : 4;
+}
+
+void VoicePitchShifter::process (juce::AudioBuffer<float>& buffer)
+{
+    if (! prepared || mix <= 0.0f || buffer.getNumChannels() <= 0
+        || (AudioMath::approximatelyEqual (currentRatio, 1.0f) && AudioMath::approximatelyEqual (targetRatio, 1.0f)))
+        return;
+
+    const int numSamples = buffer.getNumSamples();
+    const bool stereo = buffer.getNumChannels() >= 2;
+    auto* left = buffer.getWritePointer (0);
+    auto* right = stereo ? buffer.getWritePointer (1) : left;
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        const float inL = left[s];
+        const float inR = right[s];
+
+        const float dryL = dryLeft[(size_t) dryPos];
+        const float dryR = dryRight[(size_t) dryPos];
+        dryLeft[(size_t) dryPos] = inL;
+        dryRight[(size_t) dryPos] = inR;
+        if (++dryPos >= drySize)
+            dryPos = 0;
+
+        pushInput (inL, inR);
+        refillAnalysis();
+        while (renderGrain())
+        {
+        }
+
+        float wetL = 0.0f, wetR = 0.0f;
+        if (outputRead < outputWritten)
+        {
+            const auto i = (size_t) (outputRead % outputSize);
+            wetL = outputLeft[i];
+            wetR = outputRight[i];
+            ++outputRead;
+        }
+
+        left[s] = (1.0f - mix) * dryL + mix * wetL;
+        if (stereo)
+            right[s] = (1.0f - mix) * dryR + mix * wetR;
+    }
+}
+
+void VoicePitchShifter::pushInput (float l, float r)
+{
+    const auto i = (size_t) (inputWritten % inputSize);
+    inputLeft[i] = l;
+    inputRight[i] = r;
+    ++inputWritten;
+}
+
+void VoicePitchShifter::refillAnalysis()
+{
+    const int n = grainLength();
+    const double needed = std::max (n, tailLength) + std::max (0, n / 4) + 8;
+
+    while ((double) analysisWritten - frameReadPos < needed)
+    {
+        const auto f = (int64_t) inputReadPos;
+        if (f + 1 >= inputWritten)
+            break;
+
+        const auto frac = (float) (inputReadPos - (double) f);
+        const auto i0 = (size_t) (f % inputSize);
+        const auto i1 = (size_t) ((f + 1) % inputSize);
+        const auto a = (size_t) (analysisWritten % analysisSize);
+        analysisLeft[a] = (1.0f - frac) * inputLeft[i0] + frac * inputLeft[i1];
+        analysisRight[a] = (1.0f - frac) * inputRight[i0] + frac * inputRight[i1];
+        ++analysisWritten;
+
+        inputReadPos += currentRatio;
+        if (rampRemaining > 0)
+        {
+            --rampRemaining;
+            currentRatio += rampStep;
+            if (rampRemaining == 0)
+                currentRatio = targetRatio;
+        }
+    }
+}
+
+bool VoicePitchShifter::renderGrain()
+{
+    const int n = grainLength();
+    const int crossfade = std::max (1, n / 4);
+    const int radius = std::max (0, n / 4);
+    const int middle = std::max (0, n - 2 * crossfade);
+
+    const auto o = (int64_t) std::nearbyint (frameReadPos);
+    if (o < 0 || analysisWritten < (int64_t) std::max (n, tailLength) + radius + o)
+        return false;
+
+    int64_t d = o;
+    int fadeLength = 0;
+
+    if (hasPrevious && radius > 0 && tailLength > 0)
+    {
+        // Lay the searched region out contiguously: positions first .. last, each reading
+        // tailLength samples onwards.
+        const int64_t first = std::max<int64_t> (0, o - radius);
+        const int64_t last = o + radius;
+        const int positions = (int) (last - first + 1);
+        const int windowLength = positions + tailLength - 1;
+        for (int k = 0; k < windowLength; ++k)
+            searchWindow[(size_t) k] = analysisAt (analysisLeft, first + k);
+
+        const float* x = searchWindow.data();
+        const float* t = tailLeft.data();
+
+        double energy = 0.0;
+        for (int k = 0; k < tailLength; ++k)
+            energy += (double) x[k] * (double) x[k];
+
+        double bestScore = -1.0e18;
+        int bestOffset = 0;
+        for (int p = 0; p < positions; ++p)
+        {
+            double dot = 0.0;
+            for (int k = 0; k < tailLength; ++k)
+                dot += (double) x[p + k] * (double) t[k];
+
+            // The running energy may drift a hair below zero through rounding.
+            const double score = dot / (std::sqrt (tailEnergy * std::max (0.0, energy)) + 1.0e-9);
+            if (score > bestScore)
+            {
+                bestScore = score;
+                bestOffset = p;
+            }
+
+            if (p + 1 < positions)
+                energy += (double) x[p + tailLength] * x[p + tailLength] - (double) x[p] * x[p];
+        }
+
+        d = first + bestOffset;
+        fadeLength = std::min (crossfade, tailLength);
+    }
+    else if (hasPrevious)
+    {
+        fadeLength = std::min (crossfade, tailLength);
+    }
+
+    for (int j = 0; j < crossfade; ++j)
+    {
+        float l = analysisAt (analysisLeft, d + j);
+        float r = analysisAt (analysisRight, d + j);
+        if (j < fadeLength)
+        {
+            const auto w = (1.0f - std::cos (juce::MathConstants<float>::pi * (float) j / (float) fadeLength
+                                             + juce::MathConstants<float>::pi)) * 0.5f;
+            l = w * tailLeft[(size_t) j] + (1.0f - w) * l;
+            r = w * tailRight[(size_t) j] + (1.0f - w) * r;
+        }
+        pushOutput (l, r);
+    }
+
+    for (int k = 0; k < middle; ++k)
+        pushOutput (analysisAt (analysisLeft, d + crossfade + k), analysisAt (analysisRight, d + crossfade + k));
+
+    tailLength = crossfade;
+    tailEnergy = 0.0;
+    for (int k = 0; k < crossfade; ++k)
+    {
+        const auto pos = d + crossfade + middle + k;
+        tailLeft[(size_t) k] = analysisAt (analysisLeft, pos);
+        tailRight[(size_t) k] = analysisAt (analysisRight, pos);
+        tailEnergy += (double) tailLeft[(size_t) k] * tailLeft[(size_t) k];
+    }
+
+    hasPrevious = true;
+    frameReadPos += (double) (n - crossfade) / std::max ((double) targetRatio, 1.0e-6);
+    return true;
+}
+
+void VoicePitchShifter::pushOutput (float l, float r)
+{
+    if (outputWritten - outputRead >= outputSize)
+        ++outputRead;
+
+    const auto i = (size_t) (outputWritten % outputSize);
+    outputLeft[i] = l;
+    outputRight[i] = r;
+    ++outputWritten;
+}

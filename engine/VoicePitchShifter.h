@@ -1,0 +1,97 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+/** A time-domain pitch shifter for voices: a linear-interpolating resampler reads the
+    input at the pitch ratio, and an overlap-add time stretcher cuts the resampled signal
+    into grains, each placed where it best matches the tail of the previous one (normalised
+    cross-correlation), so the output keeps the input's length at the new pitch.
+
+    All memory is allocated in prepare(); process() allocates nothing. Self-contained so that
+    any stage (motion doubling, reverb shimmer) can own one. */
+class VoicePitchShifter
+{
+public:
+    VoicePitchShifter() = default;
+
+    /** Sizes every ring for the rate, then resets. */
+    void prepare (double newSampleRate);
+
+    /** Clears rings, tails and counters; the ratio jumps to its target. */
+    void reset();
+
+    /** Pitch shift in semitones (ratio 2^(semitones/12)). */
+    void setSemitones (float semitones);
+
+    /** Asks for a new pitch ratio; the resampler glides to it over rampLength samples. */
+    void setTargetRatio (float ratio);
+
+    /** Wet share in percent (clamped to 0..100). */
+    void setMix (float percent);
+
+    /** Shifts channel 0 and channel 1 (or channel 0 as both sides of a mono buffer) in
+        place. Passes the audio through and moves no state when the mix is 0, when the
+        ratio rests at 1, or before prepare(). Further channels are left untouched. */
+    void process (juce::AudioBuffer<float>& buffer);
+
+    float getCurrentRatio() const noexcept { return currentRatio; }
+    float getTargetRatio() const noexcept  { return targetRatio; }
+    int getFrameSize() const noexcept      { return frameSize; }
+
+private:
+    void pushInput (float left, float right);
+    void refillAnalysis();
+    bool renderGrain();
+    void pushOutput (float left, float right);
+    int grainLength() const noexcept;
+
+    float analysisAt (const std::vector<float>& ring, int64_t position) const noexcept
+    {
+        return ring[(size_t) (position % analysisSize)];
+    }
+
+    double sampleRate = 44100.0;
+    float mix = 0.0f;
+    float currentRatio = 1.0f;
+    float targetRatio = 1.0f;
+    int rampLength = 441;
+    int rampRemaining = 0;
+    float rampStep = 0.0f;
+    float frameMs = 20.0f;
+    int frameSize = 882;
+    int maxFrame = 0;
+    int tailCapacity = 0;
+    int maxOverlap = 0;
+
+    std::vector<float> inputLeft, inputRight;
+    int inputSize = 0;
+    int64_t inputWritten = 0;
+    double inputReadPos = 0.0;
+
+    std::vector<float> analysisLeft, analysisRight;
+    int analysisSize = 0;
+    int64_t analysisWritten = 0;
+    double frameReadPos = 0.0;
+
+    bool hasPrevious = false;
+    std::vector<float> tailLeft, tailRight;
+    int tailLength = 0;
+    double tailEnergy = 0.0;
+
+    std::vector<float> outputLeft, outputRight;
+    int outputSize = 0;
+    int64_t outputWritten = 0, outputRead = 0;
+
+    std::vector<float> dryLeft, dryRight;
+    int drySize = 1;
+    int dryPos = 0;
+
+    /** The left analysis samples of one grain search laid out contiguously, so the
+        correlation loops run without ring arithmetic. */
+    std::vector<float> searchWindow;
+
+    bool prepared = false;
+};

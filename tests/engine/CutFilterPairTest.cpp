@@ -1,0 +1,90 @@
+#include "engine/CutFilterPair.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** Steady-state gain of the pair for a sine (the first half second is left to settle). */
+float sineGain (CutFilterPair& pair, double frequency, double rate)
+{
+    auto b = vt::sine (frequency, 0.5f, rate, (int) rate);
+    pair.process (b);
+    const int settled = (int) (0.5 * rate);
+    return vt::rms (b, 0, settled, b.getNumSamples()) * std::sqrt (2.0f) / 0.5f;
+}
+} // namespace
+
+TEST (CutFilterPair, KnobPositionsMapExponentiallyOntoTheAudioBand)
+{
+    EXPECT_FLOAT_EQ (CutFilterPair::normalisedCutToHz (0.0f), 20.0f);
+    EXPECT_NEAR (CutFilterPair::normalisedCutToHz (0.5f), 632.456f, 0.01f);
+    EXPECT_FLOAT_EQ (CutFilterPair::normalisedCutToHz (1.0f), 20000.0f);
+    EXPECT_FLOAT_EQ (CutFilterPair::normalisedCutToHz (-1.0f), 20.0f);
+    EXPECT_FLOAT_EQ (CutFilterPair::normalisedCutToHz (3.0f), 20000.0f);
+}
+
+TEST (CutFilterPair, ButterworthSlopesAroundEachCutoff)
+{
+    constexpr double rate = 48000.0;
+    const double fc = CutFilterPair::normalisedCutToHz (0.5f);
+
+    struct Case { bool lowCut; double frequency; float gain, tolerance; };
+    const Case cases[] = {
+        { true, fc, 0.7071f, 0.01f },          // -3 dB at the cutoff
+        { true, fc / 10.0, 0.01f, 0.002f },    // 12 dB/octave: -40 dB a decade below
+        { true, fc * 10.0, 1.0f, 0.01f },
+        { false, fc, 0.7071f, 0.01f },
+        { false, fc * 10.0, 0.01f, 0.002f },
+        { false, fc / 10.0, 1.0f, 0.01f },
+    };
+
+    for (const auto& c : cases)
+    {
+        CutFilterPair pair;
+        pair.prepare (rate);
+        if (c.lowCut)
+            pair.setLowCut (0.5f);
+        else
+            pair.setHighCut (0.5f);
+        EXPECT_NEAR (sineGain (pair, c.frequency, rate), c.gain, c.tolerance)
+            << (c.lowCut ? "low cut, " : "high cut, ") << c.frequency << " Hz";
+    }
+}
+
+TEST (CutFilterPair, OpenCutsPassTheVoiceAtEveryHostRate)
+{
+    // 20 kHz lies above Nyquist at 32 kHz and below: the design is pulled under it.
+    for (const double rate : { 8000.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 96000.0 })
+    {
+        CutFilterPair pair;
+        pair.prepare (rate);
+        pair.setLowCut (0.0f);
+        pair.setHighCut (1.0f);
+        EXPECT_NEAR (sineGain (pair, 440.0, rate), 1.0f, 0.02f) << rate;
+
+        auto burst = vt::noise (0.9f, (int) rate / 4);
+        pair.process (burst);
+        EXPECT_TRUE (vt::allFinite (burst)) << rate;
+        EXPECT_LT (vt::peak (burst), 4.0f) << rate;
+    }
+}
+
+TEST (CutFilterPair, ProcessesBothChannelsAloneAndIgnoresNonFiniteSettings)
+{
+    CutFilterPair pair;
+    pair.prepare (48000.0);
+    pair.setLowCut (0.3f);
+    const auto hz = pair.getLowCutHz();
+    pair.setLowCut (std::numeric_limits<float>::quiet_NaN());
+    pair.setHighCut (std::numeric_limits<float>::infinity());
+    EXPECT_EQ (pair.getLowCutHz(), hz);
+    EXPECT_EQ (pair.getHighCutHz(), 20000.0f);
+
+    auto b = vt::silence (4800);
+    auto loud = vt::noise (0.5f, 4800, 1);
+    b.copyFrom (0, 0, loud, 0, 0, 4800);
+    pair.process (b);
+    EXPECT_GT (vt::rms (b, 0), 0.0f);
+    EXPECT_EQ (vt::rms (b, 1), 0.0f) << "the channels have their own filters";
+}

@@ -1,0 +1,337 @@
+#include "support/TestSupport.h"
+#include "support/AllocationGuard.h"
+#include "engine/ParameterIDs.h"
+#include "engine/AudioMath.h"
+
+#include <gtest/gtest.h>
+
+using namespace ParameterIDs;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+
+class ProcessorFrameTest : public ::testing::Test
+{
+protected:
+    vt::TempAppData appData;
+    std::unique_ptr<VorlanAudioProcessor> processor = vt::makeProcessor();
+
+    void prepare (double sampleRate = rate, int block = blockSize) { processor->prepareToPlay (sampleRate, block); }
+
+    std::array<float, 6> levels() const
+    {
+        return { processor->inputLevelDb.load(), processor->outputLevelDb.load(), processor->reverbSendLevelDb.load(),
+                 processor->reverbReturnLevelDb.load(), processor->delaySendLevelDb.load(), processor->delayReturnLevelDb.load() };
+    }
+};
+
+/** Counts the latency changes a host is told about. */
+struct LatencyListener : juce::AudioProcessorListener
+{
+    int latencyReports = 0;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        latencyReports += details.latencyChanged ? 1 : 0;
+    }
+};
+
+/** Switches every module and effect on, with audible settings. */
+void switchEverythingOn (VorlanAudioProcessor& p)
+{
+    for (auto* id : { &controlGateMode, &controlActive, &characterActive, &atmosphereActive, &powerActive, &motionActive,
+                      &pitcherActive, &atmosphereReverbOn, &atmosphereDelayOn, &atmosphereDelayStereo, &stageMegaphoneOn,
+                      &stageTelephoneOn, &stageSuperReverbOn, &stageSpookyOn, &stageMaleToFemaleOn, &stageFemaleToMaleOn,
+                      &instrumentOn, &motionBusMix, &characterAirVintage, &controlDeesserListen })
+        vt::setParam (p, *id, 1.0f);
+    for (auto* id : { &controlGateAmount, &controlCompressorMacro, &controlDeesserAmount, &characterAirGain, &atmosphereReverbAmount,
+                      &atmosphereDelayAmount, &atmosphereReverbDucking, &atmosphereDelayDucking, &powerAmount, &powerIntensity,
+                      &motionAmount, &motionIntensity })
+        vt::setParam (p, *id, 75.0f);
+    vt::setParam (p, characterLowGain, 6.0f);
+    vt::setParam (p, characterHighCut, 0.7f);
+    vt::setParam (p, atmosphereLowCut, 0.3f);
+}
+} // namespace
+
+TEST_F (ProcessorFrameTest, LimiterHoldsTheCeilingAndSettlesAtMinusPointThreeDb)
+{
+    prepare();
+    vt::setParam (*processor, globalInputGainDb, 12.0f);
+    const auto in = vt::sine (440.0, 1.0f, rate, (int) rate * 2);
+    const auto out = vt::run (*processor, in, blockSize);
+
+    EXPECT_LE (vt::peak (out), 0.96478188f);
+    const auto settledDb = AudioMath::levelToDb (vt::peak (out, (int) rate, out.getNumSamples()));
+    EXPECT_NEAR (settledDb, -0.3f, 0.05f);
+}
+
+TEST_F (ProcessorFrameTest, OutputGainScalesTheWholeMixByOneFactor)
+{
+    vt::makeChainNeutral (*processor);
+    prepare();
+    const auto in = vt::sine (440.0, 0.1f, rate, 24000);
+    const auto reference = vt::run (*processor, in, blockSize);
+
+    auto other = vt::makeProcessor();
+    vt::makeChainNeutral (*other);
+    vt::setParam (*other, globalOutputGainDb, -6.0f);
+    other->prepareToPlay (rate, blockSize);
+    const auto out = vt::run (*other, in, blockSize);
+
+    for (int i = 0; i < out.getNumSamples(); i += 97)
+        EXPECT_NEAR (out.getSample (0, i), reference.getSample (0, i) * 0.5012f, 1e-4f);
+    EXPECT_NEAR (vt::rms (out, 0) / vt::rms (reference, 0), 0.5012f, 1e-4f);
+}
+
+TEST_F (ProcessorFrameTest, VoiceMuteSilencesTheVoice)
+{
+    prepare();
+    vt::setParam (*processor, globalVoiceMute, 1.0f);
+    const auto out = vt::run (*processor, vt::sine (440.0, 0.5f, rate, 8192), blockSize);
+    EXPECT_EQ (vt::peak (out), 0.0f);
+    EXPECT_EQ (processor->outputLevelDb.load(), -100.0f);
+    // The input meter still shows the voice.
+    EXPECT_NEAR (processor->inputLevelDb.load(), -6.02f, 0.1f);
+}
+
+TEST_F (ProcessorFrameTest, LevelValuesFollowTheBlock)
+{
+    prepare();
+    EXPECT_EQ (levels(), (std::array<float, 6> { -100, -100, -100, -100, -100, -100 }));
+
+    vt::setParam (*processor, globalInputGainDb, 6.0f);
+    vt::run (*processor, vt::sine (440.0, 0.1f, rate, 4096), blockSize);
+    EXPECT_NEAR (processor->inputLevelDb.load(), -20.0f + 6.0f, 0.1f);
+    EXPECT_GT (processor->outputLevelDb.load(), -30.0f);
+
+    // Silence reads exactly -100 at the input and, once the chain has emptied, at the output
+    // (the reverb and delay return meters keep following their tails).
+    vt::run (*processor, vt::silence (48000), blockSize);
+    EXPECT_EQ (processor->inputLevelDb.load(), -100.0f);
+    EXPECT_EQ (processor->outputLevelDb.load(), -100.0f);
+
+    // A loud block, then an empty one: every value drops to -100 without a crash.
+    vt::run (*processor, vt::sine (440.0, 0.5f, rate, 1024), blockSize);
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    processor->processBlock (empty, midi);
+    EXPECT_EQ (levels(), (std::array<float, 6> { -100, -100, -100, -100, -100, -100 }));
+}
+
+TEST_F (ProcessorFrameTest, BufferPeakDecibelsTable)
+{
+    juce::AudioBuffer<float> none (0, 16);
+    EXPECT_EQ (bufferPeakDecibels (none), -100.0f);
+    EXPECT_EQ (bufferPeakDecibels (vt::silence (64)), -100.0f);
+    auto b = vt::silence (64);
+    b.setSample (1, 10, -0.5f);
+    EXPECT_NEAR (bufferPeakDecibels (b), -6.0206f, 1e-3f);
+    b.setSample (0, 3, 1e-9f);
+    EXPECT_NEAR (bufferPeakDecibels (b), -6.0206f, 1e-3f);
+    auto tiny = vt::silence (8);
+    tiny.setSample (0, 0, 1e-7f);
+    EXPECT_EQ (bufferPeakDecibels (tiny), -100.0f);
+    EXPECT_EQ (bufferPeakDecibels (b, 5), -100.0f) << "only the first samples count";
+    auto cleared = vt::sine (100.0, 1.0f, rate, 64);
+    cleared.clear();
+    EXPECT_EQ (bufferPeakDecibels (cleared), -100.0f);
+}
+
+TEST (ProcessorRoutingTest, StandaloneRoutesTheVoiceInputAndThePluginDoesNot)
+{
+    vt::TempAppData appData;
+    auto twoLevels = [] (int numSamples)
+    {
+        auto b = vt::silence (numSamples);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            b.setSample (0, i, 0.2f);
+            b.setSample (1, i, 0.4f);
+        }
+        return b;
+    };
+
+    struct Case { int source; float left; float right; };
+    const Case cases[] { { 0, 0.2f, 0.2f }, { 1, 0.4f, 0.4f }, { 2, 0.3f, 0.3f }, { 3, 0.0f, 0.0f }, { 7, 0.2f, 0.4f }, { -1, 0.2f, 0.4f } };
+
+    for (const auto& c : cases)
+    {
+        for (auto wrapper : { vt::Wrapper::standalone, vt::Wrapper::plugin })
+        {
+            auto p = vt::makeProcessor (wrapper);
+            vt::makeChainNeutral (*p);
+            p->inputSource = c.source;
+            p->prepareToPlay (rate, blockSize);
+            const auto out = vt::run (*p, twoLevels (2048), blockSize);
+            const bool standalone = wrapper == vt::Wrapper::standalone;
+            SCOPED_TRACE (juce::String (standalone ? "standalone" : "plug-in") + " source " + juce::String (c.source));
+            EXPECT_FLOAT_EQ (out.getSample (0, 2000), standalone ? c.left : 0.2f);
+            EXPECT_FLOAT_EQ (out.getSample (1, 2000), standalone ? c.right : 0.4f);
+        }
+    }
+}
+
+TEST_F (ProcessorFrameTest, ReportedLatencyIsTheOversamplerPlusModeParts)
+{
+    LatencyListener listener;
+    processor->addListener (&listener);
+
+    prepare();
+    const int oversampler = processor->getLatencySamples();
+    EXPECT_GT (oversampler, 0);
+    EXPECT_EQ (processor->computeLatencySamples(), oversampler);
+    EXPECT_EQ (listener.latencyReports, 1);
+
+    prepare();
+    EXPECT_EQ (listener.latencyReports, 1) << "an identical prepare must not report again";
+
+    processor->setQualityMode (1);
+    EXPECT_EQ (processor->getLatencySamples(), oversampler + processor->getLinearPhaseLatencySamples());
+    EXPECT_EQ (listener.latencyReports, 2);
+    processor->setQualityMode (1);
+    EXPECT_EQ (listener.latencyReports, 2);
+    processor->setQualityMode (0);
+    EXPECT_EQ (processor->getLatencySamples(), oversampler);
+    EXPECT_EQ (listener.latencyReports, 3);
+
+    // Switching the module off changes what the voice goes through, not the report.
+    vt::setParam (*processor, controlActive, 0.0f);
+    vt::run (*processor, vt::silence (2048), blockSize);
+    EXPECT_EQ (processor->getLatencySamples(), oversampler);
+
+    processor->removeListener (&listener);
+}
+
+TEST_F (ProcessorFrameTest, MeasuredDelayOfTheDefaultChainMatchesTheReportWithinTheOversamplerFraction)
+{
+    // Pitch correction would bend a test tone; everything else stays at its defaults.
+    vt::setParam (*processor, pitcherActive, 0.0f);
+    prepare();
+    const int reported = processor->getLatencySamples();
+
+    // Broadband noise, band-limited by the oversampler's filters: the cross-correlation
+    // peak is the chain's group delay at low and middle frequencies.
+    const auto in = vt::noise (0.25f, 48000, 2, 5);
+    const auto out = vt::run (*processor, in, blockSize);
+    const double measured = vt::measureDelay (in, out, 0, 64);
+
+    // The oversampler's delay is fractional and the report truncates it, so the real delay
+    // lies between the report and one sample more.
+    EXPECT_GE (measured, reported - 0.05);
+    EXPECT_LT (measured, reported + 1.0);
+}
+
+TEST_F (ProcessorFrameTest, BlocksLargerThanPreparedAreProcessedInPiecesWithoutAllocation)
+{
+    const auto in = vt::sine (440.0, 0.3f, rate, 16384);
+
+    // Each run starts from a freshly made and prepared processor, so only the splitting differs.
+    auto runFresh = [&] (int hostBlock, bool guard)
+    {
+        auto p = vt::makeProcessor();
+        switchEverythingOn (*p);
+        p->prepareToPlay (rate, 256);
+        AllocationGuard::resetViolations();
+        auto out = vt::run (*p, in, hostBlock, guard);
+        EXPECT_EQ (AllocationGuard::getViolations(), 0u);
+        return out;
+    };
+
+    const auto expected = runFresh (256, false);
+    for (int factor : { 2, 8 })
+    {
+        SCOPED_TRACE (factor);
+        const auto out = runFresh (256 * factor, true);
+        EXPECT_TRUE (vt::allFinite (out));
+        float maxDiff = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                maxDiff = std::max (maxDiff, std::abs (out.getSample (ch, i) - expected.getSample (ch, i)));
+        EXPECT_LT (maxDiff, 1e-5f);
+    }
+}
+
+TEST (ProcessorRealTimeTest, ProcessBlockNeverAllocatesWithEveryModuleOn)
+{
+    vt::TempAppData appData;
+    struct Case { double rate; int block; vt::Wrapper wrapper; int quality; };
+    const Case cases[] {
+        { 44100.0, 64, vt::Wrapper::plugin, 0 },   { 48000.0, 480, vt::Wrapper::standalone, 1 },
+        { 48000.0, 441, vt::Wrapper::plugin, 0 },  { 96000.0, 1024, vt::Wrapper::standalone, 0 },
+        { 32000.0, 1, vt::Wrapper::plugin, 1 },    { 48000.0, 512, vt::Wrapper::standalone, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.rate) + " Hz, block " + juce::String (c.block));
+        auto p = vt::makeProcessor (c.wrapper);
+        switchEverythingOn (*p);
+        p->setQualityMode (c.quality);
+        p->prepareToPlay (c.rate, c.block);
+
+        // Warm up (first blocks may settle filters), then run guarded, changing parameters
+        // between blocks as automation would.
+        vt::run (*p, vt::noise (0.3f, c.block * 4), c.block);
+        AllocationGuard::resetViolations();
+        for (int round = 0; round < 4; ++round)
+        {
+            vt::setParam (*p, characterLowGain, (float) (round * 3 - 6));
+            vt::setParam (*p, atmosphereBpm, 90.0f + (float) round * 20.0f);
+            vt::setParam (*p, controlGateMode, (float) (round % 2));
+            const auto out = vt::run (*p, vt::noise (0.5f, juce::jmax (c.block * 3, 3000), 2, round), c.block, true);
+            EXPECT_TRUE (vt::allFinite (out));
+        }
+        EXPECT_EQ (AllocationGuard::getViolations(), 0u);
+    }
+}
+
+TEST (ProcessorRealTimeTest, TheAllocationGuardCatchesAnAllocation)
+{
+    AllocationGuard::resetViolations();
+    {
+        AllocationGuard::Scoped guard;
+        std::vector<int> v (100);
+        juce::ignoreUnused (v);
+    }
+#if ! VORLAN_SANITIZER_BUILD
+    EXPECT_GT (AllocationGuard::getViolations(), 0u);
+#endif
+    AllocationGuard::resetViolations();
+}
+
+TEST_F (ProcessorFrameTest, SilenceAfterALoudBurstNeverProducesSubnormals)
+{
+    switchEverythingOn (*processor);
+    prepare();
+    vt::run (*processor, vt::noise (1.0f, 24000), blockSize);
+    const auto tail = vt::run (*processor, vt::silence (48000 * 4), blockSize);
+    EXPECT_FALSE (vt::anySubnormal (tail));
+    EXPECT_TRUE (vt::allFinite (tail));
+
+    // Tiny values at the input are flushed as well.
+    auto tiny = vt::silence (4096);
+    for (int i = 0; i < 4096; ++i)
+        tiny.setSample (0, i, 1.0e-39f);
+    const auto out = vt::run (*processor, tiny, blockSize);
+    EXPECT_FALSE (vt::anySubnormal (out));
+}
+
+TEST_F (ProcessorFrameTest, UnpreparedProcessorStaysSilentAndNonFiniteInputCannotPoisonTheOutput)
+{
+    auto buffer = vt::sine (440.0, 0.5f, rate, 256);
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    EXPECT_EQ (vt::peak (buffer), 0.0f);
+
+    vt::setParam (*processor, pitcherActive, 0.0f);
+    prepare();
+    auto bad = vt::sine (440.0, 0.5f, rate, 4096);
+    bad.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    bad.setSample (1, 200, std::numeric_limits<float>::infinity());
+    const auto out = vt::run (*processor, bad, blockSize);
+    EXPECT_TRUE (vt::allFinite (out));
+    EXPECT_GT (vt::peak (out, 2048, 4096), 0.4f) << "the output recovers after the bad samples";
+}

@@ -1,0 +1,124 @@
+#include "engine/SendDucker.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+juce::AudioBuffer<float> constant (float level, int numSamples, int channels = 2)
+{
+    juce::AudioBuffer<float> b (channels, numSamples);
+    for (int ch = 0; ch < channels; ++ch)
+        juce::FloatVectorOperations::fill (b.getWritePointer (ch), level, numSamples);
+    return b;
+}
+} // namespace
+
+TEST (SendDucker, SteadyKeyLevelsDuckByTheirPlaceInTheRange)
+{
+    struct Case { float keyDb, amountPercent, gain, reportedDb; };
+    const Case cases[] = {
+        { 0.0f, 100.0f, 0.0f, -24.0f },        // above the top of the range: full
+        { -6.0f, 100.0f, 0.0f, -24.0f },       // at the top: full
+        { -28.0f, 100.0f, 0.5f, -6.0206f },    // halfway through -50..-6
+        { -50.0f, 100.0f, 1.0f, 0.0f },        // at the bottom: nothing
+        { -70.0f, 100.0f, 1.0f, 0.0f },        // quiet key: nothing
+        { 0.0f, 50.0f, 0.5f, -6.0206f },       // full depth at half the amount
+        { 0.0f, 250.0f, 0.0f, -24.0f },        // amount clamped to 100 %
+    };
+
+    for (const auto& c : cases)
+    {
+        SendDucker ducker;
+        ducker.prepare (rate);
+        ducker.setAmount (c.amountPercent);
+        const auto key = constant (juce::Decibels::decibelsToGain (c.keyDb), 48000);
+        auto target = constant (1.0f, 48000);
+        ducker.process (key, target);
+
+        EXPECT_NEAR (target.getSample (0, 47999), c.gain, 1.0e-4f) << "key " << c.keyDb << " dB";
+        EXPECT_NEAR (target.getSample (1, 47999), c.gain, 1.0e-4f) << "key " << c.keyDb << " dB";
+        EXPECT_NEAR (ducker.getGainReductionDb(), c.reportedDb, 1.0e-3f) << "key " << c.keyDb << " dB";
+    }
+}
+
+TEST (SendDucker, AmountZeroLeavesTheSendAloneAndReportsNoReduction)
+{
+    SendDucker ducker;
+    ducker.prepare (rate);
+    ducker.setAmount (100.0f);
+    const auto key = constant (1.0f, 4800);
+    auto first = constant (1.0f, 4800);
+    ducker.process (key, first);
+    ASSERT_FLOAT_EQ (ducker.getGainReductionDb(), -24.0f);
+
+    ducker.setAmount (0.0f);
+    const auto original = vt::noise (0.5f, 4800);
+    auto target = original;
+    ducker.process (key, target);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 4800; ++i)
+            ASSERT_EQ (target.getSample (ch, i), original.getSample (ch, i));
+    EXPECT_EQ (ducker.getGainReductionDb(), 0.0f);
+
+    ducker.setAmount (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (ducker.getAmount(), 0.0f);
+}
+
+TEST (SendDucker, AttacksInTenAndReleasesInThreeHundredMilliseconds)
+{
+    SendDucker ducker;
+    ducker.prepare (rate);
+    ducker.setAmount (100.0f);
+
+    // Silence to 0 dBFS: after 10 ms the follower has covered 1 - 1/e of the 100 dB step.
+    auto key = constant (1.0f, 48000);
+    auto target = constant (1.0f, 48000);
+    ducker.process (key, target);
+    const auto envelopeAfter10ms = -100.0f * std::exp (-1.0f);
+    EXPECT_NEAR (target.getSample (0, 479), 1.0f - (envelopeAfter10ms + 50.0f) / 44.0f, 0.01f);
+
+    // 0 dBFS to silence: the follower falls below -50 dB after 0.3 x ln 2 = 208 ms.
+    key.clear();
+    target = constant (1.0f, 48000);
+    ducker.process (key, target);
+    EXPECT_LT (target.getSample (0, (int) (0.19 * rate)), 1.0f);
+    EXPECT_EQ (target.getSample (0, (int) (0.23 * rate)), 1.0f);
+    EXPECT_FLOAT_EQ (ducker.getGainReductionDb(), -24.0f) << "the deepest point of the block";
+}
+
+TEST (SendDucker, GainReductionIsReadableFromAnotherThreadWhileProcessing)
+{
+    SendDucker ducker;
+    ducker.prepare (rate);
+    ducker.setAmount (100.0f);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> outOfRange { 0 }, reads { 0 };
+    std::thread meter ([&]
+    {
+        while (! done.load())
+        {
+            const auto value = ducker.getGainReductionDb();
+            if (! (value >= -24.0f && value <= 0.0f))
+                ++outOfRange;
+            ++reads;
+        }
+    });
+
+    auto target = constant (1.0f, 256);
+    for (int block = 0; block < 2000; ++block)
+    {
+        const auto key = constant ((block / 50) % 2 == 0 ? 1.0f : 0.001f, 256);
+        ducker.process (key, target);
+    }
+    done = true;
+    meter.join();
+
+    EXPECT_EQ (outOfRange.load(), 0);
+    EXPECT_GT (reads.load(), 0);
+}

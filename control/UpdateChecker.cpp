@@ -36,7 +36,7 @@ UpdateChecker::UpdateChecker()
 }
 
 UpdateChecker::UpdateChecker (Options opts)
-    : juce::Thread ("VORLAN update check"), options (std::move (opts))
+    : juce::Thread ("VORLAN update check", opts.threadStackSize), options (std::move (opts))
 {
     // Without a thread the check is simply over, with no result.
     if (! startThread())
@@ -72,8 +72,13 @@ juce::String UpdateChecker::readUpdateServer()
 
 bool UpdateChecker::isRequestableAddress (const juce::String& url, bool allowPlainHttpLoopback)
 {
-    if (allowPlainHttpLoopback && url.startsWith ("http://127.0.0.1"))
-        return BrowserLauncher::isSafeHttpsUrl ("https://" + url.substring (7));
+    if (allowPlainHttpLoopback && url.startsWith ("http://"))
+    {
+        // The host must be the loopback address itself, not a name that begins like it.
+        const auto host = url.substring (7).upToFirstOccurrenceOf ("/", false, false)
+                                           .upToFirstOccurrenceOf (":", false, false);
+        return host == "127.0.0.1" && BrowserLauncher::isSafeHttpsUrl ("https://" + url.substring (7));
+    }
 
     if (! BrowserLauncher::isSafeHttpsUrl (url))
         return false;

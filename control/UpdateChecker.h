@@ -23,6 +23,8 @@ public:
         /** Tests only: also accept plain http to 127.0.0.1. */
         bool allowPlainHttpLoopback = false;
         int connectionTimeoutMs = 8000;
+        /** Stack of the check's thread in bytes; 0 for the system's default. */
+        size_t threadStackSize = 0;
     };
 
     /** Checks the server named by the setting. */

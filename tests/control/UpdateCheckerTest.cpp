@@ -142,7 +142,7 @@ TEST (UpdateCheckerReplyTest, RepliesFromTheServer)
           true, "1.2.0", "https://example.com/get?v=1.2.0", "Faster." },
         { "newer without notes", 200, R"({"success":true,"latest_version":"2.0","download_url":"https://example.com/d"})",
           true, "2.0", "https://example.com/d", "" },
-        { "newer with an unsafe address", 200, R"({"success":true,"latest_version":"1.3","download_url":"https://x.com/a;$(reboot)"})",
+        { "newer with an unsafe address", 200, R"j({"success":true,"latest_version":"1.3","download_url":"https://x.com/a;$(reboot)"})j",
           true, "1.3", "", "" },
         { "newer with a plain http address", 200, R"({"success":true,"latest_version":"1.3","download_url":"http://example.com/d"})",
           true, "1.3", "", "" },
@@ -256,5 +256,22 @@ TEST (UpdateCheckerSettingTest, ProcessorsInTestsAndPlainHttpAskNobody)
     UpdateChecker fromSetting;
     ASSERT_TRUE (waitForFinished (fromSetting, 1000));
     EXPECT_FALSE (fromSetting.updateAvailable.load());
+    EXPECT_EQ (server.requestCount(), 0);
+}
+
+TEST (UpdateCheckerReplyTest, AThreadThatCannotStartEndsTheCheckWithoutAResult)
+{
+    LoopbackServer server ([] (const juce::String&)
+                           { return LoopbackServer::Reply { 200, R"({"success":true,"latest_version":"9.0"})", {}, false }; });
+
+    // A stack larger than the address space makes the system refuse the thread.
+    auto options = loopback (server);
+    options.threadStackSize = (size_t) 1 << 62;
+    UpdateChecker checker (options);
+
+    EXPECT_TRUE (checker.finished.load()) << "finished at once, without throwing";
+    EXPECT_FALSE (checker.updateAvailable.load());
+    EXPECT_EQ (checker.getLatestVersion(), "");
+    juce::Thread::sleep (100);
     EXPECT_EQ (server.requestCount(), 0);
 }

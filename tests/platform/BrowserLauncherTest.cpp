@@ -47,7 +47,8 @@ TEST (BrowserLauncherTest, TheAddressReachesTheLauncherAsOneArgumentWithoutAShel
     const auto out = dir.getChildFile ("args.txt");
     const auto script = dir.getChildFile ("fake-browser");
     script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + out.getFullPathName() + ".tmp'\nmv '"
-                            + out.getFullPathName() + ".tmp' '" + out.getFullPathName() + "'\n");
+                            + out.getFullPathName() + ".tmp' '" + out.getFullPathName() + "'\n",
+                            false, false, "\n"); // a "\r" after the interpreter's path would stop it
     ASSERT_TRUE (script.setExecutePermission (true));
     BrowserLauncher::setLauncherProgramForTesting (script.getFullPathName());
 

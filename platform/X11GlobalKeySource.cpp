@@ -107,7 +107,9 @@ bool X11GlobalKeySource::start (Callback newCallback)
     if (dpy == nullptr)
         return false;
 
-    int event = 0, error = 0, opcode = 0, major = 2, minor = 0;
+    // Announcing 2.2 (not 2.0) makes the server send raw events even while another
+    // client holds a keyboard grab (an open menu, a full-screen game).
+    int event = 0, error = 0, opcode = 0, major = 2, minor = 2;
     if (! XQueryExtension (dpy, "XInputExtension", &opcode, &event, &error)
         || XIQueryVersion (dpy, &major, &minor) != Success)
     {
@@ -170,7 +172,7 @@ bool X11GlobalKeySource::isKeyDown (int keyCode) const
     return false;
 }
 
-void X11GlobalKeySource::timerCallback()
+void X11GlobalKeySource::dispatchPendingEvents()
 {
     auto* dpy = asDisplay (display);
     if (dpy == nullptr)

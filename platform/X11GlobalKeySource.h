@@ -38,8 +38,12 @@ public:
     /** JUCE modifier bits (Shift 1, Ctrl 2, Alt 4) for a modifier key symbol; 0 otherwise. */
     static int modifierBitFromKeysym (unsigned long keysym);
 
+    /** Hands every key event waiting on our connection to the callback. A timer on the
+        message thread calls it every 10 ms while the source runs. */
+    void dispatchPendingEvents();
+
 private:
-    void timerCallback() override;
+    void timerCallback() override { dispatchPendingEvents(); }
     void handleRawKey (int xKeyCode, bool isDown);
     bool isOwnWindowActive() const;
 

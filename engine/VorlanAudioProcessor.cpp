@@ -92,6 +92,8 @@ VorlanAudioProcessor::VorlanAudioProcessor()
     cacheParameterPointers();
 
     hotkeyLearnEngine.setParameters (&valueTreeState);
+    // Pad keys are handed to the soundboard through hotkeyLearnEngine.setPadActions once the
+    // soundboard engine is a member; until then a pad key only marks its pad as held.
     hotkeyLearnEngine.isHoldMacro = [this] (const juce::String& id) { return macroEngine.isHoldMacroParameter (id); };
     macroEngine.setValueTreeState (&valueTreeState);
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 const juce::String amount { "power_amount" }; // "Power Amount", 0..100
@@ -248,4 +251,33 @@ TEST_F (MacroFixture, SavedLinksAndHoldFlagsComeBackInANewEngine)
     ASSERT_EQ (reloaded.getNumLinks (0), 2);
     EXPECT_FLOAT_EQ (reloaded.getLinkValue (0, amount), 0.25f);
     EXPECT_FLOAT_EQ (reloaded.getLinkValue (0, "control_gate_amount"), 0.75f);
+}
+
+TEST (MacroEngineThreadingTest, HoldQueryFromOtherThreadsWhileTheModeChanges)
+{
+    vt::TempAppData appData;
+    MacroEngine engine;
+
+    // The MIDI dispatch on the audio thread and the soundboard ask while the user flips modes.
+    std::atomic<bool> running { true };
+    std::thread reader ([&]
+    {
+        const auto id = MacroEngine::getMacroParameterID (0);
+        while (running.load())
+        {
+            // The switch query and the index query read the same flag.
+            const bool a = engine.isHoldMacroParameter (id);
+            const bool b = engine.isHoldMode (0);
+            (void) a;
+            (void) b;
+        }
+    });
+
+    for (int round = 0; round < 40; ++round)
+        engine.setHoldMode (round % MacroEngine::numMacros, round % 3 == 0);
+
+    running = false;
+    reader.join();
+    EXPECT_TRUE (engine.isHoldMode (0));
+    EXPECT_FALSE (engine.isHoldMode (1));
 }

@@ -196,9 +196,22 @@ TEST (UpdateCheckerReplyTest, RedirectsAreFollowedOnlyToAcceptedAddresses)
         EXPECT_FALSE (checker.updateAvailable.load());
         EXPECT_EQ (target.requestCount(), 0);
     }
+    // Plain http, another scheme, or a name that only starts like the loopback address:
+    // each is refused before any connection is made.
+    for (const char* location : { "http://example.com/moved", "ftp://example.com/moved",
+                                  "http://127.0.0.1.example.com/moved", "https://updates.invalid/moved" })
+    {
+        SCOPED_TRACE (location);
+        LoopbackServer server ([&] (const juce::String&)
+                               { return LoopbackServer::Reply { 302, "", "Location: " + juce::String (location) + "\r\n", false }; });
+        UpdateChecker checker (loopback (server));
+        ASSERT_TRUE (waitForFinished (checker));
+        EXPECT_FALSE (checker.updateAvailable.load());
+        EXPECT_EQ (server.requestCount(), 1);
+    }
 }
 
-TEST (UpdateCheckerReplyTest, DestroyingTheCheckerDuringASlowReplyCancelsIt)
+TEST (UpdateCheckerThreadingTest, DestroyingTheCheckerDuringASlowReplyCancelsIt)
 {
     LoopbackServer server ([] (const juce::String&) { return LoopbackServer::Reply { 200, "", {}, true }; });
     auto checker = std::make_unique<UpdateChecker> (UpdateChecker::Options { server.base(), true, 8000 });
@@ -274,4 +287,30 @@ TEST (UpdateCheckerReplyTest, AThreadThatCannotStartEndsTheCheckWithoutAResult)
     EXPECT_EQ (checker.getLatestVersion(), "");
     juce::Thread::sleep (100);
     EXPECT_EQ (server.requestCount(), 0);
+}
+
+TEST (UpdateCheckerThreadingTest, ReadersPollingDuringTheCheckSeeTheFinalResultOnceFinished)
+{
+    LoopbackServer server ([] (const juce::String&)
+    {
+        juce::Thread::sleep (50); // the editor's timers poll meanwhile
+        return LoopbackServer::Reply { 200, R"({"success":true,"latest_version":"1.4.2","download_url":"https://example.com/d","release_notes":"n"})", {}, false };
+    });
+    UpdateChecker checker (loopback (server));
+
+    // Poll as the editor's timers do: flags first, strings only once finished.
+    int polls = 0;
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    while (! checker.finished.load() && juce::Time::getMillisecondCounter() < end)
+    {
+        (void) checker.updateAvailable.load();
+        (void) checker.getLatestVersion();
+        ++polls;
+    }
+    ASSERT_TRUE (checker.finished.load());
+    EXPECT_GT (polls, 0);
+    EXPECT_TRUE (checker.updateAvailable.load());
+    EXPECT_EQ (checker.getLatestVersion(), "1.4.2");
+    EXPECT_EQ (checker.getDownloadUrl(), "https://example.com/d");
+    EXPECT_EQ (checker.getReleaseNotes(), "n");
 }

@@ -257,11 +257,13 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
 }
 
 //==============================================================================
+static_assert (VorlanAudioProcessor::denoiserLatencySamples == AiDenoiser::frameSize,
+               "the reported denoiser latency must be the delay the denoiser adds: one frame");
+
 bool VorlanAudioProcessor::isAiModeEffective() const
 {
     // The denoiser only runs at 48 kHz; until it is prepared there, AI mode adds no latency.
-    const bool denoiserReady = false;
-    return AudioMath::isOn (load (p.controlGateMode)) && denoiserReady;
+    return AudioMath::isOn (load (p.controlGateMode)) && aiDenoiser.isReady();
 }
 
 int VorlanAudioProcessor::computeLatencySamples() const
@@ -286,6 +288,9 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     preparedBlockSize = samplesPerBlock;
 
     // 1. Dynamics at twice the rate (they run inside the oversampled section).
+    noiseGate.prepare (2.0 * sampleRate);
+    controlCompressor.prepare (2.0 * sampleRate);
+    deEsser.prepare (2.0 * sampleRate);
 
     // 2. Character EQ, with the current knob values, so that the studio filter built in
     //    step 6 already matches them.
@@ -296,6 +301,7 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     outputLimiter.prepare (sampleRate);
 
     // 4. Denoiser (ready only at 48 kHz).
+    aiDenoiser.prepare (sampleRate);
 
     // 5. Oversampler.
     oversampler.initProcessing ((size_t) samplesPerBlock);
@@ -341,8 +347,12 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     spookyReverb.setRoomSize (1.0f);
     spookyReverb.setDamping (0.5f);
     spookyReverb.setWidth (1.0f);
+    spookyShifter.prepare (sampleRate);
+    maleToFemaleShifter.prepare (sampleRate);
+    femaleToMaleShifter.prepare (sampleRate);
 
     // 13. Pitch corrector.
+    pitchCorrector.prepare (sampleRate);
 
     // 14. Work buffers.
     const int channels = juce::jmax (2, getTotalNumOutputChannels());
@@ -355,7 +365,8 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
         b->setSize (channels, samplesPerBlock, false, true, true);
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
 
-    // 15. Instrument channel.
+    // 15. Instrument channel (prepared whatever the wrapper; it runs only in the standalone program).
+    instrumentChannel.prepare (sampleRate, samplesPerBlock);
 
     // 16. Soundboard.
 }
@@ -479,30 +490,66 @@ void VorlanAudioProcessor::routeStandaloneInputs (juce::AudioBuffer<float>& buff
 
 void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffer, int n)
 {
-    const bool aiActive = isAiModeEffective();
+    // Mode and latency, every block: switching AI mode at 48 kHz re-reports the latency at once.
+    const bool aiMode = AudioMath::isOn (load (p.controlGateMode));
+    const bool aiActive = aiMode && aiDenoiser.isReady();
     if (aiActive != lastAiActive)
     {
         lastAiActive = aiActive;
         reportLatency();
     }
 
+    // Settings, every block, so the module starts again with current values.
+    const float gateAmount = load (p.controlGateAmount);
+    noiseGate.setAmount (gateAmount);
+    aiDenoiser.setAmount (gateAmount);
+    controlCompressor.setCurve (juce::jlimit (0, ControlCompressor::numCurves - 1,
+                                              AudioMath::toIndex (load (p.controlCompressorCurve))));
+    controlCompressor.setMacro (load (p.controlCompressorMacro));
+    controlCompressor.setColour (load (p.controlColorAmount));
+    deEsser.setAmount (load (p.controlDeesserAmount));
+    deEsser.setFrequency (load (p.controlDeesserFreq));
+    deEsser.setListen (AudioMath::isOn (load (p.controlDeesserListen)));
+
     if (! AudioMath::isOn (load (p.controlActive)))
         return;
+
+    // The denoiser works at the host rate; at other rates than 48 kHz it leaves the voice as it is.
+    if (aiMode)
+        aiDenoiser.process (buffer);
 
     // Dynamics run at twice the host rate.
     if (buffer.getNumChannels() >= 2 && n > 0)
     {
         juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
         auto up = oversampler.processSamplesUp (block);
-        juce::ignoreUnused (up);
+        const int upSamples = (int) up.getNumSamples();
+        float* left = up.getChannelPointer (0);
+        float* right = up.getChannelPointer (1);
+
+        for (int i = 0; i < upSamples; ++i)
+        {
+            if (! aiMode)
+                noiseGate.processSample (left[i], right[i]);
+            controlCompressor.processSample (left[i], right[i]);
+        }
+
+        float* upChannels[] { left, right };
+        juce::AudioBuffer<float> upBuffer (upChannels, 2, upSamples);
+        deEsser.process (upBuffer);
+
         oversampler.processSamplesDown (block);
     }
 
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.controlGainDb)));
 }
 
-void VorlanAudioProcessor::processPitchCorrection (juce::AudioBuffer<float>&, int)
+void VorlanAudioProcessor::processPitchCorrection (juce::AudioBuffer<float>& buffer, int)
 {
+    // Settings every block, also while off, so the module starts again with current ones.
+    pitchCorrector.setParameters (load (p.pitcherActive), load (p.pitcherKey), load (p.pitcherScale),
+                                  load (p.pitcherRetuneSpeed), load (p.pitcherCorrectionAmount));
+    pitchCorrector.process (buffer);
 }
 
 bool VorlanAudioProcessor::applyCharacterEqSettings()
@@ -553,7 +600,27 @@ void VorlanAudioProcessor::processPowerModule (juce::AudioBuffer<float>& buffer,
 
 void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer, int n)
 {
+    // Spectral voice shifters. Their factors are set every block; a mix of 0 skips them.
+    // Their 2048-sample delay is deliberately not reported: they switch on and off live,
+    // and a reported latency that changed mid-show would make the host re-align.
+    const float maleToFemaleAmount = load (p.stageMaleToFemaleAmount);
+    maleToFemaleShifter.setPitchSemitones (12.0f);
+    maleToFemaleShifter.setFormantSemitones (12.0f * (maleToFemaleAmount - 50.0f) / 50.0f);
+    maleToFemaleShifter.setMix (AudioMath::isOn (load (p.stageMaleToFemaleOn)) ? 100.0f : 0.0f);
+    maleToFemaleShifter.process (buffer);
+
+    const float femaleToMaleAmount = load (p.stageFemaleToMaleAmount);
+    femaleToMaleShifter.setPitchSemitones (-12.0f);
+    femaleToMaleShifter.setFormantSemitones (-12.0f * (femaleToMaleAmount - 50.0f) / 50.0f);
+    femaleToMaleShifter.setMix (AudioMath::isOn (load (p.stageFemaleToMaleOn)) ? 100.0f : 0.0f);
+    femaleToMaleShifter.process (buffer);
+
     const bool spookyOn = AudioMath::isOn (load (p.stageSpookyOn));
+    spookyShifter.setPitchSemitones (0.0f);
+    spookyShifter.setFormantSemitones (-5.0f);
+    spookyShifter.setMix (spookyOn ? load (p.stageSpookyAmount) : 0.0f);
+    spookyShifter.process (buffer);
+
     for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), spookySendBuffer.getNumChannels()); ++ch)
     {
         if (spookyOn)
@@ -735,8 +802,40 @@ void VorlanAudioProcessor::processStageReverbs (juce::AudioBuffer<float>& buffer
     addReturn (buffer, tail, n, AudioMath::toPercent (load (p.stageSpookyAmount)));
 }
 
-void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>&, int)
+void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n)
 {
+    if (instrumentInputBuffer.getNumChannels() < 2)
+        return;
+
+    // Settings every block, also while the channel is off, so it comes back with current values.
+    auto& channel = instrumentChannel;
+    channel.setOn (AudioMath::isOn (load (p.instrumentOn)));
+    channel.setEqActive (AudioMath::isOn (load (p.instrumentEqActive)));
+    channel.setPreampActive (AudioMath::isOn (load (p.instrumentPreampActive)));
+    channel.setCategory (AudioMath::toIndex (load (p.instrumentEqCategory)));
+    const std::atomic<float>* bandGains[] = { p.instrumentEqBand0Gain, p.instrumentEqBand1Gain, p.instrumentEqBand2Gain,
+                                              p.instrumentEqBand3Gain, p.instrumentEqBand4Gain, p.instrumentEqBand5Gain,
+                                              p.instrumentEqBand6Gain };
+    for (int k = 0; k < InstrumentChannel::numBands; ++k)
+        channel.setBandGain (k, load (bandGains[k]));
+    channel.setReverbMix (load (p.instrumentReverbMix));
+    channel.setVolumeDb (load (p.instrumentVolume));
+    channel.setPreampGain (load (p.instrumentPreampGain));
+    channel.setBassDb (load (p.instrumentPreampBass));
+    channel.setMidDb (load (p.instrumentPreampMid));
+    channel.setTrebleDb (load (p.instrumentPreampTreble));
+    channel.setPreampLevelDb (load (p.instrumentPreampLevel));
+    channel.setReverbAlgorithm (AudioMath::toIndex (load (p.instrumentReverbAlgorithm)));
+    channel.setReverbDecay (load (p.instrumentReverbDecay));
+    channel.setReverbParam1 (load (p.instrumentReverbParam1));
+    channel.setReverbParam2 (load (p.instrumentReverbParam2));
+    channel.setReverbParam3 (load (p.instrumentReverbParam3));
+
+    if (channel.isOn())
+    {
+        auto instrument = workView (instrumentInputBuffer, n);
+        channel.process (buffer, instrument, n);
+    }
 }
 
 //==============================================================================

@@ -3,17 +3,24 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/AiDenoiser.h"
 #include "engine/AirBand.h"
 #include "engine/CharacterEq.h"
+#include "engine/ControlCompressor.h"
 #include "engine/CutFilterPair.h"
+#include "engine/DeEsser.h"
+#include "engine/InstrumentChannel.h"
 #include "engine/LinearPhaseEqualizer.h"
 #include "engine/ModulatedDelay.h"
 #include "engine/MultiVoiceDetune.h"
+#include "engine/NoiseGate.h"
 #include "engine/OutputLimiter.h"
 #include "engine/Phaser.h"
+#include "engine/PitchCorrector.h"
 #include "engine/PowerStage.h"
 #include "engine/ReverbCore.h"
 #include "engine/SendDucker.h"
+#include "engine/SpectralPitchProcessor.h"
 #include "engine/TempoDelay.h"
 #include "control/HotkeyLearnEngine.h"
 #include "control/MacroEngine.h"
@@ -96,6 +103,10 @@ private:
     bool lastAiActive = false;
 
     // Control module stages: noiseGate, aiDenoiser, controlCompressor, deEsser
+    NoiseGate noiseGate;
+    AiDenoiser aiDenoiser;
+    ControlCompressor controlCompressor;
+    DeEsser deEsser;
 
     // Character module stages: characterEq, linearPhaseEq, airBand
     CharacterEq characterEq;
@@ -132,10 +143,14 @@ private:
     LoFiVoice megaphoneVoice, telephoneVoice;
     ReverbCore superReverb;
     ReverbCore spookyReverb;
+    SpectralPitchProcessor spookyShifter;
+    SpectralPitchProcessor maleToFemaleShifter, femaleToMaleShifter;
 
     // instrumentChannel
+    InstrumentChannel instrumentChannel;
 
     // pitchCorrector
+    PitchCorrector pitchCorrector;
 
     juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer,
                              delaySendBuffer, reverbSendBuffer, instrumentInputBuffer, motionDryBuffer;

@@ -17,7 +17,7 @@ packages=(
   libxcursor-dev libxinerama-dev libxrandr-dev libxrender-dev libxcomposite-dev libgl-dev
   libxi-dev libxtst-dev libcurl4-gnutls-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev ladspa-sdk
   pkg-config ninja-build ccache libgtest-dev libbenchmark-dev xvfb xauth cmake g++ dpkg-dev
-  clang lld libclang-rt-14-dev
+  clang lld libclang-rt-14-dev fonts-manrope
 )
 
 missing=()

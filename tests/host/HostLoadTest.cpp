@@ -1,13 +1,19 @@
 // Loads the built VORLAN.vst3 through JUCE's VST3 hosting and drives it like a host:
 // identity, parameters in host order, processing at several rates and block sizes,
-// and a state save and restore through the host interface.
+// and a state save and restore through the host interface. Then the host matrix: every
+// rate a host may run at, block sizes from 0 to larger than prepared, re-preparing at a
+// new rate without a release, every parameter moved at random during playback, state
+// restored from a background thread while audio runs, and NaN fed into the input.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <random>
+#include <thread>
 
 namespace
 {
@@ -31,11 +37,214 @@ bool allFinite (const juce::AudioBuffer<float>& b)
     return true;
 }
 
+bool anySubnormal (const juce::AudioBuffer<float>& b)
+{
+    for (int ch = 0; ch < b.getNumChannels(); ++ch)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            if (std::fpclassify (b.getSample (ch, i)) == FP_SUBNORMAL)
+                return true;
+    return false;
+}
+
+/** A stereo sine source that keeps its phase across blocks of any size. */
+struct SineSource
+{
+    double rate = 48000.0, hz = 220.0, phase = 0.0;
+    float level = 0.5f;
+
+    void fill (juce::AudioBuffer<float>& b, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto v = level * (float) std::sin (phase);
+            phase += juce::MathConstants<double>::twoPi * hz / rate;
+            for (int ch = 0; ch < b.getNumChannels(); ++ch)
+                b.setSample (ch, i, v);
+        }
+    }
+};
+
+/** Output health over a whole run: never NaN, Inf or subnormal. */
+struct OutputHealth
+{
+    bool finite = true, normal = true;
+
+    void check (const juce::AudioBuffer<float>& b)
+    {
+        finite = finite && allFinite (b);
+        normal = normal && ! anySubnormal (b);
+    }
+};
+
+juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+    return state;
+}
+
+void randomiseParameters (juce::AudioPluginInstance& instance, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    for (auto* p : instance.getParameters())
+        if (p->getName (100) != "Bypass")
+            p->setValueNotifyingHost (unit (rng));
+}
+
 juce::String parameterID (juce::AudioProcessorParameter* p)
 {
     if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
         return withID->paramID;
     return {};
+}
+
+/** Runs one instance through everything a host (and a live show) may do to it. */
+void hostMatrix (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc)
+{
+    juce::String error;
+    auto instance = formats.createPluginInstance (desc, 48000.0, 512, error);
+    check (instance != nullptr, "matrix instance created: " + error);
+    if (instance == nullptr)
+        return;
+
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    instance->setBusesLayout (stereo);
+
+    std::mt19937 rng (1234);
+    juce::MidiBuffer midi;
+    const auto defaults = saveState (*instance);
+
+    // Every rate and block size, prepared for 1024 samples, without a release between rates;
+    // the last block sizes vary within one run. Blocks larger than the prepared size are
+    // tested on the processor itself: VST3 forbids them (maxSamplesPerBlock), and JUCE's
+    // wrapper copies every block into a scratch buffer of exactly that size.
+    for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    {
+        instance->prepareToPlay (rate, 1024);
+        SineSource source { rate };
+        OutputHealth health;
+        std::uniform_int_distribution<int> varying (0, 1024);
+        const int sizes[] = { 0, 1, 64, 441, 1024, -1 };
+        for (int size : sizes)
+        {
+            for (int repeat = 0; repeat < 24; ++repeat)
+            {
+                const int n = size >= 0 ? size : varying (rng);
+                juce::AudioBuffer<float> buffer (2, n);
+                source.fill (buffer, n);
+                instance->processBlock (buffer, midi);
+                health.check (buffer);
+            }
+        }
+        check (health.finite, "finite output at " + juce::String (rate) + " Hz");
+        check (health.normal, "no subnormal output at " + juce::String (rate) + " Hz");
+        std::cout << "matrix: " << rate << " Hz done" << std::endl;
+    }
+
+    // Every parameter at random values each 32-sample sub-block, at 48 kHz.
+    instance->prepareToPlay (48000.0, 512);
+    {
+        SineSource source { 48000.0 };
+        OutputHealth health;
+        juce::AudioBuffer<float> buffer (2, 32);
+        for (int block = 0; block < 48000 / 32; ++block)
+        {
+            randomiseParameters (*instance, rng);
+            source.fill (buffer, 32);
+            instance->processBlock (buffer, midi);
+            health.check (buffer);
+        }
+        check (health.finite, "finite output while every parameter moves");
+        check (health.normal, "no subnormal output while every parameter moves");
+    }
+
+    // Saving twice gives identical bytes; restoring after another randomisation brings back
+    // exactly what was saved.
+    {
+        const auto saved = saveState (*instance);
+        check (saved == saveState (*instance), "saving twice gives identical bytes");
+        randomiseParameters (*instance, rng);
+        instance->setStateInformation (saved.getData(), (int) saved.getSize());
+        check (saveState (*instance) == saved, "state restored after randomising matches what was saved");
+    }
+
+    // State set from a background thread while audio runs on another; the main (message)
+    // thread keeps dispatching, as a host's does, since JUCE's VST3 host takes the message
+    // manager lock to set a state.
+    {
+        std::atomic<bool> done { false };
+        std::atomic<int> restores { 0 };
+        std::thread restorer ([&]
+        {
+            for (int i = 0; i < 40; ++i)
+            {
+                const auto state = (i % 2 == 0) ? defaults : saveState (*instance);
+                instance->setStateInformation (state.getData(), (int) state.getSize());
+                ++restores;
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+            done = true;
+        });
+        OutputHealth health;
+        std::thread audio ([&]
+        {
+            SineSource source { 48000.0 };
+            juce::AudioBuffer<float> buffer (2, 128);
+            while (! done)
+            {
+                source.fill (buffer, 128);
+                instance->processBlock (buffer, midi);
+                health.check (buffer);
+            }
+        });
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+        while (! done && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        restorer.join();
+        audio.join();
+        check (restores == 40, "every state restore from the background thread completed");
+        check (health.finite && health.normal, "healthy output while state is restored from another thread");
+    }
+
+    // NaN in the input does not poison the output beyond the tails. The stage reverbs ring
+    // for about 20 s after the loudest random settings, so they first ring out with the
+    // defaults; then a voice, one block of NaN, and silence that must end in silence.
+    {
+        instance->setStateInformation (defaults.getData(), (int) defaults.getSize());
+        const int secondBlocks = 48000 / 512;
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int i = 0; i < 30 * secondBlocks; ++i)
+        {
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+        }
+        SineSource source { 48000.0 };
+        for (int i = 0; i < secondBlocks; ++i)
+        {
+            source.fill (buffer, 512);
+            instance->processBlock (buffer, midi);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), std::numeric_limits<float>::quiet_NaN(), 512);
+        instance->processBlock (buffer, midi);
+        OutputHealth health;
+        health.check (buffer);
+        float lastPeak = 0.0f;
+        for (int i = 0; i < 30 * secondBlocks; ++i)
+        {
+            buffer.clear();
+            instance->processBlock (buffer, midi);
+            health.check (buffer);
+            if (i >= 29 * secondBlocks)
+                lastPeak = juce::jmax (lastPeak, buffer.getMagnitude (0, 512));
+        }
+        check (health.finite, "NaN input gives finite output");
+        check (lastPeak < 1.0e-4f, "the output falls silent after the tails, peak " + juce::String (lastPeak));
+    }
+
+    instance->releaseResources();
 }
 } // namespace
 
@@ -149,6 +358,8 @@ int main (int argc, char** argv)
 
         instance->releaseResources();
     }
+
+    hostMatrix (formats, desc);
 
     std::cout << (failures == 0 ? "host load test passed" : "host load test FAILED") << std::endl;
     return failures == 0 ? 0 : 1;

@@ -1,0 +1,417 @@
+#include "editor/VorlanLookAndFeel.h"
+#include "editor/ColourThemes.h"
+#include "editor/ComponentProperties.h"
+#include "editor/CardSurface.h"
+#include "editor/Crimson3D.h"
+#include "editor/EditorFonts.h"
+#include "editor/EditorPictures.h"
+#include "editor/ThemedPainters.h"
+
+#include <cmath>
+
+namespace
+{
+using juce::Slider;
+
+const ThemePalette& palette() { return getThemePalette (getThemeIndex()); }
+
+bool isHorizontalStyle (Slider::SliderStyle s)
+{
+    return s == Slider::LinearHorizontal || s == Slider::LinearBar || s == Slider::TwoValueHorizontal
+        || s == Slider::ThreeValueHorizontal;
+}
+
+bool isCapStyle (Slider::SliderStyle s) { return s == Slider::LinearHorizontal || s == Slider::TwoValueHorizontal; }
+bool isTwoValue (Slider::SliderStyle s) { return s == Slider::TwoValueHorizontal || s == Slider::TwoValueVertical; }
+
+juce::Colour sliderFill (const Slider& slider)
+{
+    if (isFizzetTheme())
+        return juce::Colours::white;
+    if (slider.isColourSpecified (Slider::rotarySliderFillColourId))
+        return slider.findColour (Slider::rotarySliderFillColourId);
+    return palette().c5;
+}
+
+// Proportion of value 0 in a range that crosses it (the zero point of bipolar fills).
+float zeroProportion (const Slider& s)
+{
+    const auto lo = s.getMinimum(), hi = s.getMaximum();
+    return hi > lo ? (float) ((0.0 - lo) / (hi - lo)) : 0.5f;
+}
+
+bool isBipolar (const Slider& s) { return s.getMinimum() < 0.0 && s.getMaximum() > 0.0; }
+
+float proportionOf (const Slider& s, double v)
+{
+    const auto lo = s.getMinimum(), hi = s.getMaximum();
+    return hi > lo ? (float) ((v - lo) / (hi - lo)) : 0.0f;
+}
+
+juce::Colour gripColour (float e)
+{
+    return (isMidasNoirTheme() ? palette().c5 : juce::Colours::white).withAlpha (0.92f * e);
+}
+
+// The lit part of a track: a soft wide stroke and the line itself.
+void drawTrackFill (juce::Graphics& g, juce::Colour fill, float e, bool vertical, float centre, float from, float to)
+{
+    const auto a = juce::jmin (from, to), b = juce::jmax (from, to);
+    if (b - a <= 0.5f)
+        return;
+    g.setColour (fill.withAlpha (0.3f * e));
+    g.fillRoundedRectangle (vertical ? juce::Rectangle<float> (centre - 3.5f, a, 7.0f, b - a)
+                                     : juce::Rectangle<float> (a, centre - 3.5f, b - a, 7.0f), 4.0f);
+    g.setColour (fill.withAlpha (0.95f * e));
+    g.fillRoundedRectangle (vertical ? juce::Rectangle<float> (centre - 2.0f, a, 4.0f, b - a)
+                                     : juce::Rectangle<float> (a, centre - 2.0f, b - a, 4.0f), 2.0f);
+}
+
+int thumbRadius (const Slider& slider, int fallback)
+{
+    const auto style = slider.getSliderStyle();
+    if (style == Slider::LinearVertical && slider.getWidth() >= 18)
+        return (int) std::ceil (VorlanLookAndFeel::faderHandleSize ((float) slider.getWidth()).getHeight() * 0.5f);
+    if (isCapStyle (style) && slider.getHeight() >= 12)
+        return (int) std::ceil (VorlanLookAndFeel::horizontalCapSize ((float) slider.getHeight()).getWidth() * 0.5f);
+    return fallback;
+}
+} // namespace
+
+VorlanLookAndFeel::VorlanLookAndFeel()
+    : juce::LookAndFeel_V4 (juce::LookAndFeel_V4::getDarkColourScheme())
+{
+    applyThemeColours();
+}
+
+void VorlanLookAndFeel::applyThemeColours()
+{
+    const auto& p = palette();
+    const auto darkened = juce::Colour ((juce::uint8) (p.c0.getRed() / 1.15f), (juce::uint8) (p.c0.getGreen() / 1.15f),
+                                        (juce::uint8) (p.c0.getBlue() / 1.15f), p.c0.getAlpha());
+    setColour (juce::ResizableWindow::backgroundColourId, p.c0);
+    setColour (Slider::thumbColourId, p.c5);
+    setColour (Slider::trackColourId, p.c5);
+    setColour (Slider::backgroundColourId, p.c2);
+    setColour (juce::TextButton::buttonColourId, p.c1);
+    setColour (juce::TextButton::buttonOnColourId, p.c7);
+    setColour (juce::TextButton::textColourOffId, p.c10);
+    setColour (juce::TextButton::textColourOnId, p.c14);
+    setColour (juce::ComboBox::backgroundColourId, p.c1);
+    setColour (juce::ComboBox::outlineColourId, p.c3);
+    setColour (juce::ComboBox::textColourId, juce::Colours::white);
+    setColour (juce::ComboBox::arrowColourId, juce::Colours::white);
+    setColour (juce::Label::textColourId, p.c10);
+    setColour (juce::PopupMenu::backgroundColourId, darkened);
+    setColour (juce::PopupMenu::textColourId, p.c15);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, p.c5.withAlpha (0.25f));
+}
+
+//==============================================================================
+void VorlanLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                              bool highlighted, bool down)
+{
+    const auto text = button.getButtonText();
+    const auto w = (float) button.getWidth(), h = (float) button.getHeight();
+    if (text == "<" || text == ">")
+    {
+        Crimson3D::drawPowerKey (g, { -4.0f, -4.0f, w + 8.0f, h + 8.0f }, button.getToggleState(), down, highlighted, false);
+
+        const auto cx = w * 0.5f, cy = h * 0.5f + (down ? 1.0f : 0.0f);
+        const auto hw = juce::jlimit (3.0f, 5.0f, w * 0.17f), hh = juce::jlimit (5.0f, 8.0f, h * 0.28f);
+        const auto dir = text == "<" ? 1.0f : -1.0f;
+        juce::Path chevron;
+        chevron.startNewSubPath (cx + dir * hw * 0.5f, cy - hh);
+        chevron.lineTo (cx - dir * hw * 0.5f, cy);
+        chevron.lineTo (cx + dir * hw * 0.5f, cy + hh);
+        g.setColour (juce::Colour (CardText::light).withAlpha ((juce::uint8) (highlighted ? 255 : 224)));
+        g.strokePath (chevron, juce::PathStrokeType (2.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        return;
+    }
+    drawThemedButtonBody (g, { 0.0f, 0.0f, w, h }, button.getToggleState(), down, highlighted);
+}
+
+juce::Font VorlanLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return makeFont (juce::jmin ((float) buttonHeight * 0.42f, 14.0f), true);
+}
+
+void VorlanLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+{
+    const auto text = button.getButtonText();
+    if (text == "<" || text == ">")
+        return;
+    if (! isFizzetTheme())
+    {
+        LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
+        return;
+    }
+    auto colour = juce::Colour (isOnLightCard (button) ? CardText::dark : CardText::light);
+    if (! button.isEnabled())   // false too when a parent is disabled
+        colour = colour.withMultipliedAlpha (0.5f);
+    g.setColour (colour);
+    g.setFont (getTextButtonFont (button, button.getHeight()));
+    g.drawFittedText (text, 6, 2, juce::jmax (0, button.getWidth() - 12), juce::jmax (0, button.getHeight() - 4),
+                      juce::Justification::centred, 1);
+}
+
+//==============================================================================
+void VorlanLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int buttonX, int buttonY,
+                                      int buttonW, int buttonH, juce::ComboBox&)
+{
+    const auto w = (float) juce::jmax (0, juce::jmax (0, width - 1) - 4);
+    const auto h = (float) juce::jmax (0, juce::jmax (0, height - 1) - 4);
+    Crimson3D::drawBlackWell (g, { 2.5f, 2.5f, w, h }, 8.0f);
+
+    const auto cx = (float) (buttonX + buttonW / 2), cy = (float) (buttonY + buttonH / 2);
+    juce::Path arrow;
+    arrow.addTriangle (cx - 4.0f, cy - 2.0f, cx + 4.0f, cy - 2.0f, cx, cy + 3.0f);
+    g.setColour (palette().c5);
+    g.fillPath (arrow);
+}
+
+//==============================================================================
+void VorlanLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    auto* parent = label.getParentComponent();
+    const bool parentIsCardOrCombo = parent != nullptr
+        && (dynamic_cast<juce::ComboBox*> (parent) != nullptr || dynamic_cast<CardSurface*> (parent) != nullptr);
+    if (! isOnLightCard (label) || label.isBeingEdited() || parentIsCardOrCombo)
+    {
+        LookAndFeel_V4::drawLabel (g, label);
+        return;
+    }
+
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    const auto font = getLabelFont (label);
+    g.setColour (juce::Colour (CardText::dark).withAlpha (label.isEnabled() ? 1.0f : 0.5f));
+    g.setFont (font);
+    const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    g.drawFittedText (label.getText(), area, label.getJustificationType(),
+                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
+}
+
+juce::Font VorlanLookAndFeel::getLabelFont (juce::Label& label)
+{
+    const auto font = label.getFont();
+    if ((bool) label.getProperties()[ComponentProperties::staticText()])
+        return makeFont (font.getHeight(), font.isBold());
+    return font;
+}
+
+//==============================================================================
+juce::Rectangle<float> VorlanLookAndFeel::horizontalCapSize (float sliderHeight)
+{
+    using namespace SliderPictureSizes;
+    const auto capScale = juce::jmin (1.0f, sliderHeight / ((float) capHeight * 0.5f));
+    return { (float) capWidth * 0.5f * capScale, (float) capHeight * 0.5f * capScale };
+}
+
+juce::Rectangle<float> VorlanLookAndFeel::faderHandleSize (float sliderWidth)
+{
+    using namespace SliderPictureSizes;
+    const auto handleScale = juce::jmin (1.0f, sliderWidth / ((float) handleWidth * 0.5f + 2.0f));
+    const auto w = (float) handleWidth * 0.5f * handleScale;
+    return { w, juce::jmax (12.0f, w * 0.46f) };
+}
+
+VorlanLookAndFeel::LinearForm VorlanLookAndFeel::linearFormFor (const Slider& slider, Slider::SliderStyle style)
+{
+    if (style == Slider::LinearVertical && slider.getSliderStyle() == Slider::LinearVertical && slider.getWidth() >= 18)
+        return LinearForm::verticalFader;
+    if (isCapStyle (style) && isCapStyle (slider.getSliderStyle()) && slider.getHeight() >= 12)
+        return LinearForm::horizontalCap;
+    return LinearForm::flat;
+}
+
+int VorlanLookAndFeel::getSliderThumbRadius (Slider& slider)
+{
+    const auto fallback = isHorizontalStyle (slider.getSliderStyle()) ? juce::jmin (12, slider.getHeight() / 2)
+                                                                      : juce::jmin (12, slider.getWidth() / 2);
+    return thumbRadius (slider, fallback);
+}
+
+void VorlanLookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi, int wi, int hi, float sliderPos,
+                                          float minSliderPos, float maxSliderPos, Slider::SliderStyle style, Slider& slider)
+{
+    const auto x = (float) xi, y = (float) yi, width = (float) wi, height = (float) hi;
+    const auto fill = sliderFill (slider);
+    const auto e = slider.isEnabled() ? 1.0f : 0.5f;
+    const auto r = (float) thumbRadius (slider, 7);
+    const auto& p = palette();
+
+    switch (linearFormFor (slider, style))
+    {
+        case LinearForm::verticalFader:
+        {
+            const auto cx = x + width * 0.5f;
+            const auto slot = juce::jmin (8.0f, width - 4.0f);
+            drawSliderSlot (g, { cx - slot * 0.5f, y - r, slot, height + 2.0f * r });
+            // The zero point of a bipolar range: where value 0 sits (the minimum is at the bottom).
+            const auto end = isBipolar (slider) ? y + (1.0f - zeroProportion (slider)) * height : y + height + r;
+            drawTrackFill (g, fill, e, true, cx, sliderPos, end);
+
+            const auto handle = faderHandleSize ((float) slider.getWidth()).withCentre ({ cx, sliderPos });
+            Crimson3D::drawBlackRaised (g, handle, juce::jmin (handle.getHeight() * 0.4f, 6.0f), 0.6f, true);
+            g.setColour (gripColour (e));
+            g.drawLine (handle.getX() + handle.getWidth() * 0.22f, sliderPos, handle.getX() + handle.getWidth() * 0.78f, sliderPos, 1.6f);
+            break;
+        }
+        case LinearForm::horizontalCap:
+        {
+            const auto cy = y + height * 0.5f;
+            const auto slot = juce::jmin (8.0f, height - 2.0f);
+            drawSliderSlot (g, { x - r, cy - slot * 0.5f, width + 2.0f * r, slot });
+            if (isTwoValue (style))
+                drawTrackFill (g, fill, e, false, cy, x + proportionOf (slider, slider.getMinValue()) * width,
+                               x + proportionOf (slider, slider.getMaxValue()) * width);
+            else
+                drawTrackFill (g, fill, e, false, cy, sliderPos, isBipolar (slider) ? x + zeroProportion (slider) * width : x - r);
+
+            const auto cap = horizontalCapSize ((float) slider.getHeight());
+            const auto drawThumb = [&] (float tx)
+            {
+                const auto thumb = cap.withCentre ({ tx, cy });
+                Crimson3D::drawBlackRaised (g, thumb, juce::jmin (thumb.getHeight() * 0.4f, 5.0f), 0.5f, true);
+                g.setColour (gripColour (e));
+                g.drawLine (tx, thumb.getY() + thumb.getHeight() * 0.24f, tx, thumb.getY() + thumb.getHeight() * 0.76f, 1.6f);
+            };
+            if (isTwoValue (style))
+            {
+                drawThumb (minSliderPos);
+                drawThumb (maxSliderPos);
+            }
+            else
+            {
+                drawThumb (sliderPos);
+            }
+            break;
+        }
+        case LinearForm::flat:
+        {
+            const bool vertical = style == Slider::LinearVertical;
+            const auto track = vertical ? juce::Rectangle<float> (4.0f, height).withCentre ({ x + width * 0.5f, y + height * 0.5f })
+                                        : juce::Rectangle<float> (width, 4.0f).withCentre ({ x + width * 0.5f, y + height * 0.5f });
+            g.setColour (p.c2);
+            g.fillRoundedRectangle (track, 2.0f);
+            g.setColour (p.c3);
+            g.drawRoundedRectangle (track, 2.0f, 1.0f);
+
+            const auto circle = [&] (juce::Point<float> c)
+            {
+                const auto dot = juce::Rectangle<float> (12.0f, 12.0f).withCentre (c);
+                g.setColour (fill);
+                g.fillEllipse (dot);
+                g.setColour (p.c0);
+                g.drawEllipse (dot, 1.0f);
+            };
+            const auto along = [&] (float pos) { return vertical ? juce::Point<float> (track.getCentreX(), pos)
+                                                                 : juce::Point<float> (pos, track.getCentreY()); };
+            const auto span = [&] (float a, float b, juce::Colour c)
+            {
+                const auto lo = juce::jmin (a, b), hi = juce::jmax (a, b);
+                g.setColour (c);
+                g.fillRoundedRectangle (vertical ? juce::Rectangle<float> (track.getX(), lo, track.getWidth(), hi - lo)
+                                                 : juce::Rectangle<float> (lo, track.getY(), hi - lo, track.getHeight()), 2.0f);
+            };
+
+            if (isTwoValue (style) || style == Slider::ThreeValueHorizontal || style == Slider::ThreeValueVertical)
+            {
+                // The thumbs sit on the track inset by 6 at each end (minimum at the bottom when vertical).
+                const auto place = [&] (double v)
+                {
+                    const auto t = proportionOf (slider, v);
+                    return vertical ? track.getBottom() - 6.0f - t * (track.getHeight() - 12.0f)
+                                    : track.getX() + 6.0f + t * (track.getWidth() - 12.0f);
+                };
+                const auto a = place (slider.getMinValue()), b = place (slider.getMaxValue());
+                span (a, b, fill.withAlpha ((juce::uint8) 153));
+                circle (along (a));
+                circle (along (b));
+            }
+            else
+            {
+                const auto start = isBipolar (slider)
+                    ? (vertical ? y + (1.0f - zeroProportion (slider)) * height : x + zeroProportion (slider) * width)
+                    : (vertical ? track.getBottom() : track.getX());
+                span (start, sliderPos, fill.withAlpha (0.75f));
+                circle (along (sliderPos));
+            }
+            break;
+        }
+    }
+}
+
+//==============================================================================
+int VorlanLookAndFeel::rotaryDotCount (float k) { return k <= 13.0f ? 19 : (k <= 20.0f ? 25 : 31); }
+
+void VorlanLookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int width, int height, float sliderPos,
+                                          float startAngle, float endAngle, Slider& slider)
+{
+    const auto pad = (int) slider.getProperties().getWithDefault (ComponentProperties::knobBottomPad(), 0);
+    const auto h = juce::jmax (0, height - pad);
+    const auto w6 = (float) juce::jmax (0, width - 6), h6 = (float) juce::jmax (0, h - 6);
+    const auto R = juce::jmin (w6, h6) * 0.5f;
+    const auto cx = (float) xi + 3.0f + w6 * 0.5f, cy = (float) yi + 3.0f + h6 * 0.5f;
+    const auto a = startAngle + sliderPos * (endAngle - startAngle);
+    const auto at = [cx, cy] (float angle, float d) { return juce::Point<float> (cx + d * std::sin (angle), cy - d * std::cos (angle)); };
+    const auto fill = sliderFill (slider);
+    const auto& p = palette();
+    const bool midas = isMidasNoirTheme();
+    const auto k = R - 2.0f;
+
+    if (k <= 4.0f)
+    {
+        if (k > 2.0f)
+        {
+            const auto body = juce::Rectangle<float> (2.0f * k, 2.0f * k).withCentre ({ cx, cy });
+            g.setColour (p.c1);
+            g.fillEllipse (body);
+            g.setColour (p.c3);
+            g.drawEllipse (body, 1.0f);
+        }
+        const auto tip = at (a, 0.72f * k);
+        g.setColour (fill);
+        g.drawLine ({ { cx, cy }, tip }, 2.0f);
+        g.setColour (fill.withAlpha ((juce::uint8) 64));
+        g.fillEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (tip));
+        g.setColour (fill);
+        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (tip));
+        return;
+    }
+
+    const auto face = juce::Rectangle<float> (1.5f * k, 1.5f * k).withCentre ({ cx, cy });
+    drawDropShadow (g, ShapeFillers::ellipseFill (face), juce::jmax (2.0f, 0.13f * k), juce::jmax (3.0f, 0.22f * k), 1.0f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2c2d31), face.getTopLeft(), juce::Colour (0xff0d0d0f),
+                                             face.getBottomRight(), false));
+    g.fillEllipse (face);
+
+    const auto rim = face.reduced (midas ? 0.8f : 0.7f);
+    if (midas)
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff3d27c), face.getTopLeft(), p.c5.withAlpha (0.3f),
+                                                 face.getBottomRight(), false));
+    else
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.26f), face.getTopLeft(),
+                                                 juce::Colours::white.withAlpha (0.02f), face.getBottomRight(), false));
+    g.drawEllipse (rim, midas ? 1.5f : 1.0f);
+
+    const auto n = rotaryDotCount (k);
+    const auto dotSize = 2.0f * juce::jlimit (0.7f, 1.4f, 0.045f * k);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto angle = startAngle + (endAngle - startAngle) * (float) i / (float) (n - 1);
+        const bool lit = angle <= a + 0.001f && a - startAngle > 0.01f;
+        if (lit)
+            g.setColour (midas ? p.c5.withAlpha (0.98f) : juce::Colour (CardText::light).withAlpha (0.95f));
+        else
+            g.setColour (midas ? p.c5.withAlpha (0.22f) : juce::Colours::white.withAlpha (0.3f));
+        g.fillEllipse (juce::Rectangle<float> (dotSize, dotSize).withCentre (at (angle, 0.93f * k)));
+    }
+
+    const auto t = juce::jmax (1.6f, 0.075f * k);
+    const juce::Line<float> pointer (at (a, 0.3f * k), at (a, 0.66f * k));
+    g.setColour ((midas ? p.c5 : fill).withAlpha ((juce::uint8) 71));
+    g.drawLine (pointer, 2.6f * t);
+    g.setColour (midas ? juce::Colour (0xfff3d27c) : juce::Colours::white);
+    g.drawLine (pointer, t);
+}

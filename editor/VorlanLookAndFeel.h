@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The editor's one look-and-feel: maps the current theme onto JUCE's colour ids and
+    draws buttons, combo boxes, labels and sliders in the moulded 3D look. Owners call
+    applyThemeColours on every theme change before they repaint, and clear it from
+    themselves before destroying it. */
+class VorlanLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    VorlanLookAndFeel();
+
+    void applyThemeColours();
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& background,
+                               bool highlighted, bool down) override;
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox&) override;
+
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+    juce::Font getLabelFont (juce::Label&) override;
+
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    int getSliderThumbRadius (juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    /** Which of the three linear forms a slider is drawn in. */
+    enum class LinearForm { verticalFader, horizontalCap, flat };
+    static LinearForm linearFormFor (const juce::Slider&, juce::Slider::SliderStyle style);
+
+    /** Thumb sizes of the two moulded linear forms at a slider's size. */
+    static juce::Rectangle<float> horizontalCapSize (float sliderHeight);
+    static juce::Rectangle<float> faderHandleSize (float sliderWidth);
+
+    /** The number of scale dots of a knob of inner radius k. */
+    static int rotaryDotCount (float k);
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlanLookAndFeel)
+};

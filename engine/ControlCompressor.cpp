@@ -1,0 +1,198 @@
+#include "engine/ControlCompressor.h"
+#include "engine/AudioMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+struct CurveRow
+{
+    float slowWeight, midWeight, fastScale;
+    float slowAttackMs, slowReleaseMs, midAttackMs, midReleaseMs, fastAttackMs, fastReleaseMs;
+    float intensity, kneeScale, thresholdScale, maxReductionDb, fastBlend;
+};
+
+// Polish, Snap, Blend Glue, Dual Drive, Front Line, Amber Punch, Silk.
+constexpr CurveRow curveRows[ControlCompressor::numCurves] {
+    { 0.55f, 0.35f, 0.10f, 45.0f, 350.0f, 15.0f, 120.0f, 3.0f, 80.0f, 0.85f, 1.3f, 1.0f, 10.0f, 0.25f },
+    { 0.15f, 0.40f, 0.45f, 30.0f, 180.0f, 8.0f, 60.0f, 0.5f, 35.0f, 1.4f, 0.5f, 1.1f, 14.0f, 0.9f },
+    { 0.60f, 0.30f, 0.10f, 40.0f, 400.0f, 18.0f, 150.0f, 3.0f, 90.0f, 0.6f, 1.6f, 0.9f, 8.0f, 0.2f },
+    { 0.45f, 0.25f, 0.30f, 35.0f, 300.0f, 12.0f, 100.0f, 1.0f, 45.0f, 1.0f, 1.0f, 1.0f, 12.0f, 0.65f },
+    { 0.10f, 0.45f, 0.45f, 25.0f, 160.0f, 6.0f, 50.0f, 0.4f, 30.0f, 1.5f, 0.6f, 1.15f, 16.0f, 0.85f },
+    { 0.35f, 0.35f, 0.30f, 30.0f, 220.0f, 10.0f, 80.0f, 0.8f, 40.0f, 1.1f, 1.1f, 1.0f, 13.0f, 0.7f },
+    { 0.45f, 0.40f, 0.15f, 50.0f, 450.0f, 20.0f, 160.0f, 2.0f, 100.0f, 0.75f, 1.5f, 0.95f, 9.0f, 0.3f },
+};
+
+struct ColourRow
+{
+    float drive, driveScale, bend, clipperMix, lift;
+};
+
+constexpr ColourRow colourRows[ControlCompressor::numCurves] {
+    { 0.5f, 1.2f, 0.15f, 0.7f, 0.1f },
+    { 0.9f, 1.8f, 0.05f, 0.25f, 0.25f },
+    { 0.35f, 1.0f, 0.1f, 0.8f, 0.05f },
+    { 0.55f, 1.3f, 0.12f, 0.5f, 0.12f },
+    { 0.7f, 1.5f, 0.08f, 0.35f, 0.2f },
+    { 1.0f, 1.6f, 0.35f, 0.6f, -0.15f },
+    { 0.4f, 1.1f, 0.05f, 0.85f, 0.05f },
+};
+
+int clampCurve (int index) { return juce::jlimit (0, ControlCompressor::numCurves - 1, index); }
+
+float coefficientForMs (float ms, double sampleRate)
+{
+    return AudioMath::onePoleCoefficient (ms * 0.001f, (float) sampleRate);
+}
+} // namespace
+
+//==============================================================================
+ControlCompressor::Settings ControlCompressor::mapMacro (float macroAmount, int curveIndex)
+{
+    const auto& row = curveRows[clampCurve (curveIndex)];
+    const float m = juce::jlimit (0.0f, 100.0f, macroAmount);
+
+    // Two straight segments that meet at the knob's centre (-8 dB, 3:1, 12 dB knee, +3 dB).
+    float thrBase, ratioBase, kneeBase, makeupBase;
+    if (m <= 50.0f)
+    {
+        const float x = m / 50.0f;
+        thrBase = -8.0f * x;
+        ratioBase = 1.0f + 2.0f * x;
+        kneeBase = 12.0f;
+        makeupBase = 3.0f * x;
+    }
+    else
+    {
+        const float y = (m - 50.0f) / 50.0f;
+        thrBase = -8.0f - 8.0f * y;
+        ratioBase = 3.0f + 3.0f * y;
+        kneeBase = 12.0f - 6.0f * y;
+        makeupBase = 3.0f + 4.0f * y;
+    }
+
+    return { thrBase * row.thresholdScale,
+             std::max (1.0f + (ratioBase - 1.0f) * row.intensity, 1.0f),
+             std::max (kneeBase * row.kneeScale, 0.01f),
+             std::pow (10.0f, makeupBase * row.intensity / 20.0f) };
+}
+
+float ControlCompressor::getMaximumReductionDb (int curveIndex)
+{
+    return curveRows[clampCurve (curveIndex)].maxReductionDb;
+}
+
+void ControlCompressor::LevelFollower::setTimes (float attackMs, float releaseMs, double rate)
+{
+    attackCoefficient = coefficientForMs (attackMs, rate);
+    releaseCoefficient = coefficientForMs (releaseMs, rate);
+}
+
+//==============================================================================
+void ControlCompressor::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    const int rampSteps = (int) std::floor (0.02 * sampleRate);
+    macro.reset (rampSteps);
+    colour.reset (rampSteps);
+    macro.setCurrentAndTargetValue (0.0f);
+    colour.setCurrentAndTargetValue (100.0f);
+    gainAttackCoefficient = coefficientForMs (2.0f, sampleRate);
+    gainReleaseCoefficient = coefficientForMs (12.0f, sampleRate);
+    updateCurve();
+    slowFollower.envelopeDb = midFollower.envelopeDb = fastFollower.envelopeDb = -100.0f;
+    reductionDb = 0.0f;
+}
+
+void ControlCompressor::setCurve (int index)
+{
+    curve = clampCurve (index);
+    updateCurve();
+}
+
+void ControlCompressor::updateCurve()
+{
+    const auto& row = curveRows[curve];
+    slowFollower.setTimes (row.slowAttackMs, row.slowReleaseMs, sampleRate);
+    midFollower.setTimes (row.midAttackMs, row.midReleaseMs, sampleRate);
+    fastFollower.setTimes (row.fastAttackMs, row.fastReleaseMs, sampleRate);
+}
+
+void ControlCompressor::setMacro (float amount)
+{
+    const float target = juce::jlimit (0.0f, 100.0f, amount);
+    if (! AudioMath::approximatelyEqual (target, macro.getTargetValue()))
+        macro.setTargetValue (target);
+}
+
+void ControlCompressor::setColour (float amount)
+{
+    const float target = juce::jlimit (0.0f, 100.0f, amount);
+    if (! AudioMath::approximatelyEqual (target, colour.getTargetValue()))
+        colour.setTargetValue (target);
+}
+
+float ControlCompressor::reductionFor (float envelopeDb) const
+{
+    const float d = envelopeDb - thresholdDb;
+    const float slope = 1.0f - 1.0f / ratio;
+    if (2.0f * d < -kneeDb)
+        return 0.0f;
+    if (2.0f * std::abs (d) <= kneeDb)
+    {
+        const float k = d + kneeDb * 0.5f;
+        return slope * k * k / (2.0f * kneeDb);
+    }
+    return slope * d;
+}
+
+float ControlCompressor::colourSample (float x, float a) const
+{
+    const auto& c = colourRows[curve];
+    const float drive = 1.0f + 2.5f * a * c.drive * c.driveScale;
+    const float e = x + 0.2f * a * c.bend * x * std::abs (x);
+    const float g = std::tanh (e * drive) / std::tanh (drive);
+    const float h = e / (1.0f + 0.5f * std::abs (e) * drive);
+    const float s = g + (h - g) * c.clipperMix;
+    return x + a * (s * (1.0f + 0.05f * a * c.lift) - x);
+}
+
+void ControlCompressor::processSample (float& left, float& right)
+{
+    const float rawMacro = macro.getNextValue();
+    const float m = juce::jlimit (0.0f, 100.0f, rawMacro);
+
+    const auto settings = mapMacro (m, curve);
+    thresholdDb = settings.thresholdDb;
+    ratio = settings.ratio;
+    kneeDb = settings.kneeDb;
+    makeupGain = settings.makeupGain;
+
+    const float levelDb = AudioMath::levelToDb (std::max (std::abs (left), std::abs (right)));
+    const float rSlow = reductionFor (slowFollower.process (levelDb));
+    const float rMid = reductionFor (midFollower.process (levelDb));
+    const float rFast = reductionFor (fastFollower.process (levelDb));
+
+    const auto& row = curveRows[curve];
+    const float average = (row.slowWeight * rSlow + row.midWeight * rMid) / std::max (row.slowWeight + row.midWeight, 0.0001f);
+    const float blended = average + std::max (rFast * row.fastScale - average, 0.0f) * row.fastBlend;
+    const float target = std::min (row.maxReductionDb, blended);
+
+    const float c = target > reductionDb ? gainAttackCoefficient : gainReleaseCoefficient;
+    reductionDb = target + (reductionDb - target) * c;
+
+    const float gain = AudioMath::gainFactorFromDb (-reductionDb) * makeupGain;
+    left *= gain;
+    right *= gain;
+
+    // The colour grows with the macro, so an untouched knob leaves the voice clean.
+    const float colourValue = colour.getNextValue();
+    const float n = juce::jlimit (0.0f, 1.0f, (colourValue / 100.0f) * juce::jlimit (0.0f, 1.0f, rawMacro / 100.0f));
+    const float a = n * std::sqrt (n);
+    if (a > 0.0001f)
+    {
+        left = colourSample (left, a);
+        right = colourSample (right, a);
+    }
+}

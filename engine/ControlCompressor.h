@@ -1,0 +1,62 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** One-knob voice compressor. Three decibel-domain level followers (slow, mid, fast) feed a
+    soft-knee gain computer; the curve type sets their time constants, weights and limits.
+    A saturating colour stage, scaled by the macro amount, follows. It runs per sample
+    inside the control module's oversampled section. */
+class ControlCompressor
+{
+public:
+    static constexpr int numCurves = 7;
+
+    /** The settings the macro knob gives for a curve. */
+    struct Settings
+    {
+        float thresholdDb, ratio, kneeDb, makeupGain;
+    };
+    static Settings mapMacro (float macro, int curve);
+
+    /** The largest gain reduction a curve allows, in dB. */
+    static float getMaximumReductionDb (int curve);
+
+    void prepare (double newSampleRate);
+    void setCurve (int index);
+    void setMacro (float amount);
+    void setColour (float amount);
+
+    void processSample (float& left, float& right);
+
+    float getReductionDb() const noexcept { return reductionDb; }
+
+private:
+    struct LevelFollower
+    {
+        float attackCoefficient = 0.0f, releaseCoefficient = 0.0f, envelopeDb = -100.0f;
+
+        void setTimes (float attackMs, float releaseMs, double sampleRate);
+        float process (float levelDb)
+        {
+            const float c = levelDb > envelopeDb ? attackCoefficient : releaseCoefficient;
+            envelopeDb = levelDb + (envelopeDb - levelDb) * c;
+            return envelopeDb;
+        }
+    };
+
+    void updateCurve();
+    float reductionFor (float envelopeDb) const;
+    float colourSample (float x, float strength) const;
+
+    double sampleRate = 44100.0;
+    int curve = 0;
+    LevelFollower slowFollower, midFollower, fastFollower;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> macro { 0.0f }, colour { 0.0f };
+    float thresholdDb = 0.0f;
+    float ratio = 1.0f;
+    float kneeDb = 12.0f;
+    float makeupGain = 1.0f;
+    float gainAttackCoefficient = 0.0f;
+    float gainReleaseCoefficient = 0.0f;
+    float reductionDb = 0.0f;
+};

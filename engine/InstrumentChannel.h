@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/InstrumentPreamp.h"
+#include "engine/InstrumentReverb.h"
+#include "engine/SendDucker.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+/** The standalone program's second source (guitar, keys, bass) mixed under the voice:
+    preamp, ducking under the voice, a seven-band EQ that follows the chosen instrument EQ
+    profile, its own reverb, then dry and reverb crossfaded, scaled and added to the voice.
+
+    Setters and process run on the audio thread and never allocate; prepare does not. */
+class InstrumentChannel
+{
+public:
+    static constexpr int numBands = 7;
+    /** How far a loud voice pulls the instrument down: 65 % (about -9.1 dB). */
+    static constexpr float duckingPercent = 65.0f;
+
+    /** One band of the channel's EQ; its frequency, Q and shape come from the profile. */
+    struct EqBand
+    {
+        juce::dsp::IIR::Filter<float> filterLeft, filterRight;
+        float frequencyHz = 1000.0f;
+        float q = 0.7f;
+        int type = 0;
+        float gainDb = 0.0f;
+        bool active = false;
+        bool dirty = true;
+    };
+
+    InstrumentChannel();
+
+    /** Prepares every stage for the rate and block size and clears all state. Makes the
+        first call to the profile table, so the audio thread never builds it. */
+    void prepare (double sampleRate, int blockSize);
+    void reset();
+
+    void setOn (bool shouldBeOn) noexcept { on = shouldBeOn; }
+    void setEqActive (bool shouldBeActive) noexcept { eqActive = shouldBeActive; }
+    void setPreampActive (bool shouldBeActive) noexcept { preampActive = shouldBeActive; }
+    /** Profile index, clamped to the table; a change takes over that profile's bands. */
+    void setCategory (int index);
+    /** Ignored outside 0..6 or when not finite; a changed gain is designed on the next EQ pass. */
+    void setBandGain (int index, float db);
+    void setReverbMix (float percent);
+    void setVolumeDb (float db);
+    void setPreampGain (float percent)  { preamp.setDrive (percent); }
+    void setBassDb (float db)           { preamp.setBassDb (db); }
+    void setMidDb (float db)            { preamp.setMidDb (db); }
+    void setTrebleDb (float db)         { preamp.setTrebleDb (db); }
+    void setPreampLevelDb (float db)    { preamp.setLevelDb (db); }
+    void setReverbAlgorithm (int index) { reverb.setAlgorithm (index); }
+    void setReverbDecay (float percent) { reverb.setDecay (percent); }
+    void setReverbParam1 (float percent) { reverb.setParam1 (percent); }
+    void setReverbParam2 (float percent) { reverb.setParam2 (percent); }
+    void setReverbParam3 (float percent) { reverb.setParam3 (percent); }
+
+    /** Processes the first numSamples of the instrument's two channels in place (it keeps
+        the processed dry signal) and adds the mix into the voice's first two channels.
+        The ducker listens to the voice as it is before the instrument is added. */
+    void process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument, int numSamples);
+
+    bool isOn() const noexcept { return on; }
+    int getCategory() const noexcept { return category; }
+    const EqBand& getBand (int index) const { return bands[(size_t) index]; }
+
+private:
+    void applyProfile();
+    void updateBandCoefficients (EqBand& band);
+
+    InstrumentPreamp preamp;
+    SendDucker ducker;
+    std::array<EqBand, numBands> bands;
+    double bandSampleRate = 44100.0;
+    InstrumentReverb reverb;
+    juce::AudioBuffer<float> reverbBuffer;
+    bool on = false;
+    bool eqActive = true;
+    bool preampActive = true;
+    int category = 0;
+    float reverbMix = 0.0f;
+    float volumeGain = 1.0f;
+};

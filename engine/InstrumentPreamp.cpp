@@ -1,0 +1,117 @@
+#include "engine/InstrumentPreamp.h"
+#include "engine/AudioMath.h"
+#include "engine/BiquadDesign.h"
+
+#include <cmath>
+
+namespace
+{
+using Design = juce::dsp::IIR::ArrayCoefficients<float>;
+
+float factorOf (float db)
+{
+    return AudioMath::gainFactorFromDb (juce::jlimit (-InstrumentPreamp::toneLimitDb, InstrumentPreamp::toneLimitDb, db));
+}
+} // namespace
+
+InstrumentPreamp::InstrumentPreamp()
+{
+    // Give every filter a second-order design now, so later updates only overwrite values.
+    prepare (sampleRate);
+}
+
+void InstrumentPreamp::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : 44100.0;
+    updateBass();
+    updateMid();
+    updateTreble();
+    reset();
+}
+
+void InstrumentPreamp::reset()
+{
+    for (auto* f : { &bassLeft, &bassRight, &midLeft, &midRight, &trebleLeft, &trebleRight })
+        f->reset();
+}
+
+void InstrumentPreamp::setDrive (float percent)
+{
+    if (std::isfinite (percent))
+        drivePercent = juce::jlimit (0.0f, 100.0f, percent);
+}
+
+bool InstrumentPreamp::takeNew (float value, float& stored)
+{
+    if (! std::isfinite (value) || AudioMath::approximatelyEqual (value, stored))
+        return false;
+    stored = value;
+    return true;
+}
+
+void InstrumentPreamp::setBassDb (float db)
+{
+    if (takeNew (db, bassDb))
+        updateBass();
+}
+
+void InstrumentPreamp::setMidDb (float db)
+{
+    if (takeNew (db, midDb))
+        updateMid();
+}
+
+void InstrumentPreamp::setTrebleDb (float db)
+{
+    if (takeNew (db, trebleDb))
+        updateTreble();
+}
+
+void InstrumentPreamp::setLevelDb (float db)
+{
+    if (std::isfinite (db))
+        levelGain = AudioMath::gainFactorFromDb (db);
+}
+
+void InstrumentPreamp::updateBass()
+{
+    const auto c = Design::makeLowShelf (sampleRate, BiquadDesign::clampFrequency (bassHz, sampleRate), bassQ, factorOf (bassDb));
+    BiquadDesign::assign (bassLeft, c);
+    BiquadDesign::assign (bassRight, c);
+}
+
+void InstrumentPreamp::updateMid()
+{
+    const auto c = Design::makePeakFilter (sampleRate, BiquadDesign::clampFrequency (midHz, sampleRate), midQ, factorOf (midDb));
+    BiquadDesign::assign (midLeft, c);
+    BiquadDesign::assign (midRight, c);
+}
+
+void InstrumentPreamp::updateTreble()
+{
+    const auto c = Design::makeHighShelf (sampleRate, BiquadDesign::clampFrequency (trebleHz, sampleRate), trebleQ, factorOf (trebleDb));
+    BiquadDesign::assign (trebleLeft, c);
+    BiquadDesign::assign (trebleRight, c);
+}
+
+void InstrumentPreamp::process (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    numSamples = juce::jmin (numSamples, buffer.getNumSamples());
+    const float drive = getDriveFactor();
+    const bool saturate = drivePercent > 0.0f;
+
+    for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
+    {
+        auto& bass = ch == 0 ? bassLeft : bassRight;
+        auto& mid = ch == 0 ? midLeft : midRight;
+        auto& treble = ch == 0 ? trebleLeft : trebleRight;
+        auto* x = buffer.getWritePointer (ch);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto v = saturate ? std::tanh (x[i] * drive) : x[i];
+            v = treble.processSample (mid.processSample (bass.processSample (v)));
+            x[i] = v * levelGain;
+        }
+    }
+}

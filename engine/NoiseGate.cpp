@@ -1,0 +1,39 @@
+#include "engine/NoiseGate.h"
+#include "engine/AudioMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+void NoiseGate::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    attackCoefficient = AudioMath::onePoleCoefficient (0.001f, (float) sampleRate);
+    releaseCoefficient = AudioMath::onePoleCoefficient (0.15f, (float) sampleRate);
+    envelopeDb = -100.0f;
+    gainDb = 0.0f;
+}
+
+void NoiseGate::setAmount (float amount)
+{
+    const float a = juce::jlimit (0.0f, 100.0f, amount) / 100.0f;
+    thresholdDb = 40.0f * a - 70.0f;
+    ratio = 9.0f * a + 1.0f;
+}
+
+void NoiseGate::processSample (float& left, float& right)
+{
+    const float levelDb = AudioMath::levelToDb (std::max (std::abs (left), std::abs (right)));
+
+    const float envCoefficient = levelDb > envelopeDb ? attackCoefficient : releaseCoefficient;
+    envelopeDb = levelDb + (envelopeDb - levelDb) * envCoefficient;
+
+    // Below the threshold every dB under it costs (1 - 1/ratio) dB; a ratio of 1 costs nothing.
+    const float targetDb = envelopeDb < thresholdDb ? (1.0f - 1.0f / ratio) * (envelopeDb - thresholdDb) : 0.0f;
+
+    const float gainCoefficient = targetDb < gainDb ? attackCoefficient : releaseCoefficient;
+    gainDb = targetDb + (gainDb - targetDb) * gainCoefficient;
+
+    const float gain = AudioMath::gainFactorFromDb (gainDb);
+    left *= gain;
+    right *= gain;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+/** Downward expander for the voice: a decibel-domain level follower (1 ms attack,
+    150 ms release) drives a gain that falls below the threshold by (1 - 1/ratio) dB per dB.
+    It runs per sample inside the control module's oversampled section, so prepare it with
+    the rate it is called at. The same gain goes to both channels. */
+class NoiseGate
+{
+public:
+    void prepare (double newSampleRate);
+
+    /** 0..100: the threshold moves from -70 to -30 dB and the ratio from 1 to 10. */
+    void setAmount (float amount);
+
+    void processSample (float& left, float& right);
+
+    float getThresholdDb() const noexcept { return thresholdDb; }
+    float getRatio() const noexcept { return ratio; }
+    float getGainDb() const noexcept { return gainDb; }
+
+private:
+    double sampleRate = 44100.0;
+    float thresholdDb = -70.0f;
+    float ratio = 1.0f;
+    float attackCoefficient = 0.0f;
+    float releaseCoefficient = 0.0f;
+    float envelopeDb = -100.0f;
+    float gainDb = 0.0f;
+};

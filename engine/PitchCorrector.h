@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/PitchDetector.h"
+#include "engine/PitchShifter.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** Pulls the sung pitch toward the nearest note of a key and scale. Every 128 samples
+    the detector's period is smoothed and slew-limited, mapped to a note, snapped to the
+    scale with hysteresis, and the correction (in semitones) glides toward it with a time
+    constant set by the retune speed; the shifter plays at 2^(correction / 12). */
+class PitchCorrector
+{
+public:
+    static constexpr int analysisInterval = 128;
+    static constexpr int releaseAfterAnalyses = 90;   ///< unvoiced analyses before the note is dropped
+    static constexpr int newStretchAfterAnalyses = 40; ///< unvoiced analyses before a new stretch starts
+    static constexpr float detectionThreshold = 0.18f;
+    static constexpr float minimumConfidence = 0.55f;
+    static constexpr float hysteresisSemitones = 0.15f;
+
+    void prepare (double sampleRate);
+
+    /** Raw parameter values: active from 0.5, key and scale rounded half away from zero. */
+    void setParameters (float activeRaw, float keyRaw, float scaleRaw, float retuneSpeedRaw, float amountRaw) noexcept;
+
+    /** In place on channels 0 and 1 (channel 0 alone for a mono buffer); nothing while
+        inactive or for an empty buffer. */
+    void process (juce::AudioBuffer<float>& buffer) noexcept;
+
+    bool isActive() const noexcept               { return active; }
+    int getKey() const noexcept                  { return key; }
+    int getScale() const noexcept                { return scale; }
+    float getRetuneSpeed() const noexcept        { return retuneSpeed; }
+    float getCorrectionAmount() const noexcept   { return correctionAmount; }
+    float getCorrectionSemitones() const noexcept { return correctionSemitones; }
+    float getCurrentPeriod() const noexcept      { return currentPeriod; }
+    int getTargetNote() const noexcept           { return targetNote; }
+    int getUnvoicedCount() const noexcept        { return unvoicedCount; }
+    const PitchDetector& getDetector() const noexcept { return detector; }
+    const PitchShifter& getShifter() const noexcept   { return shifter; }
+
+private:
+    void analyse() noexcept;
+    float scaleCorrection (float frequency) noexcept;
+
+    PitchDetector detector;
+    PitchShifter shifter;
+
+    double sampleRate = 44100.0;
+    bool active = false;
+    int key = 0;
+    int scale = 0;
+    float retuneSpeed = 0.0f;
+    float correctionAmount = 0.0f;
+    float currentPeriod = 220.5f;
+    int samplesUntilAnalysis = analysisInterval;
+    float periodHistory[3] {};
+    int historyFill = 0;
+    int unvoicedCount = releaseAfterAnalyses;
+    int targetNote = -1;
+    float correctionSemitones = 0.0f;
+};

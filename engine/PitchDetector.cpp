@@ -1,0 +1,241 @@
+#include "engine/PitchDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+int nextPowerOfTwo (int atLeast)
+{
+    int size = 1;
+    while (size < atLeast)
+        size <<= 1;
+    return size;
+}
+
+constexpr double pi = 3.14159265358979323846;
+} // namespace
+
+void PitchDetector::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    decimation = std::max (1, (int) std::lround (sampleRate / 11025.0));
+    decimatedRate = sampleRate / decimation;
+    minLag = std::max (2, (int) std::floor (decimatedRate / 1000.0));
+    maxLag = (int) std::ceil (decimatedRate / 65.0);
+    window = maxLag;
+    frameLength = 2 * maxLag + 4;
+    firLength = 8 * decimation + 1;
+
+    // Hamming-windowed sinc low-pass at 0.4 of the reduced rate's Nyquist share, unity at DC.
+    fir.assign ((size_t) firLength, 0.0f);
+    {
+        std::vector<double> taps ((size_t) firLength);
+        const double centre = (firLength - 1) / 2.0;
+        const double cutoff = 0.4 / decimation;
+        double sum = 0.0;
+        for (int i = 0; i < firLength; ++i)
+        {
+            const double x = i - centre;
+            const double sinc = std::abs (x) < 1.0e-9 ? 2.0 * cutoff : std::sin (2.0 * pi * cutoff * x) / (pi * x);
+            const double hamming = firLength > 1 ? 0.54 - 0.46 * std::cos (2.0 * pi * i / (firLength - 1)) : 1.0;
+            taps[(size_t) i] = hamming * sinc;
+            sum += taps[(size_t) i];
+        }
+        for (int i = 0; i < firLength; ++i)
+            fir[(size_t) i] = (float) (taps[(size_t) i] / sum);
+    }
+
+    const int inputSize = nextPowerOfTwo (firLength + 656 + (maxLag + 4) * decimation);
+    const int decimatedSize = nextPowerOfTwo (frameLength + 8);
+    inputRing.assign ((size_t) inputSize, 0.0f);
+    decimatedRing.assign ((size_t) decimatedSize, 0.0f);
+    inputMask = inputSize - 1;
+    decimatedMask = decimatedSize - 1;
+    frame.assign ((size_t) frameLength, 0.0f);
+    difference.assign ((size_t) maxLag + 4, 0.0f);
+    cmnd.assign ((size_t) maxLag + 4, 1.0f);
+    reset();
+}
+
+void PitchDetector::reset()
+{
+    std::fill (inputRing.begin(), inputRing.end(), 0.0f);
+    std::fill (decimatedRing.begin(), decimatedRing.end(), 0.0f);
+    std::fill (frame.begin(), frame.end(), 0.0f);
+    std::fill (difference.begin(), difference.end(), 0.0f);
+    std::fill (cmnd.begin(), cmnd.end(), 1.0f);
+    phase = 0;
+    inputCount = 0;
+    decimatedCount = 0;
+}
+
+void PitchDetector::push (float sample) noexcept
+{
+    if (inputRing.empty())
+        return;
+
+    inputRing[(size_t) (inputCount & inputMask)] = sample;
+    ++inputCount;
+
+    if (++phase < decimation)
+        return;
+
+    phase = 0;
+    const auto newest = inputCount - 1;
+    double y = 0.0;
+    for (int j = 0; j < firLength; ++j)
+        y += (double) fir[(size_t) j] * inputRing[(size_t) ((newest - j) & inputMask)];
+
+    decimatedRing[(size_t) (decimatedCount & decimatedMask)] = (float) y;
+    ++decimatedCount;
+}
+
+float PitchDetector::cmndAt (int lag, double& runningSum) noexcept
+{
+    const int s0 = frameLength - window;
+    double d = 0.0;
+    for (int k = 0; k < window; ++k)
+    {
+        const double diff = (double) frame[(size_t) (s0 + k)] - frame[(size_t) (s0 + k - lag)];
+        d += diff * diff;
+    }
+    difference[(size_t) lag] = (float) d;
+    runningSum += d;
+    const float value = runningSum > 1.0e-12 ? (float) (lag * d / runningSum) : 1.0f;
+    cmnd[(size_t) lag] = value;
+    return value;
+}
+
+PitchEstimate PitchDetector::detect (float threshold) noexcept
+{
+    PitchEstimate result;
+    if (frame.empty() || decimatedCount < frameLength)
+        return result;
+
+    // The newest frame, oldest sample first.
+    const auto first = decimatedCount - frameLength;
+    for (int i = 0; i < frameLength; ++i)
+        frame[(size_t) i] = decimatedRing[(size_t) ((first + i) & decimatedMask)];
+
+    cmnd[0] = 1.0f;
+    double runningSum = 0.0;
+    int lag = -1;
+    int bestLag = 0;
+    float bestValue = 2.0f;
+    int computedUpTo = 0;
+
+    for (int b = 1; b <= maxLag; ++b)
+    {
+        const float value = cmndAt (b, runningSum);
+        computedUpTo = b;
+        if (b < minLag)
+            continue;
+        if (value < bestValue)
+        {
+            bestValue = value;
+            bestLag = b;
+        }
+        if (value < threshold)
+        {
+            lag = b;
+            break;
+        }
+    }
+
+    float g = 1.0f;
+    if (lag > 0)
+    {
+        // Walk down to the bottom of the dip.
+        while (lag < maxLag)
+        {
+            const float next = computedUpTo > lag ? cmnd[(size_t) lag + 1] : cmndAt (lag + 1, runningSum);
+            computedUpTo = std::max (computedUpTo, lag + 1);
+            if (next < cmnd[(size_t) lag])
+                ++lag;
+            else
+                break;
+        }
+        g = cmnd[(size_t) lag];
+    }
+    else if (bestValue < 0.4f && bestLag > 0)
+    {
+        lag = bestLag;
+        g = bestValue;
+    }
+    else
+    {
+        return result;
+    }
+
+    // Silence has no period worth following.
+    double meanSquare = 0.0;
+    for (int k = frameLength - window; k < frameLength; ++k)
+        meanSquare += (double) frame[(size_t) k] * frame[(size_t) k];
+    meanSquare /= window;
+    if (meanSquare < 1.0e-8)
+        return result;
+
+    double refinedLag = lag;
+    if (lag > 1 && lag < maxLag)
+    {
+        if (computedUpTo <= lag)
+            cmndAt (lag + 1, runningSum);
+        const double a = cmnd[(size_t) lag - 1], m = cmnd[(size_t) lag], c = cmnd[(size_t) lag + 1];
+        const double den = a - 2.0 * m + c;
+        if (std::abs (den) > 1.0e-9)
+            refinedLag = lag + std::clamp ((a - c) * 0.5 / den, -1.0, 1.0);
+    }
+
+    float period = (float) (decimation * refinedLag);
+    period = refineAtFullRate (period);
+
+    result.voiced = true;
+    result.periodSamples = period;
+    result.confidence = std::clamp (1.0f - g, 0.0f, 1.0f);
+    return result;
+}
+
+float PitchDetector::refineAtFullRate (float period) const noexcept
+{
+    const int candidates = 2 * decimation + 3;
+    if (decimation <= 1 || candidates > 64)
+        return period;
+
+    const int count = std::min (decimation * window, 512);
+    const long centre = std::lround (period);
+    if (inputCount <= centre + decimation + count + 5)
+        return period;
+
+    const auto newest = inputCount - 1;
+    const long firstLag = centre - decimation - 1;
+    double errors[64];
+    int best = 0;
+    for (int c = 0; c < candidates; ++c)
+    {
+        const long k = firstLag + c;
+        double e = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            const double diff = (double) inputRing[(size_t) ((newest - i) & inputMask)]
+                              - inputRing[(size_t) ((newest - i - k) & inputMask)];
+            e += diff * diff;
+        }
+        errors[c] = e;
+        if (e < errors[best])
+            best = c;
+    }
+
+    if (best == 0 || best == candidates - 1)
+        return period;
+
+    double refined = (double) (firstLag + best);
+    const double a = errors[best - 1], m = errors[best], c = errors[best + 1];
+    const double den = a - 2.0 * m + c;
+    if (std::abs (den) > 1.0e-12)
+        refined += std::clamp ((a - c) * 0.5 / den, -1.0, 1.0);
+
+    if (std::abs (refined - period) > decimation + 1)
+        return period;
+    return (float) refined;
+}

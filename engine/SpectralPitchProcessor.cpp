@@ -1,0 +1,330 @@
+#include "engine/SpectralPitchProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+constexpr float twoPiF = 6.283185307179586f;
+constexpr float piF = 3.14159265358979f;
+
+/** An angle folded into -pi..pi. */
+inline float wrapPhase (float d) noexcept
+{
+    d = std::fmod (d + piF, twoPiF);
+    if (d < 0.0f)
+        d += twoPiF;
+    return d - piF;
+}
+
+/** Linear interpolation of v at x (x >= 0), the last element repeated beyond the end. */
+inline float interpolate (const std::vector<float>& v, float x) noexcept
+{
+    const int last = (int) v.size() - 1;
+    const int i = std::min ((int) x, last);
+    const float frac = std::min (x - (float) i, 1.0f);
+    return (1.0f - frac) * v[(size_t) i] + frac * v[(size_t) std::min (i + 1, last)];
+}
+} // namespace
+
+SpectralPitchProcessor::SpectralPitchProcessor() = default;
+
+void SpectralPitchProcessor::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    inputRingSize = ringSize;
+    outputRingSize = ringSize;
+
+    window.resize ((size_t) frameLength);
+    for (int i = 0; i < frameLength; ++i)
+        window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (2.0 * pi * i / (frameLength - 1)));
+
+    // Only the first channel state runs the transform; the second lends its dry line to
+    // the right channel, so it keeps just that.
+    auto& first = channel[0];
+    first.inputRing.assign ((size_t) inputRingSize, 0.0f);
+    first.previousPhase.assign ((size_t) binCount, 0.0f);
+    first.synthesisPhase.assign ((size_t) binCount, 0.0f);
+    first.outputAccumulator.assign ((size_t) outputRingSize, 0.0f);
+    first.windowAccumulator.assign ((size_t) outputRingSize, 0.0f);
+    for (auto& state : channel)
+        state.dryRing.assign ((size_t) frameLength, 0.0f);
+
+    for (auto* v : { &spectrum, &transformed, &cepstrum, &cepstrumOut, &synthesis, &synthesisOut })
+        v->assign ((size_t) frameLength, Complex {});
+    for (auto* v : { &logMagnitude, &envelope, &fineStructure, &trueFrequency, &shiftedFineStructure,
+                     &shiftedFrequency, &shiftedEnvelope })
+        v->assign ((size_t) binCount, 0.0f);
+    magnitudeOut.assign ((size_t) binCount, 0.0f);
+    centredPhase.assign ((size_t) binCount, 0.0f);
+    peakBins.assign ((size_t) binCount, 0);
+
+    powerCoefficient = (float) (1.0 - std::exp (-1.0 / (0.08 * sampleRate)));
+    gainCoefficient = (float) (1.0 - std::exp (-1.0 / (0.01 * sampleRate)));
+    reset();
+}
+
+void SpectralPitchProcessor::reset()
+{
+    gain = 1.0f;
+    dryPower = wetPower = 0.0f;
+    resetChannels();
+}
+
+void SpectralPitchProcessor::resetChannels()
+{
+    for (auto& state : channel)
+    {
+        for (auto* v : { &state.inputRing, &state.previousPhase, &state.synthesisPhase, &state.outputAccumulator,
+                         &state.windowAccumulator, &state.dryRing })
+            std::fill (v->begin(), v->end(), 0.0f);
+        state.inputPosition = 0;
+        state.outputPosition = 0;
+        state.dryPosition = 0;
+        state.havePreviousFrame = false;
+        state.samplesUntilFrame = frameLength;
+    }
+}
+
+void SpectralPitchProcessor::setPitchSemitones (float semitones) noexcept
+{
+    if (std::isfinite (semitones))
+        pitchFactor = std::exp2 (std::clamp (semitones, -48.0f, 48.0f) / 12.0f);
+}
+
+void SpectralPitchProcessor::setFormantSemitones (float semitones) noexcept
+{
+    if (std::isfinite (semitones))
+        formantFactor = std::exp2 (std::clamp (semitones, -48.0f, 48.0f) / 12.0f);
+}
+
+void SpectralPitchProcessor::setMix (float amount) noexcept
+{
+    mix = std::isfinite (amount) ? std::clamp (amount, 0.0f, 100.0f) / 100.0f : 0.0f;
+}
+
+void SpectralPitchProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    const int numChannels = buffer.getNumChannels();
+    if (mix <= 0.0f || ! isPrepared() || numChannels <= 0)
+        return;
+
+    const int numSamples = buffer.getNumSamples();
+    float* left = buffer.getWritePointer (0);
+    float* right = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+    auto& state = channel[0];
+    auto& rightState = channel[1];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float inLeft = left[i];
+        const float inRight = right != nullptr ? right[i] : inLeft;
+
+        // Dry delay of frameLength samples, the same as the wet path's.
+        const int dryPosition = state.dryPosition;
+        const float dryLeft = state.dryRing[(size_t) dryPosition];
+        state.dryRing[(size_t) dryPosition] = inLeft;
+        float dryRight = dryLeft;
+        if (right != nullptr)
+        {
+            dryRight = rightState.dryRing[(size_t) dryPosition];
+            rightState.dryRing[(size_t) dryPosition] = inRight;
+        }
+        state.dryPosition = (dryPosition + 1) % frameLength;
+        rightState.dryPosition = state.dryPosition;
+
+        state.inputRing[(size_t) state.inputPosition] = right != nullptr ? (inLeft + inRight) * 0.5f : inLeft;
+        state.inputPosition = (state.inputPosition + 1) % inputRingSize;
+
+        if (--state.samplesUntilFrame <= 0)
+        {
+            processFrame (state);
+            state.samplesUntilFrame += hopSize;
+        }
+
+        const int out = state.outputPosition;
+        const float y = state.outputAccumulator[(size_t) out];
+        const float weight = state.windowAccumulator[(size_t) out];
+        state.outputAccumulator[(size_t) out] = 0.0f;
+        state.windowAccumulator[(size_t) out] = 0.0f;
+        state.outputPosition = (out + 1) % outputRingSize;
+        const float wet = weight > 0.05f ? y / weight : y;
+
+        // Match the wet loudness to the dry voice.
+        const float dryMono = right != nullptr ? (dryLeft + dryRight) * 0.5f : dryLeft;
+        dryPower += (dryMono * dryMono - dryPower) * powerCoefficient;
+        wetPower += (wet * wet - wetPower) * powerCoefficient;
+        const float target = (dryPower > 1.0e-10f && wetPower > 1.0e-10f)
+                                 ? std::clamp (std::sqrt (dryPower / wetPower), 0.5f, 4.0f)
+                                 : gain;
+        gain += (target - gain) * gainCoefficient;
+
+        const float wetPart = mix * gain * wet;
+        left[i] = (1.0f - mix) * dryLeft + wetPart;
+        if (right != nullptr)
+            right[i] = (1.0f - mix) * dryRight + wetPart;
+    }
+}
+
+void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
+{
+    const auto rate = (float) sampleRate;
+    const float binWidth = rate / (float) frameLength;
+    const float expectedAdvance = twoPiF * (float) hopSize / (float) frameLength; // per bin index
+    const float hopSeconds = (float) hopSize / rate;
+
+    // 1. Analysis of the newest frameLength input samples, oldest first.
+    for (int i = 0; i < frameLength; ++i)
+    {
+        const int index = (state.inputPosition + i - frameLength + inputRingSize) % inputRingSize;
+        spectrum[(size_t) i] = Complex (window[(size_t) i] * state.inputRing[(size_t) index], 0.0f);
+    }
+    fft.perform (spectrum.data(), transformed.data(), false);
+
+    // 2. Magnitudes, phases and the true frequency of every bin.
+    const bool firstFrame = ! state.havePreviousFrame;
+    for (int j = 0; j < binCount; ++j)
+    {
+        const auto bin = transformed[(size_t) j];
+        const float magnitude = std::hypot (bin.real(), bin.imag());
+        const float phase = std::atan2 (bin.imag(), bin.real());
+        if (! firstFrame)
+        {
+            const float d = wrapPhase (phase - state.previousPhase[(size_t) j] - (float) j * expectedAdvance);
+            trueFrequency[(size_t) j] = d * rate / (twoPiF * (float) hopSize) + (float) j * binWidth;
+        }
+        else
+        {
+            trueFrequency[(size_t) j] = (float) j * binWidth;
+        }
+        state.previousPhase[(size_t) j] = phase;
+        logMagnitude[(size_t) j] = std::log (magnitude + 1.0e-9f);
+    }
+    state.havePreviousFrame = true;
+
+    // 3.-4. Envelope by cepstral liftering; the rest is the fine (harmonic) structure.
+    cepstrum[0] = Complex (logMagnitude[0], 0.0f);
+    for (int k = 1; k < frameLength / 2; ++k)
+        cepstrum[(size_t) k] = cepstrum[(size_t) (frameLength - k)] = Complex (logMagnitude[(size_t) k], 0.0f);
+    cepstrum[(size_t) frameLength / 2] = Complex (logMagnitude[(size_t) frameLength / 2], 0.0f);
+    fft.perform (cepstrum.data(), cepstrumOut.data(), true);
+
+    int lifter = (int) (0.003 * sampleRate);
+    if (lifter < 3)
+        lifter = 2;
+    for (int k = 0; k < frameLength; ++k)
+        cepstrum[(size_t) k] = (k < lifter || k > frameLength - lifter) ? cepstrumOut[(size_t) k] : Complex {};
+    fft.perform (cepstrum.data(), cepstrumOut.data(), false);
+    for (int j = 0; j < binCount; ++j)
+    {
+        envelope[(size_t) j] = cepstrumOut[(size_t) j].real();
+        fineStructure[(size_t) j] = logMagnitude[(size_t) j] - envelope[(size_t) j];
+    }
+
+    // 5. Move the fine structure and frequencies by the pitch factor, the envelope by the formant factor.
+    const float lastBin = (float) (binCount - 1);
+    for (int k = 0; k < binCount; ++k)
+    {
+        const float source = (float) k / pitchFactor;
+        if (source >= 0.0f && source <= lastBin)
+        {
+            shiftedFineStructure[(size_t) k] = interpolate (fineStructure, source);
+            shiftedFrequency[(size_t) k] = pitchFactor * interpolate (trueFrequency, source);
+        }
+        else
+        {
+            shiftedFineStructure[(size_t) k] = 0.0f;
+            shiftedFrequency[(size_t) k] = 0.0f;
+        }
+
+        const float envelopeSource = (float) k / formantFactor;
+        shiftedEnvelope[(size_t) k] = envelopeSource < 0.0f ? 0.0f : interpolate (envelope, std::min (envelopeSource, lastBin));
+    }
+
+    // 6. Resynthesis. Each output bin's magnitude is the moved envelope times the moved fine
+    //    structure. Phases: a partial spreads over several neighbouring bins whose phases must
+    //    keep the relation of a window centred in the frame; bins that each accumulated their
+    //    own phase would drift apart (and, moved together by the pitch factor, land in phase
+    //    with one another, which puts the partial's energy at the frame edges where the window
+    //    removes it). So only the spectral peaks accumulate their phase from frame to frame;
+    //    every other bin is locked to the peak nearest to it with the phase offset it had in
+    //    the analysis around its source bin. Without a pitch change this reproduces the
+    //    analysis phases exactly, so the wet path equals the input. Phases are kept folded so
+    //    float precision does not wear away over a long performance.
+    const float lastSource = (float) (binCount - 1);
+    const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
+    for (int m = 0; m < binCount; ++m)
+    {
+        magnitudeOut[(size_t) m] = std::exp (shiftedEnvelope[(size_t) m] + shiftedFineStructure[(size_t) m]);
+        // The analysis phase at the source bin, with the window-centre slope removed; near a
+        // partial it is nearly constant across the bins of that partial.
+        const float sourcePosition = std::min ((float) m / pitchFactor, lastSource);
+        const int source = std::min ((int) std::lround (sourcePosition), binCount - 1);
+        centredPhase[(size_t) m] = state.previousPhase[(size_t) source] + centreSlope * (float) source;
+    }
+
+    int numPeaks = 0;
+    for (int m = 1; m < binCount - 1; ++m)
+        if (magnitudeOut[(size_t) m] > magnitudeOut[(size_t) m - 1] && magnitudeOut[(size_t) m] >= magnitudeOut[(size_t) m + 1])
+            peakBins[(size_t) numPeaks++] = m;
+
+    const float hopPhasePerHz = twoPiF * hopSeconds;
+    if (numPeaks == 0)
+    {
+        for (int m = 1; m < binCount - 1; ++m)
+        {
+            float& accumulated = state.synthesisPhase[(size_t) m];
+            accumulated = firstFrame ? wrapPhase (centredPhase[(size_t) m] - centreSlope * (float) m)
+                                     : wrapPhase (accumulated + shiftedFrequency[(size_t) m] * hopPhasePerHz);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numPeaks; ++i)
+        {
+            const int p = peakBins[(size_t) i];
+            float& accumulated = state.synthesisPhase[(size_t) p];
+            accumulated = firstFrame ? wrapPhase (centredPhase[(size_t) p] - centreSlope * (float) p)
+                                     : wrapPhase (accumulated + shiftedFrequency[(size_t) p] * hopPhasePerHz);
+        }
+
+        int peakIndex = 0;
+        for (int m = 1; m < binCount - 1; ++m)
+        {
+            // The region of a peak reaches halfway to its neighbours.
+            while (peakIndex + 1 < numPeaks && 2 * m > peakBins[(size_t) peakIndex] + peakBins[(size_t) peakIndex + 1])
+                ++peakIndex;
+            const int p = peakBins[(size_t) peakIndex];
+            if (m != p)
+                state.synthesisPhase[(size_t) m] = wrapPhase (state.synthesisPhase[(size_t) p]
+                                                              + (centredPhase[(size_t) m] - centredPhase[(size_t) p])
+                                                              - centreSlope * (float) (m - p));
+        }
+    }
+
+    // The DC and Nyquist bins are real: they keep the sign of their analysis bins.
+    const auto realBin = [this] (int bin)
+    {
+        const float magnitude = magnitudeOut[(size_t) bin];
+        return Complex (transformed[(size_t) bin].real() < 0.0f ? -magnitude : magnitude, 0.0f);
+    };
+    synthesis[0] = realBin (0);
+    for (int m = 1; m < frameLength / 2; ++m)
+    {
+        synthesis[(size_t) m] = std::polar (magnitudeOut[(size_t) m], state.synthesisPhase[(size_t) m]);
+        synthesis[(size_t) (frameLength - m)] = std::conj (synthesis[(size_t) m]);
+    }
+    const int nyquist = frameLength / 2;
+    synthesis[(size_t) nyquist] = realBin (nyquist);
+    fft.perform (synthesis.data(), synthesisOut.data(), true);
+
+    // 7. Overlap-add, one sample further on than the read position, so frame sample m
+    //    (input sample t - 2047 + m) is heard at t + m + 1: frameLength samples late, as the dry path.
+    for (int m = 0; m < frameLength; ++m)
+    {
+        const int p = (state.outputPosition + m + 1) % outputRingSize;
+        state.outputAccumulator[(size_t) p] += window[(size_t) m] * synthesisOut[(size_t) m].real();
+        state.windowAccumulator[(size_t) p] += window[(size_t) m] * window[(size_t) m];
+    }
+}

@@ -1,6 +1,7 @@
 // Real-time factor of the whole processor: audio seconds processed per CPU second,
 // 10 s of stereo audio at 48 kHz in blocks of 64, 128 and 512 samples.
 
+#include "BusySoundboard.h"
 #include "engine/VorlanAudioProcessor.h"
 #include "engine/ParameterIDs.h"
 #include "platform/UserFolders.h"
@@ -20,7 +21,7 @@ void setParam (VorlanAudioProcessor& p, const juce::String& id, float plain)
 }
 
 /** Every module on, AI and studio mode, every voice effect, reverb and delay, motion,
-    and the standalone instrument channel. */
+    and the standalone instrument channel. The soundboard is filled after prepareToPlay. */
 void configureWorstCase (VorlanAudioProcessor& p)
 {
     using namespace ParameterIDs;
@@ -50,6 +51,9 @@ void runProcessor (benchmark::State& state, bool worstCase)
     if (worstCase)
         configureWorstCase (processor);
     processor.prepareToPlay (sampleRate, blockSize);
+    // The soundboard busy: twelve pads with eight voices each.
+    if (worstCase)
+        BusySoundboard::fill (processor.soundboardEngine, tempBase.getChildFile ("audio"));
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -58,6 +62,10 @@ void runProcessor (benchmark::State& state, bool worstCase)
 
     for (auto _ : state)
     {
+        // Every iteration plays the same stretch of the pads (the tone outlasts one run).
+        if (worstCase)
+            BusySoundboard::startEveryVoice (processor.soundboardEngine);
+
         for (int b = 0; b < blocks; ++b)
         {
             for (int i = 0; i < blockSize; ++i)

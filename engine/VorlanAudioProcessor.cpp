@@ -91,6 +91,12 @@ VorlanAudioProcessor::VorlanAudioProcessor()
 {
     cacheParameterPointers();
 
+    // MIDI learn reaches the pads, and asks which macro switches are held while their
+    // note is down. Until the macro engine answers (macroEngine.isHoldMacroParameter),
+    // no switch is in Hold mode: every note-bound parameter flips.
+    midiLearnEngine.soundboard = &soundboardEngine;
+    midiLearnEngine.isHoldMacro = [] (const juce::String&) { return false; };
+
     inputSource = UserSettings::readInputSource();
     instrumentSource = UserSettings::readInstrumentSource();
     qualityMode = UserSettings::readQualityMode();
@@ -362,11 +368,13 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     instrumentChannel.prepare (sampleRate, samplesPerBlock);
 
     // 16. Soundboard.
+    soundboardEngine.prepareToPlay (sampleRate, samplesPerBlock);
 }
 
 void VorlanAudioProcessor::releaseResources()
 {
     // 1. Soundboard.
+    soundboardEngine.releaseResources();
 
     // 2. Linear-phase equaliser.
     linearPhaseEq.reset();
@@ -378,6 +386,7 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     juce::ScopedNoDenormals noDenormals;
 
     // Learned MIDI is dispatched first; the processor produces no MIDI.
+    midiLearnEngine.processMidi (midi, valueTreeState);
     midi.clear();
 
     BlockLevels levels;
@@ -463,6 +472,7 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
             juce::FloatVectorOperations::clear (buffer.getWritePointer (ch), n);
 
     // Soundboard pads: after the output gain and the mute.
+    soundboardEngine.mixInto (buffer);
 
     outputLimiter.process (buffer, n);
     levels.output = std::max (levels.output, bufferPeakDecibels (buffer, n));

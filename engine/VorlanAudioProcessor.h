@@ -15,6 +15,8 @@
 #include "engine/MultiVoiceDetune.h"
 #include "engine/NoiseGate.h"
 #include "engine/OutputLimiter.h"
+#include "control/MidiLearnEngine.h"
+#include "control/SoundboardEngine.h"
 #include "engine/Phaser.h"
 #include "engine/PitchCorrector.h"
 #include "engine/PowerStage.h"
@@ -81,8 +83,10 @@ public:
 
     // Engines (member order is construction order).
     // soundboardEngine
+    SoundboardEngine soundboardEngine;
 
     // midiLearnEngine
+    MidiLearnEngine midiLearnEngine;
 
     // hotkeyLearnEngine
 

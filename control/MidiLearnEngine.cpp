@@ -1,0 +1,377 @@
+#include "control/MidiLearnEngine.h"
+#include "control/AppDataFolder.h"
+#include "control/SoundboardEngine.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+bool channelMatches (const MidiBinding& b, int channel, bool isSystemMessage)
+{
+    return b.channel == 0 || (b.channel == channel && ! isSystemMessage);
+}
+
+bool sameTarget (const MidiBinding& a, int type, const juce::String& paramID, int padIndex)
+{
+    if (a.type != type)
+        return false;
+    return type == BindingTarget::parameter ? a.paramID == paramID : a.padIndex == padIndex;
+}
+} // namespace
+
+//==============================================================================
+MidiLearnEngine::MidiLearnEngine()
+{
+    loadBindings();
+    startTimer (500);
+}
+
+MidiLearnEngine::~MidiLearnEngine()
+{
+    stopTimer();
+    if (dirty.load())
+        saveBindings();
+}
+
+juce::File MidiLearnEngine::midiBindingsFile()
+{
+    return AppDataFolder::getFile ("midiBindings.json");
+}
+
+//==============================================================================
+void MidiLearnEngine::processMidi (const juce::MidiBuffer& midi, juce::AudioProcessorValueTreeState& tree)
+{
+    for (const auto metadata : midi)
+    {
+        if (metadata.numBytes < 1)
+            continue;
+
+        const auto* data = metadata.data;
+        const int status = data[0];
+        const int d1 = metadata.numBytes > 1 ? data[1] : 0;
+        const int d2 = metadata.numBytes > 2 ? data[2] : 0;
+        const int kind = status & 0xF0;
+        const int channel = (status & 0x0F) + 1;
+        const bool isController = kind == 0xB0;
+        const bool isNoteOn = kind == 0x90 && d2 > 0;
+        const bool isNoteOff = kind == 0x80 || (kind == 0x90 && d2 == 0);
+
+        if (learning.load() && (isController || isNoteOn))
+        {
+            // The message that teaches a binding is consumed, so the control does not jump
+            // on it. A pad waits for a note; a controller passes through meanwhile.
+            bool consumed = false;
+            {
+                const juce::ScopedLock sl (lock);
+                if (learning.load() && ! (learnType == BindingTarget::pad && isController))
+                {
+                    learnFrom (channel, isNoteOn, d1);
+                    learning.exchange (false);
+                    consumed = true;
+                }
+            }
+            if (consumed)
+            {
+                dirty.exchange (true);
+                continue;
+            }
+        }
+
+        if (isController)
+            dispatchController (channel, d1, d2, tree);
+        else if (isNoteOn)
+            dispatchNoteOn (channel, d1, tree);
+        else if (isNoteOff)
+            dispatchNoteOff (channel, d1, tree);
+    }
+}
+
+void MidiLearnEngine::learnFrom (int channel, bool isNote, int number)
+{
+    // Called under `lock`. Room was reserved by the start operation, so neither the
+    // append nor the parking of replaced bindings allocates; moves and swaps of the
+    // identifiers only exchange pointers.
+    MidiBinding learned;
+    learned.type = learnType;
+    learned.channel = channel;
+    learned.isNoteOn = isNote;
+    learned.ccOrNote = number;
+    learned.paramID = learnParamID;
+    learned.padIndex = learnPadIndex;
+
+    size_t kept = 0;
+    for (size_t i = 0; i < bindings.size(); ++i)
+    {
+        if (sameTarget (bindings[i], learnType, learnParamID, learnPadIndex))
+        {
+            if (parked.size() < parked.capacity())
+                parked.push_back (std::move (bindings[i]));
+            else
+                continue; // not reached: the start operation reserved room for every binding
+        }
+        else
+        {
+            if (kept != i)
+                std::swap (bindings[kept], bindings[i]);
+            ++kept;
+        }
+    }
+    // What is left past `kept` was moved out (empty identifiers): destroying it frees nothing.
+    bindings.resize (kept);
+
+    if (bindings.size() < bindings.capacity())
+        bindings.push_back (std::move (learned));
+}
+
+void MidiLearnEngine::dispatchController (int channel, int number, int value, juce::AudioProcessorValueTreeState& tree)
+{
+    const juce::ScopedLock sl (lock);
+    for (const auto& b : bindings)
+    {
+        if (b.type != BindingTarget::parameter || b.isNoteOn || b.ccOrNote != number || ! channelMatches (b, channel, false))
+            continue;
+        if (auto* parameter = tree.getParameter (b.paramID))
+            parameter->setValueNotifyingHost ((float) value / 127.0f);
+    }
+}
+
+void MidiLearnEngine::dispatchNoteOn (int channel, int number, juce::AudioProcessorValueTreeState& tree)
+{
+    const juce::ScopedLock sl (lock);
+    for (const auto& b : bindings)
+    {
+        if (! b.isNoteOn || b.ccOrNote != number || ! channelMatches (b, channel, false))
+            continue;
+
+        if (b.type == BindingTarget::pad)
+        {
+            if (soundboard != nullptr)
+                soundboard->triggerPad (b.padIndex);
+        }
+        else if (b.type == BindingTarget::parameter)
+        {
+            if (auto* parameter = tree.getParameter (b.paramID))
+            {
+                if (holdsHoldMacro (b.paramID))
+                    parameter->setValueNotifyingHost (1.0f);
+                else
+                    parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 1.0f : 0.0f);
+            }
+        }
+    }
+}
+
+void MidiLearnEngine::dispatchNoteOff (int channel, int number, juce::AudioProcessorValueTreeState& tree)
+{
+    const juce::ScopedLock sl (lock);
+    for (const auto& b : bindings)
+    {
+        if (! b.isNoteOn || b.ccOrNote != number || ! channelMatches (b, channel, false))
+            continue;
+
+        if (b.type == BindingTarget::pad)
+        {
+            if (soundboard != nullptr && juce::isPositiveAndBelow (b.padIndex, SoundboardEngine::numPads))
+                soundboard->releasePad (b.padIndex);
+        }
+        else if (b.type == BindingTarget::parameter && holdsHoldMacro (b.paramID))
+        {
+            if (auto* parameter = tree.getParameter (b.paramID))
+                parameter->setValueNotifyingHost (0.0f);
+        }
+    }
+}
+
+bool MidiLearnEngine::holdsHoldMacro (const juce::String& paramID) const
+{
+    return isHoldMacro != nullptr && isHoldMacro (paramID);
+}
+
+//==============================================================================
+void MidiLearnEngine::reserveForLearn()
+{
+    // Called under `lock`: room for the learned binding and for parking every binding it
+    // may replace, so the audio thread's learn never allocates.
+    bindings.reserve (bindings.size() + 1);
+    parked.reserve (parked.size() + bindings.size());
+}
+
+void MidiLearnEngine::startLearningForParameter (const juce::String& paramID)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        reserveForLearn();
+        learnType = BindingTarget::parameter;
+        learnParamID = paramID;
+        learnPadIndex = -1;
+        learning.exchange (true);
+    }
+}
+
+void MidiLearnEngine::startLearningForPad (int padIndex)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        reserveForLearn();
+        learnPadIndex = padIndex;
+        learnType = BindingTarget::pad;
+        learnParamID = {};
+        learning.exchange (true);
+    }
+}
+
+void MidiLearnEngine::clearBindingForParameter (const juce::String& paramID)
+{
+    std::vector<MidiBinding> removed;
+    {
+        const juce::ScopedLock sl (lock);
+        auto keep = std::stable_partition (bindings.begin(), bindings.end(), [&] (const MidiBinding& b)
+                                           { return ! sameTarget (b, BindingTarget::parameter, paramID, -1); });
+        removed.assign (std::make_move_iterator (keep), std::make_move_iterator (bindings.end()));
+        bindings.erase (keep, bindings.end());
+    }
+    dirty.exchange (true);
+}
+
+void MidiLearnEngine::clearBindingForPad (int padIndex)
+{
+    std::vector<MidiBinding> removed;
+    {
+        const juce::ScopedLock sl (lock);
+        auto keep = std::stable_partition (bindings.begin(), bindings.end(), [&] (const MidiBinding& b)
+                                           { return ! sameTarget (b, BindingTarget::pad, {}, padIndex); });
+        removed.assign (std::make_move_iterator (keep), std::make_move_iterator (bindings.end()));
+        bindings.erase (keep, bindings.end());
+    }
+    dirty.exchange (true);
+}
+
+juce::String MidiLearnEngine::getBindingText (const MidiBinding& b)
+{
+    juce::String text (b.isNoteOn ? "Note " : "CC ");
+    text << b.ccOrNote;
+    if (b.channel > 0)
+        text << " (Ch " << b.channel << ")";
+    return text;
+}
+
+juce::String MidiLearnEngine::getBindingTextForParameter (const juce::String& paramID) const
+{
+    const juce::ScopedLock sl (lock);
+    for (const auto& b : bindings)
+        if (sameTarget (b, BindingTarget::parameter, paramID, -1))
+            return getBindingText (b);
+    return {};
+}
+
+juce::String MidiLearnEngine::getBindingTextForPad (int padIndex) const
+{
+    const juce::ScopedLock sl (lock);
+    for (const auto& b : bindings)
+        if (sameTarget (b, BindingTarget::pad, {}, padIndex))
+            return getBindingText (b);
+    return {};
+}
+
+std::vector<MidiBinding> MidiLearnEngine::getBindings() const
+{
+    const juce::ScopedLock sl (lock);
+    return bindings;
+}
+
+//==============================================================================
+void MidiLearnEngine::releaseParkedBindings()
+{
+    std::vector<MidiBinding> toFree;
+    {
+        const juce::ScopedLock sl (lock);
+        // Keep the reserved room while a learn is pending: the audio thread may park into it.
+        if (learning.load())
+            return;
+        toFree.swap (parked);
+    }
+}
+
+void MidiLearnEngine::timerCallback()
+{
+    releaseParkedBindings();
+
+    if (dirty.exchange (false) && ! saveBindings())
+        dirty.exchange (true); // the file still holds the old bindings: try again on the next tick
+}
+
+bool MidiLearnEngine::saveBindings()
+{
+    juce::Array<juce::var> list;
+    {
+        const juce::ScopedLock sl (lock);
+        for (const auto& b : bindings)
+            list.add (bindingToVar (b));
+    }
+    return AppDataFolder::writeText (midiBindingsFile(), juce::JSON::toString (juce::var (list), false));
+}
+
+void MidiLearnEngine::loadBindings()
+{
+    const auto file = midiBindingsFile();
+    if (! AppDataFolder::isReadable (file))
+        return;
+
+    const auto parsed = juce::JSON::parse (AppDataFolder::readText (file));
+    const auto* elements = parsed.getArray();
+    if (elements == nullptr)
+        return;
+
+    std::vector<MidiBinding> loaded;
+    loaded.reserve ((size_t) elements->size());
+    for (const auto& element : *elements)
+        loaded.push_back (bindingFromVar (element));
+
+    const juce::ScopedLock sl (lock);
+    bindings.swap (loaded);
+}
+
+namespace
+{
+/** A stored number as an int; text and other shapes read as their JUCE conversion, and
+    values beyond int are clamped rather than cast (which would be undefined). */
+int toInt (const juce::var& v, int fallback)
+{
+    if (v.isVoid() || v.isUndefined())
+        return fallback;
+    const double d = (double) v;
+    if (std::isnan (d))
+        return fallback;
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), d);
+}
+} // namespace
+
+MidiBinding MidiLearnEngine::bindingFromVar (const juce::var& value)
+{
+    MidiBinding b;
+    const auto* object = value.getDynamicObject();
+    if (object == nullptr)
+        return b;
+
+    b.type = object->getProperty ("type").toString() == "pad" ? BindingTarget::pad : BindingTarget::parameter;
+    b.channel = toInt (object->getProperty ("channel"), 0);
+    const auto note = object->getProperty ("isNoteOn");
+    b.isNoteOn = note.isVoid() ? false : (bool) note;
+    b.ccOrNote = toInt (object->getProperty ("ccOrNote"), 0);
+    b.paramID = object->getProperty ("paramID").toString();
+    b.padIndex = toInt (object->getProperty ("padIndex"), -1);
+    return b;
+}
+
+juce::var MidiLearnEngine::bindingToVar (const MidiBinding& b)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("type", b.type == BindingTarget::parameter ? "parameter" : "pad");
+    object->setProperty ("channel", b.channel);
+    object->setProperty ("isNoteOn", b.isNoteOn);
+    object->setProperty ("ccOrNote", b.ccOrNote);
+    object->setProperty ("paramID", b.paramID);
+    object->setProperty ("padIndex", b.padIndex);
+    return juce::var (object);
+}

@@ -1,0 +1,658 @@
+#include "control/SoundboardEngine.h"
+#include "control/AppDataFolder.h"
+#include "control/FfmpegAudioFormat.h"
+
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace
+{
+/** A sample of a channel, 0 outside the file, or wrapped around it when looping. */
+inline float sampleAt (const float* data, juce::int64 length, juce::int64 index, bool looping) noexcept
+{
+    if (index >= 0 && index < length)
+        return data[index];
+    if (! looping || length <= 0)
+        return 0.0f;
+    index %= length;
+    return data[index < 0 ? index + length : index];
+}
+
+/** Four-point cubic Hermite interpolation; t = 0 gives x0 exactly, so playback at the
+    file's own rate is bit-exact. */
+inline float hermite (float xm1, float x0, float x1, float x2, float t) noexcept
+{
+    const float c1 = 0.5f * (x1 - xm1);
+    const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+    const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
+    return ((c3 * t + c2) * t + c1) * t + x0;
+}
+
+float clampGainDb (float gainDb)
+{
+    if (! std::isfinite (gainDb))
+        return 0.0f;
+    return juce::jlimit (SoundboardEngine::minGainDb, SoundboardEngine::maxGainDb, gainDb);
+}
+
+/** A stored number as an int within lo..hi; anything that is not a finite number gives 0
+    before clamping (a plain cast of a huge double would be undefined). */
+int readClampedInt (const juce::var& value, int lo, int hi)
+{
+    const double number = value.isVoid() ? 0.0 : (double) value;
+    if (! std::isfinite (number))
+        return juce::jlimit (lo, hi, 0);
+    return (int) juce::jlimit ((double) lo, (double) hi, number);
+}
+} // namespace
+
+//==============================================================================
+juce::StringArray PadPlayMode::getLabels()
+{
+    return { "ONE SHOT", "HOLD", "LOOP", "TOGGLE", "RETRIGGER", "CONTINUE", "PLAY/PAUSE" };
+}
+
+juce::StringArray PadRetriggerMode::getLabels()
+{
+    return { "Restart", "Overlap", "Ignore While Playing", "Queue" };
+}
+
+//==============================================================================
+SoundboardEngine::DecodedAudio::Ptr SoundboardEngine::Voice::setAudio (DecodedAudio::Ptr newAudio, float initialGain)
+{
+    const juce::ScopedLock sl (renderLock);
+    playing.store (false);
+    std::swap (audio, newAudio);
+    position.store (0.0);
+    lengthSamples.store (audio != nullptr ? (double) audio->samples.getNumSamples() : 0.0);
+    fileRate.store (audio != nullptr ? audio->sampleRate : 0.0);
+    loaded.store (audio != nullptr);
+    lastGain = initialGain;
+    triggerOrder = 0;
+    return newAudio;
+}
+
+void SoundboardEngine::Voice::rewindAndStart()
+{
+    const juce::ScopedLock sl (renderLock);
+    if (audio == nullptr)
+        return;
+    position.store (0.0);
+    playing.store (true);
+}
+
+void SoundboardEngine::Voice::start()
+{
+    const juce::ScopedLock sl (renderLock);
+    if (audio != nullptr)
+        playing.store (true);
+}
+
+double SoundboardEngine::Voice::getLengthSeconds() const
+{
+    const auto rate = fileRate.load();
+    return rate > 0.0 ? lengthSamples.load() / rate : 0.0;
+}
+
+double SoundboardEngine::Voice::getPositionSeconds() const
+{
+    const auto rate = fileRate.load();
+    return rate > 0.0 ? position.load() / rate : 0.0;
+}
+
+bool SoundboardEngine::Voice::hasReachedEnd() const
+{
+    const auto length = getLengthSeconds();
+    if (length <= 0.0)
+        return false;
+    return getPositionSeconds() >= length - 0.01;
+}
+
+void SoundboardEngine::Voice::render (juce::AudioBuffer<float>& out, int numSamples, int numChannels, double hostRate,
+                                      bool looping, float gain)
+{
+    const juce::ScopedLock sl (renderLock);
+    if (! playing.load() || audio == nullptr || hostRate <= 0.0 || numSamples <= 0)
+        return;
+
+    numChannels = juce::jmin (numChannels, out.getNumChannels(), 2);
+    const auto& source = audio->samples;
+    const juce::int64 length = source.getNumSamples();
+    const int sourceChannels = source.getNumChannels();
+    const double step = audio->sampleRate / hostRate;
+
+    const float* in[2] {};
+    float* dst[2] {};
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        in[ch] = source.getReadPointer (juce::jmin (ch, sourceChannels - 1));
+        dst[ch] = out.getWritePointer (ch);
+    }
+
+    double p = position.load();
+    bool ended = false;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (p >= (double) length)
+        {
+            if (looping && length > 0)
+            {
+                p = std::fmod (p, (double) length);
+            }
+            else
+            {
+                ended = true;
+                for (int ch = 0; ch < numChannels; ++ch)
+                    juce::FloatVectorOperations::clear (dst[ch] + i, numSamples - i);
+                break;
+            }
+        }
+
+        const auto index = (juce::int64) p;
+        const auto t = (float) (p - (double) index);
+        for (int ch = 0; ch < numChannels; ++ch)
+            dst[ch][i] = hermite (sampleAt (in[ch], length, index - 1, looping), sampleAt (in[ch], length, index, looping),
+                                  sampleAt (in[ch], length, index + 1, looping), sampleAt (in[ch], length, index + 2, looping), t);
+        p += step;
+    }
+
+    // A file that ends exactly at the block's end stops now, not one silent block later,
+    // so a queued trigger can follow it back to back.
+    if (! looping && p >= (double) length)
+        ended = true;
+
+    if (ended)
+    {
+        position.store ((double) length);
+        playing.store (false);
+    }
+    else
+    {
+        position.store (p);
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        out.applyGainRamp (ch, 0, numSamples, lastGain, gain);
+    lastGain = gain;
+}
+
+//==============================================================================
+SoundboardEngine::SoundboardEngine()
+{
+    formatManager.registerBasicFormats();
+    formatManager.registerFormat (new FfmpegAudioFormat(), false);
+
+    for (auto& pad : pads)
+        pad = std::make_unique<Pad>();
+
+    loadState();
+}
+
+SoundboardEngine::~SoundboardEngine()
+{
+    saveState();
+    releaseResources();
+    for (auto& pad : pads)
+        pad.reset();
+    mixBuffer.setSize (0, 0);
+    formatManager.clearFormats();
+}
+
+juce::File SoundboardEngine::getStateFile()
+{
+    return AppDataFolder::getFile ("soundboard.json");
+}
+
+SoundboardEngine::Pad* SoundboardEngine::getPad (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, numPads) ? pads[(size_t) index].get() : nullptr;
+}
+
+//==============================================================================
+void SoundboardEngine::prepareToPlay (double newSampleRate, int newBlockSize)
+{
+    sampleRate = newSampleRate;
+    blockSize = juce::jmax (1, newBlockSize);
+    mixBuffer.setSize (2, blockSize, false, false, true);
+}
+
+void SoundboardEngine::releaseResources()
+{
+    // The voices hold no per-device resources: their audio lives as long as the pad's
+    // assignment, and the mix buffer is sized again by the next prepareToPlay.
+}
+
+void SoundboardEngine::mixInto (juce::AudioBuffer<float>& buffer)
+{
+    const int n = juce::jmin (mixBuffer.getNumSamples(), buffer.getNumSamples());
+    const int channels = juce::jmin (mixBuffer.getNumChannels(), buffer.getNumChannels());
+    if (n <= 0 || channels <= 0)
+        return;
+
+    for (auto& padPtr : pads)
+    {
+        auto& pad = *padPtr;
+        const int mode = pad.playMode.load();
+        const bool looping = mode == PadPlayMode::loop;
+        const float gain = pad.gainFactor.load();
+
+        for (auto& voice : pad.voices)
+        {
+            if (! voice.isPlaying())
+                continue;
+
+            for (int ch = 0; ch < channels; ++ch)
+                juce::FloatVectorOperations::clear (mixBuffer.getWritePointer (ch), n);
+            voice.render (mixBuffer, n, channels, sampleRate, looping, gain);
+            for (int ch = 0; ch < channels; ++ch)
+                juce::FloatVectorOperations::add (buffer.getWritePointer (ch), mixBuffer.getReadPointer (ch), n);
+        }
+
+        // One waiting trigger starts once voice 0 is found stopped; it sounds from the next block.
+        if (mode == PadPlayMode::retrigger && pad.retriggerMode.load() == PadRetriggerMode::queue
+            && pad.pendingTriggers.load() > 0)
+        {
+            const juce::ScopedLock sl (pad.lock);
+            auto& first = pad.voices[0];
+            if (first.hasAudio() && ! first.isPlaying() && pad.pendingTriggers.load() > 0)
+            {
+                --pad.pendingTriggers;
+                first.rewindAndStart();
+            }
+        }
+    }
+}
+
+//==============================================================================
+void SoundboardEngine::triggerPad (int index)
+{
+    auto* pad = getPad (index);
+    if (pad == nullptr)
+        return;
+
+    auto& first = pad->voices[0];
+    if (! first.hasAudio())
+        return;
+
+    const bool wasPlaying = first.isPlaying();
+    switch (pad->playMode.load())
+    {
+        case PadPlayMode::oneShot:
+        case PadPlayMode::hold:
+            first.rewindAndStart();
+            break;
+
+        case PadPlayMode::loop:
+        case PadPlayMode::toggle:
+            if (wasPlaying)
+                first.stop();
+            else
+                first.rewindAndStart();
+            break;
+
+        case PadPlayMode::retrigger:
+            switch (pad->retriggerMode.load())
+            {
+                case PadRetriggerMode::restart:
+                    first.rewindAndStart();
+                    break;
+
+                case PadRetriggerMode::overlap:
+                {
+                    const juce::ScopedLock sl (pad->lock);
+                    Voice* chosen = nullptr;
+                    for (auto& v : pad->voices)
+                        if (! v.isPlaying()) { chosen = &v; break; }
+
+                    if (chosen == nullptr)
+                    {
+                        chosen = &pad->voices[0];
+                        for (auto& v : pad->voices)
+                            if (v.triggerOrder < chosen->triggerOrder)
+                                chosen = &v;
+                    }
+
+                    if (chosen->hasAudio())
+                    {
+                        chosen->triggerOrder = pad->triggerCounter++;
+                        chosen->rewindAndStart();
+                    }
+                    break;
+                }
+
+                case PadRetriggerMode::ignoreWhilePlaying:
+                    if (! wasPlaying)
+                        first.rewindAndStart();
+                    break;
+
+                case PadRetriggerMode::queue:
+                    if (! wasPlaying)
+                    {
+                        first.rewindAndStart();
+                    }
+                    else
+                    {
+                        const juce::ScopedLock sl (pad->lock);
+                        if (pad->pendingTriggers.load() < maxQueuedTriggers)
+                            ++pad->pendingTriggers;
+                    }
+                    break;
+
+                default:
+                    break;
+            }
+            break;
+
+        case PadPlayMode::continuePlay:
+            if (! wasPlaying)
+                first.rewindAndStart();
+            break;
+
+        case PadPlayMode::playPause:
+            if (wasPlaying)
+                first.stop();
+            else if (first.hasReachedEnd())
+                first.rewindAndStart();
+            else
+                first.start();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void SoundboardEngine::releasePad (int index)
+{
+    if (auto* pad = getPad (index))
+        if (pad->playMode.load() == PadPlayMode::hold)
+            pad->voices[0].stop();
+}
+
+//==============================================================================
+SoundboardEngine::DecodedAudio::Ptr SoundboardEngine::decodeFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    // A long file can need more memory than there is: that refuses the file, like any
+    // other file that cannot be read, instead of taking the program down.
+    try
+    {
+        return decodeReadableFile (file);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {};
+    }
+}
+
+SoundboardEngine::DecodedAudio::Ptr SoundboardEngine::decodeReadableFile (const juce::File& file)
+{
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+    if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0))
+        return {};
+
+    // A damaged header can claim any rate and length: the buffer is indexed by int.
+    const auto length = reader->lengthInSamples;
+    if (length < 0 || length > std::numeric_limits<int>::max() || (double) length > maxFileSeconds * reader->sampleRate)
+        return {};
+
+    DecodedAudio::Ptr decoded (new DecodedAudio());
+    const int channels = juce::jmin (2, (int) reader->numChannels);
+    decoded->sampleRate = reader->sampleRate;
+    decoded->samples.setSize (channels, (int) length);
+    decoded->samples.clear();
+    if (length > 0 && ! reader->read (&decoded->samples, 0, (int) length, 0, true, channels > 1))
+        return {};
+
+    return decoded;
+}
+
+void SoundboardEngine::assignAudio (Pad& pad, DecodedAudio::Ptr audio)
+{
+    std::array<DecodedAudio::Ptr, voicesPerPad> previous;
+    {
+        const juce::ScopedLock sl (pad.lock);
+        const float gain = pad.gainFactor.load();
+        for (size_t i = 0; i < pad.voices.size(); ++i)
+            previous[i] = pad.voices[i].setAudio (audio, gain);
+        pad.triggerCounter = 0;
+        pad.pendingTriggers.store (0);
+    }
+    // previous releases the old audio here, outside the locks.
+}
+
+void SoundboardEngine::applyGain (Pad& pad, float gainDb)
+{
+    const auto clamped = clampGainDb (gainDb);
+    pad.gainDb.store (clamped);
+    pad.gainFactor.store (std::pow (10.0f, clamped / 20.0f));
+}
+
+void SoundboardEngine::saveAfterChange()
+{
+    // A failed write leaves the previous file; the next change and the destructor write
+    // the whole state again, so nothing is lost for longer than the failure lasts.
+    saveState();
+}
+
+bool SoundboardEngine::loadFileIntoPad (int index, const juce::File& file)
+{
+    auto* pad = getPad (index);
+    if (pad == nullptr)
+        return false;
+
+    auto audio = decodeFile (file);
+    if (audio == nullptr)
+        return false;
+
+    assignAudio (*pad, audio);
+    pad->filePath = file.getFullPathName();
+    applyGain (*pad, pad->gainDb.load());
+    saveAfterChange();
+    return true;
+}
+
+void SoundboardEngine::clearPad (int index)
+{
+    auto* pad = getPad (index);
+    if (pad == nullptr)
+        return;
+
+    assignAudio (*pad, nullptr);
+    pad->filePath = {};
+    pad->playMode.store (PadPlayMode::oneShot);
+    pad->retriggerMode.store (PadRetriggerMode::restart);
+    applyGain (*pad, 0.0f);
+    saveAfterChange();
+}
+
+void SoundboardEngine::setPadPlayMode (int index, int mode)
+{
+    if (auto* pad = getPad (index))
+    {
+        // Looping follows the mode: the voices read it at every block.
+        if (pad->playMode.exchange (mode) != mode)
+            saveAfterChange();
+    }
+}
+
+void SoundboardEngine::setPadRetriggerMode (int index, int mode)
+{
+    if (auto* pad = getPad (index))
+    {
+        const bool changed = pad->retriggerMode.exchange (mode) != mode;
+        pad->pendingTriggers.store (0);
+        if (changed)
+            saveAfterChange();
+    }
+}
+
+void SoundboardEngine::setPadGainDb (int index, float gainDb)
+{
+    if (auto* pad = getPad (index))
+    {
+        const auto before = pad->gainDb.load();
+        applyGain (*pad, gainDb);
+        if (pad->gainDb.load() != before)
+            saveAfterChange();
+    }
+}
+
+//==============================================================================
+int SoundboardEngine::getPadPlayMode (int index) const
+{
+    auto* pad = getPad (index);
+    return pad != nullptr ? pad->playMode.load() : 0;
+}
+
+int SoundboardEngine::getPadRetriggerMode (int index) const
+{
+    auto* pad = getPad (index);
+    return pad != nullptr ? pad->retriggerMode.load() : 0;
+}
+
+float SoundboardEngine::getPadGainDb (int index) const
+{
+    auto* pad = getPad (index);
+    return pad != nullptr ? pad->gainDb.load() : 0.0f;
+}
+
+juce::String SoundboardEngine::getPadFilePath (int index) const
+{
+    auto* pad = getPad (index);
+    return pad != nullptr ? pad->filePath : juce::String();
+}
+
+bool SoundboardEngine::hasPadFile (int index) const
+{
+    auto* pad = getPad (index);
+    return pad != nullptr && pad->voices[0].hasAudio();
+}
+
+bool SoundboardEngine::isPadFileMissing (int index) const
+{
+    auto* pad = getPad (index);
+    return pad != nullptr && pad->filePath.isNotEmpty() && ! pad->voices[0].hasAudio();
+}
+
+bool SoundboardEngine::isPadPlaying (int index) const
+{
+    if (auto* pad = getPad (index))
+        for (auto& v : pad->voices)
+            if (v.isPlaying())
+                return true;
+    return false;
+}
+
+int SoundboardEngine::getPendingTriggers (int index) const
+{
+    auto* pad = getPad (index);
+    return pad != nullptr ? pad->pendingTriggers.load() : 0;
+}
+
+float SoundboardEngine::getPadPlaybackProgress (int index) const
+{
+    auto* pad = getPad (index);
+    if (pad == nullptr)
+        return 0.0f;
+
+    const int mode = pad->playMode.load();
+    const Voice* shown = &pad->voices[0];
+    double position = 0.0;
+    bool playing = false, atEnd = false;
+
+    auto readVoice = [&] (const Voice& v)
+    {
+        position = v.getPositionSeconds();
+        playing = v.isPlaying();
+        atEnd = v.hasReachedEnd();
+    };
+
+    if (mode == PadPlayMode::retrigger && pad->retriggerMode.load() == PadRetriggerMode::overlap)
+    {
+        // The most recently started voice that still plays.
+        const juce::ScopedLock sl (pad->lock);
+        shown = nullptr;
+        for (auto& v : pad->voices)
+            if (v.isPlaying() && (shown == nullptr || v.triggerOrder > shown->triggerOrder))
+                shown = &v;
+        if (shown == nullptr)
+            return 0.0f;
+        readVoice (*shown);
+    }
+    else
+    {
+        readVoice (*shown);
+    }
+
+    const auto length = shown->getLengthSeconds();
+    if (! shown->hasAudio() || length <= 0.0)
+        return 0.0f;
+
+    double progress = 0.0;
+    if (playing)
+        progress = position / length;
+    else if (mode == PadPlayMode::playPause && ! atEnd && position > 0.0)
+        progress = position / length;
+
+    return (float) juce::jlimit (0.0, 1.0, progress);
+}
+
+//==============================================================================
+void SoundboardEngine::loadState()
+{
+    const auto file = getStateFile();
+    if (! AppDataFolder::isReadable (file))
+        return;
+
+    const auto parsed = juce::JSON::parse (AppDataFolder::readText (file));
+    const auto* entries = parsed.getArray();
+    if (entries == nullptr)
+        return;
+
+    for (int i = 0; i < juce::jmin (entries->size(), numPads); ++i)
+    {
+        auto& pad = *pads[(size_t) i];
+        const auto* object = entries->getReference (i).getDynamicObject();
+        auto member = [object] (const char* key) { return object != nullptr ? object->getProperty (key) : juce::var(); };
+
+        pad.playMode.store (readClampedInt (member ("mode"), 0, PadPlayMode::count - 1));
+        pad.retriggerMode.store (readClampedInt (member ("retrigger"), 0, PadRetriggerMode::count - 1));
+
+        const auto gainValue = member ("gain");
+        const double gain = gainValue.isVoid() ? 0.0 : (double) gainValue;
+        applyGain (pad, std::isnan (gain) ? 0.0f : (float) juce::jlimit ((double) minGainDb, (double) maxGainDb, gain));
+
+        const auto pathValue = member ("path");
+        const auto path = pathValue.isString() ? pathValue.toString() : juce::String();
+        if (path.isEmpty())
+            continue;
+
+        // The path stays even when its file is missing or unreadable now (an unplugged
+        // drive, a renamed folder): the pad plays nothing until the user clears or
+        // replaces it, and the next start tries the file again.
+        pad.filePath = path;
+        if (juce::File::isAbsolutePath (path))
+            if (auto audio = decodeFile (juce::File (path)))
+                assignAudio (pad, audio);
+    }
+}
+
+bool SoundboardEngine::saveState() const
+{
+    juce::Array<juce::var> entries;
+    for (auto& pad : pads)
+    {
+        auto* object = new juce::DynamicObject();
+        object->setProperty ("path", pad->filePath);
+        object->setProperty ("mode", pad->playMode.load());
+        object->setProperty ("retrigger", pad->retriggerMode.load());
+        object->setProperty ("gain", (double) pad->gainDb.load());
+        entries.add (juce::var (object));
+    }
+
+    return AppDataFolder::writeText (getStateFile(), juce::JSON::toString (juce::var (entries), false));
+}

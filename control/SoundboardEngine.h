@@ -1,0 +1,181 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+/** How a pad answers a trigger; stored as "mode" in "soundboard.json". */
+namespace PadPlayMode
+{
+enum : int
+{
+    oneShot = 0,     // restart voice 0
+    hold = 1,        // restart voice 0; a release stops it
+    loop = 2,        // loops; a trigger starts it when stopped and stops it when playing
+    toggle = 3,      // as loop, but plays once
+    retrigger = 4,   // behaviour chosen by the pad's PadRetriggerMode
+    continuePlay = 5,// starts only when not playing
+    playPause = 6    // pauses, resumes, or restarts after the end
+};
+constexpr int count = 7;
+juce::StringArray getLabels();
+}
+
+/** What a trigger does to a pad in the RETRIGGER play mode; stored as "retrigger". */
+namespace PadRetriggerMode
+{
+enum : int
+{
+    restart = 0,
+    overlap = 1,           // a further voice, up to eight; the oldest is stolen
+    ignoreWhilePlaying = 2,
+    queue = 3              // waits (at most eight) until voice 0 has stopped
+};
+constexpr int count = 4;
+juce::StringArray getLabels();
+}
+
+/** Twelve sample pads mixed into the processor's output.
+
+    Each pad holds one audio file, decoded into memory when it is loaded (on the message
+    thread), so the audio thread never opens or reads a file: it only reads the decoded
+    samples, resampled from the file's rate to the host's. Each pad has eight voices that
+    share its decoded audio, so up to eight copies can sound at once.
+
+    Threads: loads, clears, setters and queries belong to the message thread; mixInto to
+    the audio thread; triggers and releases may come from either. Every change of a pad's
+    assignment or options is written to "soundboard.json" at once (message thread). */
+class SoundboardEngine
+{
+public:
+    static constexpr int numPads = 12;
+    static constexpr int voicesPerPad = 8;
+    static constexpr int maxQueuedTriggers = 8;
+    static constexpr float minGainDb = -12.0f, maxGainDb = 12.0f;
+    /** Longer files are refused: the whole file is held in memory. */
+    static constexpr double maxFileSeconds = 600.0;
+
+    SoundboardEngine();
+    ~SoundboardEngine();
+
+    /** The file of the pad assignments in the application-data folder. */
+    static juce::File getStateFile();
+
+    void loadState();
+    /** Writes every pad's assignment; false when the file could not be written. */
+    bool saveState() const;
+
+    void prepareToPlay (double sampleRate, int blockSize);
+    void releaseResources();
+
+    /** Adds every playing voice to the first channels of the buffer (audio thread).
+        Renders at most the prepared block size. Also starts one queued trigger per
+        pad whose voice 0 has stopped. */
+    void mixInto (juce::AudioBuffer<float>& buffer);
+
+    // Pad actions: either thread. Indices outside 0..11 are ignored.
+    void triggerPad (int index);
+    void releasePad (int index);
+
+    // Pad assignment and options: message thread. Each change is saved at once.
+    bool loadFileIntoPad (int index, const juce::File& file);
+    void clearPad (int index);
+    void setPadPlayMode (int index, int mode);
+    void setPadRetriggerMode (int index, int mode);
+    void setPadGainDb (int index, float gainDb);
+
+    // Queries: message thread. 0, empty text or false for an index outside 0..11.
+    int getPadPlayMode (int index) const;
+    int getPadRetriggerMode (int index) const;
+    float getPadGainDb (int index) const;
+    juce::String getPadFilePath (int index) const;
+    bool hasPadFile (int index) const;
+    /** A pad whose stored file is missing or unreadable: it keeps its path (and plays
+        nothing) until the user clears or replaces it. */
+    bool isPadFileMissing (int index) const;
+    bool isPadPlaying (int index) const;
+    float getPadPlaybackProgress (int index) const;
+    int getPendingTriggers (int index) const;
+
+    juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
+
+    /** A whole file decoded into memory at its own rate; voices share it. At most two
+        channels are kept; a mono file sounds on both output channels. */
+    struct DecodedAudio : juce::ReferenceCountedObject
+    {
+        using Ptr = juce::ReferenceCountedObjectPtr<DecodedAudio>;
+        juce::AudioBuffer<float> samples;
+        double sampleRate = 0.0;
+    };
+
+    /** One playing copy of a pad's audio. */
+    class Voice
+    {
+    public:
+        /** Exchanges the audio (message thread) and returns the previous one, to be
+            released by the caller outside any lock. Rewinds; leaves the voice stopped. */
+        DecodedAudio::Ptr setAudio (DecodedAudio::Ptr newAudio, float initialGain);
+
+        void rewindAndStart();
+        /** Starts from the current position (resume). */
+        void start();
+        /** Marks the voice as stopped; returns at once and never waits for the audio thread. */
+        void stop() noexcept { playing.store (false); }
+
+        bool isPlaying() const noexcept { return playing.load(); }
+        bool hasAudio() const noexcept { return loaded.load(); }
+        /** The position has come within 0.01 s of the end. */
+        bool hasReachedEnd() const;
+        double getPositionSeconds() const;
+        double getLengthSeconds() const;
+
+        /** Renders numSamples into the first channels of out from sample 0, ramping from
+            the previous gain to gain (audio thread). Leaves the playing state when a
+            non-looping file has been played to its end. */
+        void render (juce::AudioBuffer<float>& out, int numSamples, int numChannels, double hostRate,
+                     bool looping, float gain);
+
+        int triggerOrder = 0; // guarded by the pad lock
+
+    private:
+        /** Guards the audio and the read position while the voice renders or is started. */
+        juce::CriticalSection renderLock;
+        DecodedAudio::Ptr audio;
+        std::atomic<bool> loaded { false }, playing { false };
+        std::atomic<double> position { 0.0 };          // in samples of the file
+        std::atomic<double> lengthSamples { 0.0 }, fileRate { 0.0 };
+        float lastGain = 1.0f;
+    };
+
+    struct Pad
+    {
+        std::array<Voice, voicesPerPad> voices;
+        juce::String filePath;
+        std::atomic<int> playMode { PadPlayMode::oneShot };
+        std::atomic<int> retriggerMode { PadRetriggerMode::restart };
+        std::atomic<float> gainDb { 0.0f };
+        std::atomic<float> gainFactor { 1.0f };
+        std::atomic<int> pendingTriggers { 0 };
+        int triggerCounter = 0;       // guarded by lock
+        /** Guards the voice exchange of loads and clears, the Overlap voice choice and the Queue. */
+        juce::CriticalSection lock;
+    };
+
+private:
+    Pad* getPad (int index) const noexcept;
+    DecodedAudio::Ptr decodeFile (const juce::File& file);
+    DecodedAudio::Ptr decodeReadableFile (const juce::File& file);
+    void assignAudio (Pad& pad, DecodedAudio::Ptr audio);
+    void applyGain (Pad& pad, float gainDb);
+    void saveAfterChange();
+
+    juce::AudioFormatManager formatManager;
+    std::array<std::unique_ptr<Pad>, numPads> pads;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+    juce::AudioBuffer<float> mixBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundboardEngine)
+};

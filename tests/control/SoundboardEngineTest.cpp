@@ -1,0 +1,713 @@
+#include "control/SoundboardEngine.h"
+#include "control/MidiLearnEngine.h"
+#include "engine/ParameterIDs.h"
+#include "support/AllocationGuard.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+constexpr double hostRate = 48000.0;
+constexpr int blockSize = 480;
+
+/** Writes a buffer as an audio file with one of JUCE's writers. */
+juce::File writeAudio (const juce::File& file, juce::AudioFormat& format, const juce::AudioBuffer<float>& audio,
+                       double rate, int bits = 16, int quality = 0)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (new juce::FileOutputStream (file));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (stream.get(), rate, (unsigned) audio.getNumChannels(), bits, {}, quality));
+    if (writer == nullptr)
+        return {};
+    stream.release();
+    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    return file;
+}
+
+/** A mono ramp 0 .. (n-1)/n * 0.5 as a 24-bit WAV at the host rate: each output sample
+    tells which file position was played. */
+juce::File writeRamp (const juce::File& dir, int numSamples, const juce::String& name = "ramp.wav")
+{
+    juce::AudioBuffer<float> b (1, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        b.setSample (0, i, 0.5f * (float) i / (float) numSamples);
+    juce::WavAudioFormat wav;
+    return writeAudio (dir.getChildFile (name), wav, b, hostRate, 32);
+}
+
+float rampValue (int position, int numSamples) { return 0.5f * (float) position / (float) numSamples; }
+
+juce::File writeDc (const juce::File& dir, int numSamples, float level, const juce::String& name = "dc.wav")
+{
+    juce::AudioBuffer<float> b (1, numSamples);
+    juce::FloatVectorOperations::fill (b.getWritePointer (0), level, numSamples);
+    juce::WavAudioFormat wav;
+    return writeAudio (dir.getChildFile (name), wav, b, hostRate, 32);
+}
+
+/** Mixes one block of the engine into silence and returns it. */
+juce::AudioBuffer<float> mixBlock (SoundboardEngine& engine, int channels = 2)
+{
+    juce::AudioBuffer<float> b (channels, blockSize);
+    b.clear();
+    engine.mixInto (b);
+    return b;
+}
+
+struct SoundboardFixture : ::testing::Test
+{
+    vt::TempAppData appData;
+    juce::File dir = appData.base().getChildFile ("audio");
+    SoundboardFixture() { dir.createDirectory(); }
+
+    std::unique_ptr<SoundboardEngine> makeEngine()
+    {
+        auto e = std::make_unique<SoundboardEngine>();
+        e->prepareToPlay (hostRate, blockSize);
+        return e;
+    }
+
+    juce::var readState() { return juce::JSON::parse (SoundboardEngine::getStateFile()); }
+};
+
+constexpr int rampLength = 48000; // one second
+
+//==============================================================================
+// What a trigger does while voice 0 is playing, for every play mode and retrigger behaviour.
+TEST_F (SoundboardFixture, TriggerWhilePlayingFollowsTheModeTable)
+{
+    enum class Expect { restart, goOn, stop };
+    struct Case { int mode, retrigger; Expect expect; int pending; const char* name; };
+    const Case cases[] = {
+        { PadPlayMode::oneShot, 0, Expect::restart, 0, "ONE SHOT" },
+        { PadPlayMode::hold, 0, Expect::restart, 0, "HOLD" },
+        { PadPlayMode::loop, 0, Expect::stop, 0, "LOOP" },
+        { PadPlayMode::toggle, 0, Expect::stop, 0, "TOGGLE" },
+        { PadPlayMode::retrigger, PadRetriggerMode::restart, Expect::restart, 0, "Restart" },
+        { PadPlayMode::retrigger, PadRetriggerMode::ignoreWhilePlaying, Expect::goOn, 0, "Ignore While Playing" },
+        { PadPlayMode::retrigger, PadRetriggerMode::queue, Expect::goOn, 1, "Queue" },
+        { PadPlayMode::continuePlay, 0, Expect::goOn, 0, "CONTINUE" },
+        { PadPlayMode::playPause, 0, Expect::stop, 0, "PLAY/PAUSE" },
+        { 9, 0, Expect::goOn, 0, "play mode outside the table: triggers ignored" },
+    };
+
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPad (0, writeRamp (dir, rampLength)));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        engine->setPadPlayMode (0, c.mode);
+        engine->setPadRetriggerMode (0, c.retrigger);
+
+        const bool ignored = c.mode >= PadPlayMode::count;
+        engine->triggerPad (0);
+        if (ignored)
+        {
+            EXPECT_FALSE (engine->isPadPlaying (0));
+            continue;
+        }
+
+        for (int i = 0; i < 10; ++i)
+            mixBlock (*engine);
+        ASSERT_TRUE (engine->isPadPlaying (0));
+
+        engine->triggerPad (0);
+        EXPECT_EQ (engine->getPendingTriggers (0), c.pending);
+        const auto next = mixBlock (*engine);
+
+        switch (c.expect)
+        {
+            case Expect::restart:
+                EXPECT_FLOAT_EQ (next.getSample (0, 1), rampValue (1, rampLength));
+                break;
+            case Expect::goOn:
+                EXPECT_NEAR (next.getSample (0, 0), rampValue (10 * blockSize, rampLength), 1.0e-6f);
+                break;
+            case Expect::stop:
+                EXPECT_EQ (vt::peak (next), 0.0f);
+                EXPECT_FALSE (engine->isPadPlaying (0));
+                break;
+        }
+
+        // Leave the pad stopped for the next case.
+        engine->setPadPlayMode (0, PadPlayMode::hold);
+        engine->releasePad (0);
+        for (int i = 0; i < 4; ++i)
+            mixBlock (*engine);
+        engine->setPadRetriggerMode (0, 0);
+        ASSERT_FALSE (engine->isPadPlaying (0));
+    }
+}
+
+TEST_F (SoundboardFixture, EndOfFileLoopTogglePlayPauseAndHold)
+{
+    constexpr int length = 4 * blockSize + 100;
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPad (0, writeRamp (dir, length)));
+
+    // LOOP wraps around to the start; switching to ONE SHOT while it plays ends it at the file's end.
+    engine->setPadPlayMode (0, PadPlayMode::loop);
+    engine->triggerPad (0);
+    for (int i = 0; i < 4; ++i)
+        mixBlock (*engine);
+    auto wrap = mixBlock (*engine);
+    EXPECT_FLOAT_EQ (wrap.getSample (1, 100), 0.0f);
+    EXPECT_FLOAT_EQ (wrap.getSample (1, 101), rampValue (1, length));
+    EXPECT_TRUE (engine->isPadPlaying (0));
+    engine->setPadPlayMode (0, PadPlayMode::oneShot);
+    for (int i = 0; i < 5; ++i)
+        mixBlock (*engine);
+    EXPECT_FALSE (engine->isPadPlaying (0));
+
+    // TOGGLE plays once and stops by itself.
+    engine->setPadPlayMode (0, PadPlayMode::toggle);
+    engine->triggerPad (0);
+    for (int i = 0; i < 5; ++i)
+        mixBlock (*engine);
+    EXPECT_FALSE (engine->isPadPlaying (0));
+
+    // PLAY/PAUSE: pause at p (progress p / length), resume from p, restart after the end.
+    engine->setPadPlayMode (0, PadPlayMode::playPause);
+    engine->triggerPad (0);
+    mixBlock (*engine);
+    mixBlock (*engine);
+    engine->triggerPad (0);
+    EXPECT_FALSE (engine->isPadPlaying (0));
+    EXPECT_NEAR (engine->getPadPlaybackProgress (0), 2.0 * blockSize / length, 1.0e-6);
+    EXPECT_EQ (vt::peak (mixBlock (*engine)), 0.0f);
+    engine->triggerPad (0);
+    EXPECT_NEAR (mixBlock (*engine).getSample (0, 0), rampValue (2 * blockSize, length), 1.0e-6f);
+    for (int i = 0; i < 3; ++i)
+        mixBlock (*engine);
+    EXPECT_FALSE (engine->isPadPlaying (0));
+    EXPECT_EQ (engine->getPadPlaybackProgress (0), 0.0f);
+    engine->triggerPad (0);
+    EXPECT_FLOAT_EQ (mixBlock (*engine).getSample (0, 1), rampValue (1, length));
+
+    // HOLD: a release stops it at once; in other modes a release does nothing.
+    engine->setPadPlayMode (0, PadPlayMode::hold);
+    engine->triggerPad (0);
+    engine->releasePad (0);
+    EXPECT_FALSE (engine->isPadPlaying (0));
+    engine->setPadPlayMode (0, PadPlayMode::oneShot);
+    engine->triggerPad (0);
+    engine->releasePad (0);
+    EXPECT_TRUE (engine->isPadPlaying (0));
+}
+
+TEST_F (SoundboardFixture, OverlapStartsUpToEightVoicesAndStealsTheOldest)
+{
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPad (0, writeRamp (dir, rampLength)));
+    engine->setPadPlayMode (0, PadPlayMode::retrigger);
+    engine->setPadRetriggerMode (0, PadRetriggerMode::overlap);
+
+    for (int k = 0; k < 8; ++k)
+    {
+        engine->triggerPad (0);
+        mixBlock (*engine);
+    }
+    // The ninth start steals the voice started first; the other seven go on.
+    engine->triggerPad (0);
+    const auto b = mixBlock (*engine);
+    float expected = rampValue (0, rampLength);
+    for (int k = 1; k < 8; ++k)
+        expected += rampValue ((8 - k) * blockSize, rampLength);
+    EXPECT_NEAR (b.getSample (0, 0), expected, 1.0e-5f);
+    // Progress follows the most recently started voice.
+    EXPECT_NEAR (engine->getPadPlaybackProgress (0), (double) blockSize / rampLength, 1.0e-6);
+}
+
+TEST_F (SoundboardFixture, QueueKeepsEightTriggersAndPlaysThemBackToBack)
+{
+    constexpr int length = 5 * blockSize;
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPad (0, writeDc (dir, length, 0.25f)));
+    engine->setPadPlayMode (0, PadPlayMode::retrigger);
+    engine->setPadRetriggerMode (0, PadRetriggerMode::queue);
+
+    for (int i = 0; i < 10; ++i)
+        engine->triggerPad (0);
+    EXPECT_EQ (engine->getPendingTriggers (0), 8); // the first started, two were dropped
+
+    // Nine plays of five blocks each, with no silent block between them.
+    int soundingBlocks = 0;
+    for (int i = 0; i < 60; ++i)
+        if (vt::peak (mixBlock (*engine)) > 0.2f)
+            ++soundingBlocks;
+        else
+            break;
+    EXPECT_EQ (soundingBlocks, 9 * 5);
+    EXPECT_EQ (engine->getPendingTriggers (0), 0);
+    EXPECT_FALSE (engine->isPadPlaying (0));
+
+    // Changing the play mode keeps the queue; changing the retrigger behaviour empties it.
+    engine->triggerPad (0);
+    engine->triggerPad (0);
+    engine->triggerPad (0);
+    EXPECT_EQ (engine->getPendingTriggers (0), 2);
+    engine->setPadPlayMode (0, PadPlayMode::retrigger);
+    EXPECT_EQ (engine->getPendingTriggers (0), 2);
+    engine->setPadRetriggerMode (0, PadRetriggerMode::queue);
+    EXPECT_EQ (engine->getPendingTriggers (0), 0);
+}
+
+TEST_F (SoundboardFixture, PadGainIsClampedAndApplied)
+{
+    struct Case { float requested, stored; };
+    const Case cases[] = { { 20.0f, 12.0f }, { -40.0f, -12.0f }, { 6.0f, 6.0f }, { std::nanf (""), 0.0f } };
+
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPad (0, writeDc (dir, rampLength, 0.1f)));
+    engine->setPadPlayMode (0, PadPlayMode::loop);
+    engine->triggerPad (0);
+
+    for (const auto& c : cases)
+    {
+        engine->setPadGainDb (0, c.requested);
+        EXPECT_EQ (engine->getPadGainDb (0), c.stored);
+        mixBlock (*engine); // the gain ramps over one block
+        EXPECT_NEAR (mixBlock (*engine).getSample (1, 10), 0.1f * std::pow (10.0f, c.stored / 20.0f), 1.0e-5f);
+    }
+}
+
+TEST_F (SoundboardFixture, InvalidIndicesAndUnpreparedOrNarrowBuffers)
+{
+    auto engine = std::make_unique<SoundboardEngine>();
+    const auto file = writeDc (dir, rampLength, 0.1f);
+    for (int index : { -1, 12 })
+    {
+        EXPECT_FALSE (engine->loadFileIntoPad (index, file));
+        engine->triggerPad (index);
+        engine->releasePad (index);
+        engine->clearPad (index);
+        engine->setPadPlayMode (index, 2);
+        engine->setPadRetriggerMode (index, 1);
+        engine->setPadGainDb (index, 3.0f);
+        EXPECT_EQ (engine->getPadPlayMode (index), 0);
+        EXPECT_EQ (engine->getPadGainDb (index), 0.0f);
+        EXPECT_TRUE (engine->getPadFilePath (index).isEmpty());
+        EXPECT_FALSE (engine->hasPadFile (index));
+        EXPECT_FALSE (engine->isPadPlaying (index));
+        EXPECT_EQ (engine->getPadPlaybackProgress (index), 0.0f);
+    }
+
+    // Before the first prepareToPlay nothing is added.
+    ASSERT_TRUE (engine->loadFileIntoPad (0, file));
+    engine->triggerPad (0);
+    EXPECT_EQ (vt::peak (mixBlock (*engine)), 0.0f);
+
+    // A one-channel output gets only the first channel.
+    engine->prepareToPlay (hostRate, blockSize);
+    EXPECT_NEAR (mixBlock (*engine, 1).getSample (0, 5), 0.1f, 1.0e-6f);
+
+    // A file no format can read, or one whose damaged header claims more samples than a
+    // buffer can index (8-bit mono at 2 GHz, four billion samples), leaves the pad as it was.
+    const auto junk = dir.getChildFile ("junk.wav");
+    junk.replaceWithText ("not audio");
+    const auto huge = dir.getChildFile ("huge.wav");
+    {
+        juce::MemoryOutputStream header;
+        header.write ("RIFF", 4);
+        header.writeInt (-1);
+        header.write ("WAVEfmt ", 8);
+        header.writeInt (16);
+        header.writeShort (1);             // PCM
+        header.writeShort (1);             // mono
+        header.writeInt (2000000000);      // sample rate
+        header.writeInt (2000000000);      // bytes per second
+        header.writeShort (1);             // block align
+        header.writeShort (8);             // bits
+        header.write ("data", 4);
+        header.writeInt ((int) 0xFFFFFFF0u);
+        header.writeRepeatedByte (128, 64);
+        huge.replaceWithData (header.getData(), header.getDataSize());
+    }
+    for (const auto& bad : { junk, huge })
+    {
+        SCOPED_TRACE (bad.getFileName());
+        EXPECT_FALSE (engine->loadFileIntoPad (0, bad));
+        EXPECT_EQ (engine->getPadFilePath (0), file.getFullPathName());
+        EXPECT_TRUE (engine->hasPadFile (0));
+    }
+}
+
+//==============================================================================
+TEST_F (SoundboardFixture, StateFileLoadsWithClampingAndLimits)
+{
+    const auto wav = writeDc (dir, 4800, 0.1f);
+    juce::String entries;
+    for (int i = 0; i < 14; ++i)
+        entries << (i > 0 ? "," : "") << "{\"path\":" << juce::JSON::toString (wav.getFullPathName())
+                << ",\"mode\":" << (i == 0 ? 9 : 2) << ",\"retrigger\":" << (i == 0 ? -3 : 7)
+                << ",\"gain\":" << (i == 0 ? -30 : 1e300) << "}";
+    appData.write ("soundboard.json", "[" + entries + "]");
+
+    auto engine = makeEngine();
+    EXPECT_EQ (engine->getPadPlayMode (0), PadPlayMode::playPause);
+    EXPECT_EQ (engine->getPadRetriggerMode (0), 0);
+    EXPECT_EQ (engine->getPadGainDb (0), -12.0f);
+    EXPECT_EQ (engine->getPadRetriggerMode (1), 3);
+    EXPECT_EQ (engine->getPadGainDb (1), 12.0f);
+    for (int i = 0; i < SoundboardEngine::numPads; ++i)
+        EXPECT_TRUE (engine->hasPadFile (i)) << i;
+
+    // A pad loaded in LOOP mode loops.
+    engine->triggerPad (1);
+    for (int i = 0; i < 20; ++i)
+        mixBlock (*engine);
+    EXPECT_TRUE (engine->isPadPlaying (1));
+}
+
+TEST_F (SoundboardFixture, BrokenStateFilesGiveDefaultPads)
+{
+    const char* texts[] = { "", "[", "{}", "null", "42", "\"text\"", "[1, [2], null]",
+                            "[{\"mode\":\"loop\",\"gain\":\"loud\",\"path\":7,\"retrigger\":[1]}]",
+                            "[{\"path\":\"relative/file.wav\",\"mode\":1e400}]" };
+    for (auto* text : texts)
+    {
+        SCOPED_TRACE (text);
+        appData.write ("soundboard.json", text);
+        auto engine = makeEngine();
+        for (int i = 0; i < SoundboardEngine::numPads; ++i)
+        {
+            EXPECT_FALSE (engine->hasPadFile (i));
+            EXPECT_EQ (engine->getPadGainDb (i), 0.0f);
+            EXPECT_EQ (engine->getPadRetriggerMode (i), 0);
+        }
+    }
+}
+
+TEST_F (SoundboardFixture, EveryChangeIsWrittenAtOnce)
+{
+    const auto wav = writeDc (dir, 4800, 0.1f);
+    auto engine = makeEngine();
+
+    auto pad3 = [this] { return readState()[3]; };
+    ASSERT_TRUE (engine->loadFileIntoPad (3, wav));
+    EXPECT_EQ (pad3()["path"].toString(), wav.getFullPathName());
+    engine->setPadPlayMode (3, PadPlayMode::toggle);
+    EXPECT_EQ ((int) pad3()["mode"], PadPlayMode::toggle);
+    engine->setPadRetriggerMode (3, PadRetriggerMode::queue);
+    EXPECT_EQ ((int) pad3()["retrigger"], PadRetriggerMode::queue);
+    engine->setPadGainDb (3, -4.5f);
+    EXPECT_DOUBLE_EQ ((double) pad3()["gain"], -4.5);
+
+    // A second engine built while the first lives sees every change.
+    {
+        auto other = makeEngine();
+        EXPECT_TRUE (other->hasPadFile (3));
+        EXPECT_EQ (other->getPadPlayMode (3), PadPlayMode::toggle);
+    }
+
+    engine->clearPad (3);
+    EXPECT_TRUE (pad3()["path"].toString().isEmpty());
+    EXPECT_EQ ((int) pad3()["mode"], 0);
+    EXPECT_EQ (readState().size(), SoundboardEngine::numPads);
+}
+
+TEST_F (SoundboardFixture, MissingFileKeepsItsPathUntilClearedOrReplaced)
+{
+    const auto wav = dir.getChildFile ("on-a-drive-unplugged.wav");
+    appData.write ("soundboard.json", "[{\"path\":" + juce::JSON::toString (wav.getFullPathName())
+                                          + ",\"mode\":2,\"retrigger\":1,\"gain\":3}]");
+    {
+        auto engine = makeEngine();
+        EXPECT_FALSE (engine->hasPadFile (0));
+        EXPECT_TRUE (engine->isPadFileMissing (0));
+        EXPECT_EQ (engine->getPadFilePath (0), wav.getFullPathName());
+        engine->triggerPad (0);
+        EXPECT_EQ (vt::peak (mixBlock (*engine)), 0.0f);
+        engine->setPadGainDb (0, 2.0f); // a change of another option keeps the path too
+    }
+    EXPECT_EQ (readState()[0]["path"].toString(), wav.getFullPathName());
+
+    // The file is back: the next engine plays it with the stored options.
+    writeDc (dir, 4800, 0.1f, wav.getFileName());
+    {
+        auto engine = makeEngine();
+        EXPECT_TRUE (engine->hasPadFile (0));
+        EXPECT_EQ (engine->getPadPlayMode (0), PadPlayMode::loop);
+        EXPECT_EQ (engine->getPadGainDb (0), 2.0f);
+        wav.deleteFile();
+    }
+
+    // Clearing forgets it.
+    {
+        auto engine = makeEngine();
+        engine->clearPad (0);
+    }
+    EXPECT_TRUE (readState()[0]["path"].toString().isEmpty());
+}
+
+//==============================================================================
+// Every readable format plays through the processor at the host's rate, audible while the
+// voice is muted.
+TEST_F (SoundboardFixture, FormatsPlayThroughTheProcessorResampledAndUnderVoiceMute)
+{
+    constexpr double fileRate = 44100.0;
+    const auto tone = vt::sine (440.0, 0.5f, fileRate, (int) (fileRate / 2), 1);
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const juce::File fixtures (VORLAN_TEST_FIXTURES_DIR);
+
+    struct Case { juce::File file; float level; };
+    const Case cases[] = {
+        { writeAudio (dir.getChildFile ("tone.wav"), wav, tone, fileRate), 0.5f },
+        { writeAudio (dir.getChildFile ("tone.aiff"), aiff, tone, fileRate), 0.5f },
+        { writeAudio (dir.getChildFile ("tone.flac"), flac, tone, fileRate), 0.5f },
+        { writeAudio (dir.getChildFile ("tone.ogg"), ogg, tone, fileRate, 16, 5), 0.5f },
+        { fixtures.getChildFile ("sine440-44k1-mono.mp3"), 0.0625f },
+        { fixtures.getChildFile ("sine440-44k1-mono.m4a"), 0.0625f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName().toStdString());
+        ASSERT_TRUE (c.file.existsAsFile());
+        auto processor = vt::makeProcessor();
+        processor->prepareToPlay (hostRate, 512);
+        vt::setParam (*processor, ParameterIDs::globalVoiceMute, 1.0f);
+        ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPad (5, c.file));
+        processor->soundboardEngine.triggerPad (5);
+
+        const auto out = vt::run (*processor, vt::sine (440.0, 0.5f, hostRate, (int) hostRate, 2), 512);
+        EXPECT_NEAR (vt::dominantFrequency (out, 0, hostRate, 2000), 440.0, 2.0);
+        EXPECT_NEAR (vt::rms (out, 1, 4000, 16000) * std::sqrt (2.0f), c.level, c.level * 0.1f); // mono on both sides
+        // Half a second at the host's rate (compressed formats add a little padding), then silence.
+        EXPECT_GT (vt::peak (out, 23000, 23500), c.level * 0.5f);
+        EXPECT_EQ (vt::peak (out, 30000, 48000), 0.0f);
+    }
+}
+
+// A lossless stereo ".m4a" at the host's rate: each channel keeps its own tone and every
+// sample (within 16-bit rounding), and the pad ends exactly where the file does.
+TEST_F (SoundboardFixture, StereoAlacKeepsItsChannelsAndSamples)
+{
+    constexpr int length = 12000;
+    const juce::File file = juce::File (VORLAN_TEST_FIXTURES_DIR).getChildFile ("tone440-880-48k-stereo-alac.m4a");
+    auto processor = vt::makeProcessor();
+    processor->prepareToPlay (hostRate, 512);
+    vt::setParam (*processor, ParameterIDs::globalVoiceMute, 1.0f);
+    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPad (0, file));
+    processor->soundboardEngine.triggerPad (0);
+
+    const auto out = vt::run (*processor, vt::silence (length + 2048), 512);
+    float maxError = 0.0f;
+    for (int i = 0; i < length; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const double frequency = ch == 0 ? 440.0 : 880.0;
+            const auto expected = 0.0625f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / hostRate);
+            maxError = std::max (maxError, std::abs (out.getSample (ch, i) - expected));
+        }
+    EXPECT_LT (maxError, 2.0e-4f);
+    EXPECT_GT (vt::peak (out, length - 100, length), 0.03f);
+    EXPECT_EQ (vt::peak (out, length), 0.0f);
+}
+
+// Damaged compressed files (cut short, bytes flipped, not audio at all) never crash a load:
+// either the pad refuses the file and stays as it was, or it plays what could be decoded.
+TEST_F (SoundboardFixture, DamagedCompressedFilesAreRefusedOrPlayWhatTheyHold)
+{
+    auto engine = makeEngine();
+    const auto good = writeDc (dir, 4800, 0.1f);
+    ASSERT_TRUE (engine->loadFileIntoPad (0, good));
+
+    const juce::File fixtures (VORLAN_TEST_FIXTURES_DIR);
+    for (auto* name : { "sine440-44k1-mono.m4a", "sine440-44k1-mono.mp3" })
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (fixtures.getChildFile (name).loadFileAsData (bytes));
+        const auto extension = fixtures.getChildFile (name).getFileExtension();
+
+        juce::MemoryBlock flipped (bytes);
+        juce::Random random (7);
+        for (size_t i = 64; i < flipped.getSize(); i += 37)
+            flipped[i] = (char) random.nextInt (256);
+
+        struct Case { juce::String label; juce::MemoryBlock data; };
+        const Case cases[] = {
+            { "cut to its first half", juce::MemoryBlock (bytes.getData(), bytes.getSize() / 2) },
+            { "cut to 100 bytes", juce::MemoryBlock (bytes.getData(), 100) },
+            { "bytes flipped", flipped },
+            { "text", juce::MemoryBlock ("not audio at all", 16) },
+            { "empty", {} },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE ((juce::String (name) + ", " + c.label).toStdString());
+            const auto file = dir.getChildFile ("damaged" + extension);
+            ASSERT_TRUE (file.replaceWithData (c.data.getData(), c.data.getSize()));
+
+            if (engine->loadFileIntoPad (0, file))
+            {
+                engine->setPadPlayMode (0, PadPlayMode::oneShot);
+                engine->triggerPad (0);
+                for (int i = 0; i < 60; ++i)
+                    EXPECT_TRUE (vt::allFinite (mixBlock (*engine)));
+            }
+            else
+            {
+                EXPECT_EQ (engine->getPadFilePath (0), good.getFullPathName());
+                EXPECT_TRUE (engine->hasPadFile (0));
+            }
+            if (c.label == "text" || c.label == "empty")
+                EXPECT_NE (engine->getPadFilePath (0), file.getFullPathName()) << "refused";
+            ASSERT_TRUE (engine->loadFileIntoPad (0, good));
+        }
+    }
+}
+
+//==============================================================================
+/** Runs a job on its own thread and reports how many read system calls that thread made
+    (Linux per-thread I/O accounting), read from outside the thread so the count holds
+    only the job's own. */
+long long readCallsOfJobThread (const std::function<void()>& job)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    int stage = 0;
+    pid_t tid = 0;
+    auto waitFor = [&] (int s) { std::unique_lock<std::mutex> l (m); cv.wait (l, [&] { return stage >= s; }); };
+    auto advance = [&] (int s) { { std::lock_guard<std::mutex> l (m); stage = s; } cv.notify_all(); };
+
+    std::thread worker ([&] {
+        tid = (pid_t) ::gettid();
+        advance (1);
+        waitFor (2);
+        job();
+        advance (3);
+        waitFor (4);
+    });
+
+    auto syscr = [&] {
+        std::ifstream io ("/proc/self/task/" + std::to_string (tid) + "/io");
+        std::string key;
+        long long value = -1;
+        while (io >> key >> value)
+            if (key == "syscr:")
+                return value;
+        return -1LL;
+    };
+
+    waitFor (1);
+    const auto before = syscr();
+    advance (2);
+    waitFor (3);
+    const auto after = syscr();
+    advance (4);
+    worker.join();
+    return before < 0 || after < 0 ? -1 : after - before;
+}
+
+TEST_F (SoundboardFixture, TwelvePadsOfEightVoicesPlayWithoutFileReadsOrAllocations)
+{
+    auto processor = vt::makeProcessor();
+    processor->prepareToPlay (hostRate, 256);
+    auto& engine = processor->soundboardEngine;
+    const auto wav = writeRamp (dir, rampLength);
+    const auto ogg = [&] {
+        juce::OggVorbisAudioFormat format;
+        return writeAudio (dir.getChildFile ("tone.ogg"), format, vt::sine (440.0, 0.2f, 44100.0, 44100, 2), 44100.0, 16, 5);
+    }();
+
+    // Pads 0..11 in Overlap; each learns a note so that MIDI triggers them inside the blocks.
+    for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
+    {
+        ASSERT_TRUE (engine.loadFileIntoPad (pad, pad % 2 == 0 ? wav : ogg));
+        engine.setPadPlayMode (pad, PadPlayMode::retrigger);
+        engine.setPadRetriggerMode (pad, PadRetriggerMode::overlap);
+        engine.setPadGainDb (pad, -12.0f);
+    }
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (1024);
+    std::size_t violations = 0;
+
+    const auto reads = readCallsOfJobThread ([&] {
+        AllocationGuard::resetViolations();
+        for (int block = 0; block < 150; ++block)
+        {
+            midi.clear();
+            if (block < SoundboardEngine::numPads)
+            {
+                processor->midiLearnEngine.startLearningForPad (block); // message-thread work, outside the guard
+            }
+            else if (block < SoundboardEngine::numPads + 8)
+            {
+                for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 40 + pad, (juce::uint8) 100), 0);
+            }
+            if (block < SoundboardEngine::numPads)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block, (juce::uint8) 100), 0);
+
+            buffer.clear();
+            {
+                AllocationGuard::Scoped guard;
+                processor->processBlock (buffer, midi);
+            }
+        }
+        violations = AllocationGuard::getViolations();
+    });
+
+    EXPECT_EQ (violations, 0u);
+    EXPECT_EQ (reads, 0) << "the audio thread read from a file";
+    for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
+        EXPECT_TRUE (engine.isPadPlaying (pad));
+    EXPECT_TRUE (vt::allFinite (buffer));
+}
+
+// Loads, clears and option changes on one thread while another mixes and triggers pads.
+struct SoundboardThreadingTest : SoundboardFixture {};
+
+TEST_F (SoundboardThreadingTest, LoadsClearsAndOptionsWhileMixingAndTriggering)
+{
+    auto engine = makeEngine();
+    const auto a = writeRamp (dir, 9600, "a.wav");
+    const auto b = writeDc (dir, 4800, 0.1f, "b.wav");
+    std::atomic<bool> done { false };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        int i = 0;
+        while (! done.load())
+        {
+            engine->triggerPad (i % 3);
+            engine->releasePad ((i + 1) % 3);
+            buffer.clear();
+            engine->mixInto (buffer);
+            ++i;
+        }
+    });
+
+    for (int round = 0; round < 60; ++round)
+    {
+        const int pad = round % 3;
+        engine->loadFileIntoPad (pad, round % 2 == 0 ? a : b);
+        engine->setPadPlayMode (pad, round % PadPlayMode::count);
+        engine->setPadRetriggerMode (pad, round % PadRetriggerMode::count);
+        engine->setPadGainDb (pad, (float) (round % 24 - 12));
+        engine->triggerPad (pad);
+        engine->getPadPlaybackProgress (pad);
+        if (round % 5 == 0)
+            engine->clearPad (pad);
+    }
+    done = true;
+    audio.join();
+    SUCCEED();
+}
+} // namespace

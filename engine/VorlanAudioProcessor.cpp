@@ -91,16 +91,21 @@ VorlanAudioProcessor::VorlanAudioProcessor()
 {
     cacheParameterPointers();
 
-    // MIDI learn reaches the pads, and asks which macro switches are held while their
-    // note is down. Until the macro engine answers (macroEngine.isHoldMacroParameter),
-    // no switch is in Hold mode: every note-bound parameter flips.
+    // MIDI learn and hotkey learn reach the pads, and ask which macro switches are held
+    // while their note or key is down.
     midiLearnEngine.soundboard = &soundboardEngine;
-    midiLearnEngine.isHoldMacro = [] (const juce::String&) { return false; };
+    midiLearnEngine.isHoldMacro = [this] (const juce::String& id) { return macroEngine.isHoldMacroParameter (id); };
+    hotkeyLearnEngine.setParameters (&valueTreeState);
+    hotkeyLearnEngine.setPadActions ({ [this] (int pad) { soundboardEngine.triggerPad (pad); },
+                                       [this] (int pad) { soundboardEngine.releasePad (pad); } });
+    hotkeyLearnEngine.isHoldMacro = [this] (const juce::String& id) { return macroEngine.isHoldMacroParameter (id); };
+    macroEngine.setValueTreeState (&valueTreeState);
 
     inputSource = UserSettings::readInputSource();
     instrumentSource = UserSettings::readInstrumentSource();
     qualityMode = UserSettings::readQualityMode();
     globalHotkeysEnabled = UserSettings::readGlobalHotkeysEnabled();
+    hotkeyLearnEngine.setGlobalHookEnabled (globalHotkeysEnabled.load());
 }
 
 VorlanAudioProcessor::~VorlanAudioProcessor()
@@ -866,6 +871,7 @@ void VorlanAudioProcessor::setGlobalHotkeysEnabled (bool enabled)
         return;
 
     globalHotkeysEnabled = enabled;
+    hotkeyLearnEngine.setGlobalHookEnabled (enabled);
     UserSettings::writeGlobalHotkeysEnabled (enabled);
 }
 

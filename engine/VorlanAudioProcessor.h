@@ -24,6 +24,9 @@
 #include "engine/SendDucker.h"
 #include "engine/SpectralPitchProcessor.h"
 #include "engine/TempoDelay.h"
+#include "control/HotkeyLearnEngine.h"
+#include "control/MacroEngine.h"
+#include "control/UpdateChecker.h"
 
 #include <atomic>
 
@@ -88,11 +91,11 @@ public:
     // midiLearnEngine
     MidiLearnEngine midiLearnEngine;
 
-    // hotkeyLearnEngine
+    HotkeyLearnEngine hotkeyLearnEngine;
 
-    // macroEngine
+    MacroEngine macroEngine;
 
-    // updateChecker
+    UpdateChecker updateChecker;
 
     // Copies of the user settings; written on the message thread, read by the audio thread.
     std::atomic<int> qualityMode { 0 };

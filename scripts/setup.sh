@@ -15,7 +15,7 @@ fi
 packages=(
   juce-modules-source libasound2-dev libjack-jackd2-dev libfreetype-dev libx11-dev libxext-dev
   libxcursor-dev libxinerama-dev libxrandr-dev libxrender-dev libxcomposite-dev libgl-dev
-  libcurl4-gnutls-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev ladspa-sdk
+  libxi-dev libxtst-dev libcurl4-gnutls-dev libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev ladspa-sdk
   pkg-config ninja-build ccache libgtest-dev libbenchmark-dev xvfb xauth cmake g++ dpkg-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   clang lld libclang-rt-14-dev fonts-manrope

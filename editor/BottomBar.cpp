@@ -3,7 +3,7 @@
 #include "editor/ComponentProperties.h"
 #include "editor/EditorFonts.h"
 #include "editor/EditorPictures.h"
-//RCWIRE #include "editor/RightClickReset.h"
+#include "editor/RightClickReset.h"
 #include "engine/ParameterIDs.h"
 
 namespace
@@ -41,7 +41,7 @@ BottomBar::BottomBar (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTre
     addAndMakeVisible (muteButton);
     muteAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, ParameterIDs::globalVoiceMute, muteButton);
     setMacroParamIDs (muteButton, ParameterIDs::globalVoiceMute);
-    //RCWIRE muteReset = std::make_unique<RightClickReset> (muteButton, [this] { muteButton.setToggleState (false, juce::sendNotificationSync); }, midiLearn, hotkeyLearn, ParameterIDs::globalVoiceMute);
+    muteReset = std::make_unique<RightClickReset> (muteButton, [this] { muteButton.setToggleState (false, juce::sendNotificationSync); }, midiLearn, hotkeyLearn, ParameterIDs::globalVoiceMute);
 
     logo.setImage (getLogoImage (ProceduralPictures::LogoStyle::silver),
                    juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
@@ -55,8 +55,8 @@ BottomBar::BottomBar (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTre
     inputHoverInfo = std::make_unique<HoverInfoAttachment> (inputKnob, hoverTarget, "Input gain -- trims level before any processing");
     outputHoverInfo = std::make_unique<HoverInfoAttachment> (outputKnob, hoverTarget, "Output gain -- trims level after the full chain");
 
-    //RCWIRE inputReset = std::make_unique<RightClickReset> (inputKnob.slider, [this] { inputKnob.slider.setValue (0.0, juce::sendNotificationAsync); });
-    //RCWIRE outputReset = std::make_unique<RightClickReset> (outputKnob.slider, [this] { outputKnob.slider.setValue (0.0, juce::sendNotificationAsync); });
+    inputReset = std::make_unique<RightClickReset> (inputKnob.slider, [this] { inputKnob.slider.setValue (0.0, juce::sendNotificationAsync); });
+    outputReset = std::make_unique<RightClickReset> (outputKnob.slider, [this] { outputKnob.slider.setValue (0.0, juce::sendNotificationAsync); });
 
     startTimer (timerIntervalMs);
     addThemeListener (this);

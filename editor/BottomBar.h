@@ -13,7 +13,6 @@
 class HotkeyLearnEngine;
 class MidiLearnEngine;
 class RightClickReset;
-using PendingRightClickReset = juce::MouseListener; //RCWIRE
 
 /** The strip across the bottom of the editor: input gain knob and input meter, the logo,
     output meter and output gain knob, and the voice mute key. The meters read the
@@ -46,7 +45,7 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> muteAttachment;
-    std::unique_ptr<PendingRightClickReset> muteReset;
+    std::unique_ptr<RightClickReset> muteReset;
     MidiLearnEngine* midiLearn;
     HotkeyLearnEngine* hotkeyLearn;
 
@@ -58,7 +57,7 @@ private:
     LevelGetter inputLevel, outputLevel;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inputAttachment, outputAttachment;
     std::unique_ptr<HoverInfoAttachment> inputHoverInfo, outputHoverInfo;
-    std::unique_ptr<PendingRightClickReset> inputReset, outputReset;
+    std::unique_ptr<RightClickReset> inputReset, outputReset;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BottomBar)
 };

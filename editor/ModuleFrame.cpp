@@ -4,7 +4,7 @@
 #include "editor/Crimson3D.h"
 #include "editor/EditorPictures.h"
 #include "editor/ThemedPainters.h"
-//RCWIRE #include "editor/RightClickReset.h"
+#include "editor/RightClickReset.h"
 
 namespace
 {
@@ -59,7 +59,7 @@ ModuleFrame::ModuleFrame (const juce::String& title, const juce::String& subtitl
         gainHoverInfo = std::make_unique<HoverInfoAttachment> (gainKnob, hoverTarget,
                                                                title + " gain -- post-effect trim, rarely needed");
         // Every module gain runs -24..24 dB with its default in the middle.
-        //RCWIRE gainReset = std::make_unique<RightClickReset> (gainKnob.slider, [this] { gainKnob.slider.setValue (0.0, juce::sendNotificationAsync); });
+        gainReset = std::make_unique<RightClickReset> (gainKnob.slider, [this] { gainKnob.slider.setValue (0.0, juce::sendNotificationAsync); });
     }
 
     addAndMakeVisible (content);
@@ -69,7 +69,7 @@ ModuleFrame::ModuleFrame (const juce::String& title, const juce::String& subtitl
 ModuleFrame::~ModuleFrame()
 {
     removeThemeListener (this);
-    //RCWIRE gainReset.reset();
+    gainReset.reset();
     powerHoverInfo.reset();
     gainHoverInfo.reset();
 }

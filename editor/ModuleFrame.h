@@ -11,7 +11,6 @@
 #include <vector>
 
 class RightClickReset;
-using PendingRightClickReset = juce::MouseListener; //RCWIRE
 
 /** The rounded card around a module panel: a header with title and subtitle, an optional
     power key, an optional small output-gain knob, an optional preset row ("<", box, ">")
@@ -78,7 +77,7 @@ private:
     bool gainKnobVisible = true;
     std::unique_ptr<HoverInfoAttachment> powerHoverInfo;
     std::unique_ptr<HoverInfoAttachment> gainHoverInfo;
-    std::unique_ptr<PendingRightClickReset> gainReset;
+    std::unique_ptr<RightClickReset> gainReset;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleFrame)
 };

@@ -1,7 +1,7 @@
 #include "editor/TopBar.h"
 #include "editor/ColourThemes.h"
 #include "editor/ComponentProperties.h"
-//RCWIRE #include "editor/RightClickReset.h"
+#include "editor/RightClickReset.h"
 #include "engine/AudioMath.h"
 #include "engine/ParameterIDs.h"
 #include "engine/VorlanAudioProcessor.h"
@@ -68,7 +68,7 @@ TopBar::TopBar (juce::AudioProcessorValueTreeState& tree, SoundboardEngine& soun
     hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (tapButton, *this, "Tap in rhythm (a few times) to set the BPM"));
     hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (themesButton, *this, themesButton.getTooltip()));
     hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (settingsButton, *this, settingsTooltip));
-    //RCWIRE rightClickResets.push_back (std::make_unique<RightClickReset> (bpmBox, [this] { bpmBox.setValue (juce::jlimit (minBpm, maxBpm, defaultBpm), true); }));
+    rightClickResets.push_back (std::make_unique<RightClickReset> (bpmBox, [this] { bpmBox.setValue (juce::jlimit (minBpm, maxBpm, defaultBpm), true); }));
 
     startTimer (timerIntervalMs);
 }

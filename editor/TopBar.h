@@ -12,7 +12,6 @@
 #include <vector>
 
 class RightClickReset;
-using PendingRightClickReset = juce::MouseListener; //RCWIRE
 class SoundboardEngine;
 class VorlanAudioProcessor;
 
@@ -87,7 +86,7 @@ private:
     VorlanAudioProcessor& processor;
     juce::RangedAudioParameter* bpmParameter = nullptr;
     std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
-    std::vector<std::unique_ptr<PendingRightClickReset>> rightClickResets;
+    std::vector<std::unique_ptr<RightClickReset>> rightClickResets;
     bool updateDotShown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopBar)

@@ -1,6 +1,8 @@
+#include "CallOutBoxes.h"
 #include "EditorTestSupport.h"
 #include "PeerMouse.h"
 #include "editor/ModuleFrame.h"
+#include "editor/RightClickPopupContent.h"
 #include "editor/ThemedPainters.h"
 #include "editor/VorlanLookAndFeel.h"
 
@@ -190,6 +192,37 @@ TEST (ModuleFrame, HoverHelpOfPowerKeyAndGainKnob)
     FrameFixture bare (false, false, false);
     EXPECT_EQ (bare.frame.getPowerHoverInfo(), nullptr);
     EXPECT_EQ (bare.frame.getGainHoverInfo(), nullptr);
+}
+
+TEST (ModuleFrame, GainResetReturnsTheKnobToZeroDecibels)
+{
+    juce::Component top;
+    top.setSize (380, 300);
+    FrameFixture f (true, true, true);
+    f.frame.setBounds (top.getLocalBounds());
+    top.addAndMakeVisible (f.frame);
+    auto& slider = f.frame.gainKnob.slider;
+    slider.setRange (-24.0, 24.0);   // what the owner gives every module gain
+    slider.setValue (9.0, juce::dontSendNotification);
+    int changes = 0;
+    slider.onValueChange = [&] { ++changes; };
+    et::PeerMouse mouse (top);
+    ASSERT_TRUE (mouse.valid());
+
+    mouse.click (f.frame.gainKnob.getBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier, { 0, -30 });
+    auto* popup = et::openPopup<RightClickPopupContent>();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (popup->getHeight(), 40) << "RESET alone: no learning on a module gain";
+    EXPECT_EQ (slider.getValue(), 9.0) << "the right-drag did not move the knob";
+    et::clickButton (popup->getResetButton());
+    et::dispatchPendingMessages();
+    EXPECT_EQ (slider.getValue(), 0.0);
+    EXPECT_EQ (changes, 1) << "listeners hear the reset";
+
+    // The power key's right-click belongs to its owner's popup and never flips it.
+    mouse.click (f.frame.powerButton.getBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE (f.frame.powerButton.getToggleState());
+    et::closeCallOutBoxes();
 }
 
 TEST (ModuleFrame, LightCardOnlyInFizzetWithACardColour)

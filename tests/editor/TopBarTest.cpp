@@ -314,3 +314,52 @@ TEST_F (MacroUiTest, TopBarLayoutKeysAndCallbacks)
     b.onSettingsClicked = nullptr;
     b.settingsButton.triggerClick();   // no shell attached: nothing happens
 }
+
+TEST_F (MacroUiTest, SunkKeysSitInAWellAndGalleryOfTheBars)
+{
+    // The same key drawn plain and sunk: the sunk one has the dark well at its rim.
+    VorlanLookAndFeel lnf;
+    lnf.applyThemeColours();
+    juce::TextButton plain ("Tap"), sunk ("Tap");
+    sunk.getProperties().set ("sunkKey", true);
+    const auto rimBrightness = [&] (juce::TextButton& key) {
+        key.setLookAndFeel (&lnf);
+        key.setSize (48, 40);
+        const auto image = et::render (48, 40, [&] (juce::Graphics& g) { key.paintEntireComponent (g, true); });
+        key.setLookAndFeel (nullptr);
+        return et::brightnessAt (image, 24, 1);
+    };
+    EXPECT_LT (rimBrightness (sunk), rimBrightness (plain));
+
+    // Both bars as the editor shows them, in three themes.
+    const auto themes = et::representativeThemes();
+    juce::Image sheet (juce::Image::ARGB, 1176, (int) themes.size() * 130, true);
+    juce::Graphics g (sheet);
+    int y = 0;
+    for (auto theme : themes)
+    {
+        et::ScopedTheme t (theme);
+        et::dispatchPendingMessages();
+        BarWindow top (*processor);
+        processor->updateChecker.updateAvailable = true;
+        top.bar.timerCallback();
+        top.bar.presetNameButton.setButtonText ("Default");
+        top.bar.showHoverInfo ("Tap in rhythm (a few times) to set the BPM");
+        juce::Component content;
+        float level = -24.0f;
+        BottomBar bottom (top.bar, processor->valueTreeState, [&] { return level; }, [] { return -6.0f; },
+                          processor->midiLearnEngine, processor->hotkeyLearnEngine);
+        bottom.setLookAndFeel (&top.lnf);
+        bottom.setBounds (0, 0, 1176, 56);
+        bottom.timerCallback();
+
+        g.setColour (getThemePalette (theme).c0);
+        g.fillRect (0, y, 1176, 130);
+        g.drawImageAt (top.createComponentSnapshot (top.getLocalBounds(), true, 1.0f), 0, y + 4);
+        g.drawImageAt (bottom.createComponentSnapshot (bottom.getLocalBounds(), true, 1.0f), 0, y + 66);
+        bottom.setLookAndFeel (nullptr);
+        processor->updateChecker.updateAvailable = false;
+        y += 130;
+    }
+    EXPECT_TRUE (et::writeGalleryImage (sheet, "top-and-bottom-bars.png").existsAsFile());
+}

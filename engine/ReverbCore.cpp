@@ -15,6 +15,23 @@ constexpr float shelfQ = 0.707f;
 // Shelf gains far outside any musical use would make the design degenerate.
 constexpr float shelfGainLimitDb = 48.0f;
 
+/** sin(x) for x in [0, 2 pi] (the LFO phase range), within a few 1e-8 of std::sin: far
+    below the rounding of the read position it modulates, at a fraction of the cost. */
+inline float lfoSine (float x) noexcept
+{
+    constexpr float pi = 3.14159265f, halfPi = 1.57079633f;
+    // sin(x) = sin(pi - x): fold into [-pi/2, pi/2].
+    float y = pi - x;
+    if (y > halfPi)
+        y = pi - y;
+    else if (y < -halfPi)
+        y = -pi - y;
+    const float y2 = y * y;
+    // Taylor series to the 11th power: error below 6e-8 on [-pi/2, pi/2].
+    return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f
+                  + y2 * (1.0f / 362880.0f + y2 * (-1.0f / 39916800.0f))))));
+}
+
 int scaledLength (int tuning, double scale)
 {
     return std::max (1, (int) std::lround ((double) tuning * scale));
@@ -55,7 +72,7 @@ float ReverbCore::Comb::process (float input)
     if (lfoPhase > twoPi)
         lfoPhase -= twoPi;
 
-    auto readPos = (float) (writePos - delaySamples) - modulationDepthSamples * std::sin (lfoPhase);
+    auto readPos = (float) (writePos - delaySamples) - modulationDepthSamples * lfoSine (lfoPhase);
     while (readPos < 0.0f)
         readPos += (float) length;
     while (readPos >= (float) length)
@@ -73,6 +90,31 @@ float ReverbCore::Comb::process (float input)
         writePos = 0;
 
     return out;
+}
+
+void ReverbCore::Comb::silence()
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    filterStore = 0.0f;
+}
+
+void ReverbCore::Comb::skip (int n)
+{
+    // The same float steps as process, so the LFO is where it would have been.
+    for (int i = 0; i < n; ++i)
+    {
+        lfoPhase += lfoIncrement;
+        if (lfoPhase > twoPi)
+            lfoPhase -= twoPi;
+    }
+    if (! buffer.empty())
+        writePos = (int) (((long long) writePos + n) % (long long) buffer.size());
+}
+
+void ReverbCore::Allpass::skip (int n)
+{
+    if (! buffer.empty())
+        pos = (int) (((long long) pos + n) % (long long) buffer.size());
 }
 
 void ReverbCore::Allpass::setSize (int n)
@@ -128,6 +170,14 @@ void ReverbCore::prepare (double newSampleRate)
         allpassesLeft[j].setSize (scaledLength (allpassTunings[j], scale));
         allpassesRight[j].setSize (scaledLength (allpassTunings[j] + stereoSpread, scale));
     }
+
+    int longestComb = 0;
+    for (const auto& comb : combsRight)
+        longestComb = std::max (longestComb, comb.getBufferLength());
+    int allpassPath = 0;
+    for (const auto& allpass : allpassesRight)
+        allpassPath += allpass.getLength();
+    idleAfterSamples = 2 * longestComb + allpassPath;
 
     updateCombs();
     updateShelves();
@@ -201,6 +251,32 @@ void ReverbCore::reset()
             allpass.clear();
     for (auto* f : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
         f->reset();
+    // Everything is zero: silence in gives silence out until the next sound.
+    idle = true;
+    quietSamples = 0;
+}
+
+void ReverbCore::enterIdle()
+{
+    for (auto* bank : { &combsLeft, &combsRight })
+        for (auto& comb : *bank)
+            comb.silence();
+    for (auto* bank : { &allpassesLeft, &allpassesRight })
+        for (auto& allpass : *bank)
+            allpass.clear();
+    for (auto* f : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
+        f->reset();
+    idle = true;
+}
+
+void ReverbCore::skipIdle (int numSamples)
+{
+    for (auto* bank : { &combsLeft, &combsRight })
+        for (auto& comb : *bank)
+            comb.skip (numSamples);
+    for (auto* bank : { &allpassesLeft, &allpassesRight })
+        for (auto& allpass : *bank)
+            allpass.skip (numSamples);
 }
 
 void ReverbCore::process (juce::AudioBuffer<float>& buffer, int numSamples)
@@ -213,8 +289,19 @@ void ReverbCore::process (juce::AudioBuffer<float>& buffer, int numSamples)
     auto* left = buffer.getWritePointer (0);
     auto* right = channels > 1 ? buffer.getWritePointer (1) : left;
 
+    // A silent send into a reverb whose tail has died away: the output is silence.
+    const bool silentInput = juce::FloatVectorOperations::findMinAndMax (left, numSamples) == juce::Range<float>()
+                             && juce::FloatVectorOperations::findMinAndMax (right, numSamples) == juce::Range<float>();
+    if (idle && silentInput)
+    {
+        skipIdle (numSamples);
+        return; // the buffer already holds the silence
+    }
+    idle = false;
+
     const auto wet1 = width * 0.5f + 0.5f;
     const auto wet2 = (1.0f - width) * 0.5f;
+    float loudestComb = 0.0f;
 
     for (int s = 0; s < numSamples; ++s)
     {
@@ -223,8 +310,11 @@ void ReverbCore::process (juce::AudioBuffer<float>& buffer, int numSamples)
         float sumL = 0.0f, sumR = 0.0f;
         for (size_t i = 0; i < (size_t) numCombs; ++i)
         {
-            sumL += combsLeft[i].process (in);
-            sumR += combsRight[i].process (in);
+            const auto l = combsLeft[i].process (in);
+            const auto r = combsRight[i].process (in);
+            loudestComb = std::max (loudestComb, std::max (std::abs (l), std::abs (r)));
+            sumL += l;
+            sumR += r;
         }
 
         for (size_t j = 0; j < (size_t) numAllpasses; ++j)
@@ -237,5 +327,18 @@ void ReverbCore::process (juce::AudioBuffer<float>& buffer, int numSamples)
         const auto outR = highShelfRight.processSample (lowShelfRight.processSample (sumL * wet2 + sumR * wet1));
         left[s] = outL;
         right[s] = outR;
+    }
+
+    // Once every comb has read back nothing above the threshold for twice its whole line
+    // with nothing coming in, the tail is gone: rest until the next sound.
+    if (silentInput && loudestComb < idleThreshold)
+    {
+        quietSamples += numSamples;
+        if (quietSamples >= idleAfterSamples)
+            enterIdle();
+    }
+    else
+    {
+        quietSamples = 0;
     }
 }

@@ -22,6 +22,11 @@ public:
         void setSize (int n);
         void clear();
         float process (float input);
+        /** Zeroes the delay line and the damping state; the LFO and positions run on. */
+        void silence();
+        /** Moves the LFO and the write position on by n samples, as n calls of process on
+            a silent line would. */
+        void skip (int n);
 
         int getDelaySamples() const noexcept { return delaySamples; }
         int getBufferLength() const noexcept { return (int) buffer.size(); }
@@ -46,6 +51,7 @@ public:
         void setSize (int n);
         void clear();
         float process (float input);
+        void skip (int n);
 
         int getLength() const noexcept { return (int) buffer.size(); }
 
@@ -87,6 +93,11 @@ public:
     void process (juce::AudioBuffer<float>& buffer, int numSamples);
     void process (juce::AudioBuffer<float>& buffer) { process (buffer, buffer.getNumSamples()); }
 
+    /** True while the reverb rests: its input has been silent and its tail has decayed
+        below idleThreshold, so blocks of silence are answered with silence at no cost. */
+    bool isIdle() const noexcept { return idle; }
+    static constexpr float idleThreshold = 1.0e-9f; // -180 dBFS
+
     float getRoomSize() const noexcept { return roomSize; }
     float getDamping() const noexcept  { return damping; }
     float getWidth() const noexcept    { return width; }
@@ -104,4 +115,13 @@ private:
     float roomSize = 0.5f;
     float damping = 0.5f;
     float width = 1.0f;
+
+    // Idle tracking: samples since the input was last non-silent, during which every comb's
+    // output stayed below idleThreshold.
+    int quietSamples = 0;
+    int idleAfterSamples = 0;
+    bool idle = false;
+
+    void enterIdle();
+    void skipIdle (int numSamples);
 };

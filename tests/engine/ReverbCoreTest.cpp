@@ -203,3 +203,37 @@ TEST (ReverbCurveSettings, CurvesSetDampingWidthAndShelvesAndFallBackToTheFirst)
         EXPECT_FLOAT_EQ (row.highShelfDb, 0.0f) << outside;
     }
 }
+
+TEST (ReverbCore, RestsOnceItsTailHasDiedAwayAndWakesExactlyWhereItWouldHaveBeen)
+{
+    constexpr double rate = 48000.0;
+    ReverbCore rung, fresh;
+    for (auto* r : { &rung, &fresh })
+    {
+        r->prepare (rate);
+        r->setRoomSize (0.3f);
+    }
+    EXPECT_TRUE (fresh.isIdle()) << "a cleared reverb has nothing to ring out";
+
+    // A short room rings out within seconds: then the reverb rests and answers silence
+    // with exact silence.
+    const auto tail = impulseResponse (rung, 20.0, rate);
+    EXPECT_TRUE (rung.isIdle());
+    EXPECT_GT (vt::peak (tail, 0, 4800), 1.0e-3f);
+    EXPECT_EQ (vt::peak (tail, (int) (19.0 * rate)), 0.0f);
+
+    // Resting keeps the modulation running: the rested reverb and one that was silent all
+    // along (and so rested from the start) answer the next sound identically.
+    auto silence = vt::silence ((int) (20.0 * rate));
+    for (int start = 0; start < silence.getNumSamples(); start += 512)
+    {
+        juce::AudioBuffer<float> view (silence.getArrayOfWritePointers(), 2, start, 512);
+        fresh.process (view);
+    }
+    const auto a = impulseResponse (rung, 2.0, rate);
+    const auto b = impulseResponse (fresh, 2.0, rate);
+    EXPECT_FALSE (rung.isIdle());
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+}

@@ -367,6 +367,91 @@ TEST_F (EditorShellTest, PluginNamesTheFirstMatchingMasterPresetAndChangesNothin
 }
 
 //==============================================================================
+TEST_F (EditorShellTest, ResetOnThePresetNameReappliesTheShownPresetUntilItIsDeleted)
+{
+    makeProcessor (vt::Wrapper::standalone);
+    auto mine = MasterPresetParameters::makeUserMasterPreset (processor->valueTreeState, "Mine", 0, 0, 0, 0);
+    for (auto& v : mine.values)
+        if (v.paramID == ParameterIDs::characterLowGain)
+            v.value = -2.0f;
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ mine }));
+
+    auto& ed = openEditor();
+    auto& v = view();
+    v.applyMasterPreset ("Mine");
+    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Mine");
+    EXPECT_TRUE (v.topBar.deletePresetButton.isVisible());
+
+    et::PeerMouse mouse (ed);
+    ASSERT_TRUE (mouse.valid());
+    const auto resetPresetName = [&]
+    {
+        mouse.click (centreOf (v.topBar.presetNameButton), right);
+        auto* popup = et::openPopup<RightClickPopupContent>();
+        ASSERT_NE (popup, nullptr);
+        EXPECT_FALSE (popup->hasMidi());
+        EXPECT_FALSE (popup->hasHotkey());
+        et::clickButton (popup->getResetButton());
+        et::closeCallOutBoxes();
+    };
+
+    set (ParameterIDs::characterLowGain, 4.0f);
+    resetPresetName();
+    EXPECT_EQ (value (ParameterIDs::characterLowGain), -2.0f);
+
+    et::clickButton (v.topBar.deletePresetButton);
+    EXPECT_EQ (v.getCurrentPresetName(), "");
+    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Master Preset");
+    EXPECT_FALSE (v.topBar.deletePresetButton.isVisible());
+    EXPECT_FALSE (v.topBar.favouriteButton.isEnabled());
+    EXPECT_TRUE (MasterPresetFiles::loadUserMasterPresets().empty());
+
+    set (ParameterIDs::characterLowGain, 4.0f);
+    resetPresetName();
+    EXPECT_EQ (value (ParameterIDs::characterLowGain), 4.0f);
+}
+
+TEST_F (EditorShellTest, HoverHelpOfTheFramesOnBothPagesAppearsInTheTopBar)
+{
+    auto& ed = openEditor();
+    auto& v = view();
+    et::PeerMouse mouse (ed);
+    ASSERT_TRUE (mouse.valid());
+
+    mouse.move (centreOf (v.characterFrame.powerButton));
+    EXPECT_EQ (v.topBar.hoverLabel.getText(), "Bypass Character");
+
+    // A frame borrowed by the stage page still reports to the same bar.
+    v.setPage (MainView::stagePage);
+    mouse.move (centreOf (v.pitchFrame.powerButton));
+    EXPECT_EQ (v.topBar.hoverLabel.getText(), "Bypass Tavro");
+    mouse.move ({ 600.0f, 700.0f });
+    EXPECT_FALSE (v.topBar.hoverLabel.isVisible());
+}
+
+TEST_F (EditorShellTest, TooltipsAreShownOverTheEditor)
+{
+    auto& ed = openEditor();
+    et::PeerMouse mouse (ed);
+    ASSERT_TRUE (mouse.valid());
+    auto& key = view().topBar.presetNameButton;
+    ASSERT_TRUE (key.getTooltip().isNotEmpty());
+
+    mouse.move (centreOf (key));
+    juce::TooltipWindow* shown = nullptr;
+    for (int i = 0; i < 150 && shown == nullptr; ++i)
+    {
+        runMessageLoopFor (20);
+        mouse.move (centreOf (key) + juce::Point<float> ((float) (i % 2), 0.0f));
+        for (auto* child : ed.getChildren())
+            if (auto* tip = dynamic_cast<juce::TooltipWindow*> (child); tip != nullptr && tip->isVisible())
+                shown = tip;
+    }
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->getTipFor (key), key.getTooltip());
+}
+
+//==============================================================================
 TEST_F (EditorShellTest, ModulePresetBoxesApplyTheirPresetsAndWrap)
 {
     openEditor();

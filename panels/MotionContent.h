@@ -1,17 +1,10 @@
-// Stand-in until the panel lands.
 #pragma once
 
-#include "editor/HoverInfoTarget.h"
+#include "panels/RadioPairContent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_gui_basics/juce_gui_basics.h>
-
-class MotionContent : public juce::Component
+/** The motion module's panel: Intensity and Output knobs and the Blend / Bus Mix pair. */
+class MotionContent : public RadioPairContent
 {
 public:
-    MotionContent (HoverInfoTarget&, juce::AudioProcessorValueTreeState&) {}
-    void setSideBySideLayout() { sideBySide = true; }
-    bool sideBySide = false;
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MotionContent)
+    MotionContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& state);
 };

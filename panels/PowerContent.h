@@ -1,17 +1,11 @@
-// Stand-in until the panel lands.
 #pragma once
 
-#include "editor/HoverInfoTarget.h"
+#include "panels/RadioPairContent.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_gui_basics/juce_gui_basics.h>
-
-class PowerContent : public juce::Component
+/** The texture (power) module's panel: Intensity and Output knobs and the pair that puts
+    the stage before or after the atmosphere. */
+class PowerContent : public RadioPairContent
 {
 public:
-    PowerContent (HoverInfoTarget&, juce::AudioProcessorValueTreeState&) {}
-    void setSideBySideLayout() { sideBySide = true; }
-    bool sideBySide = false;
-private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PowerContent)
+    PowerContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& state);
 };

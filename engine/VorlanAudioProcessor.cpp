@@ -1,5 +1,6 @@
 #include "engine/VorlanAudioProcessor.h"
 #include "engine/AudioMath.h"
+#include "engine/EditorFactory.h"
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
 #include "engine/ReverbCurveSettings.h"
@@ -228,7 +229,7 @@ void VorlanAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* VorlanAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return createVorlanEditor (*this);
 }
 
 bool VorlanAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -4,6 +4,8 @@
 // rate a host may run at, block sizes from 0 to larger than prepared, re-preparing at a
 // new rate without a release, every parameter moved at random during playback, state
 // restored from a background thread while audio runs, and NaN fed into the input.
+// With "--editor" (run on a virtual display) it opens and closes the plug-in's editor
+// repeatedly while audio runs on another thread instead.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -246,19 +248,100 @@ void hostMatrix (juce::AudioPluginFormatManager& formats, const juce::PluginDesc
 
     instance->releaseResources();
 }
+
+/** The editor as a host shows it: created, put in a window on the display, closed again,
+    many times over, while the audio thread keeps processing. */
+void editorCycles (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc)
+{
+    juce::String error;
+    auto instance = formats.createPluginInstance (desc, 48000.0, 256, error);
+    check (instance != nullptr, "editor instance created: " + error);
+    if (instance == nullptr)
+        return;
+
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    instance->setBusesLayout (stereo);
+    instance->prepareToPlay (48000.0, 256);
+    check (instance->hasEditor(), "the plug-in has an editor");
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    OutputHealth health;
+    std::thread audio ([&]
+    {
+        SineSource source { 48000.0 };
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (! stop)
+        {
+            source.fill (buffer, 256);
+            instance->processBlock (buffer, midi);
+            health.check (buffer);
+            ++blocks;
+        }
+    });
+
+    constexpr int cycles = 12;
+    int shownAtSize = 0;
+    for (int i = 0; i < cycles; ++i)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        check (editor != nullptr, "editor created, cycle " + juce::String (i));
+        if (editor == nullptr)
+            break;
+
+        editor->setOpaque (true);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        // Let the plug-in attach its view and both message loops settle; the first cycles
+        // wait longer, the later ones close the editor quickly.
+        const auto deadline = juce::Time::getMillisecondCounter() + (i < 2 ? 1500u : 250u);
+        while (juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        if (editor->getWidth() == 1200 && editor->getHeight() == 720)
+            ++shownAtSize;
+        else
+            std::cout << "editor size " << editor->getWidth() << " x " << editor->getHeight() << std::endl;
+
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+    check (shownAtSize == cycles, "the editor is 1200 x 720 every time, got " + juce::String (shownAtSize) + " of " + juce::String (cycles));
+
+    const int before = blocks.load();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    stop = true;
+    audio.join();
+    check (blocks > before, "audio kept running while editors opened and closed");
+    check (health.finite && health.normal, "healthy output while editors opened and closed");
+    std::cout << "editor: " << cycles << " cycles, " << blocks.load() << " blocks processed" << std::endl;
+
+    instance->releaseResources();
+}
 } // namespace
+
+void prepareXForTests();
 
 int main (int argc, char** argv)
 {
-    if (argc < 2)
+    const bool editorMode = argc >= 3 && juce::String (argv[1]) == "--editor";
+    if (argc < 2 || (juce::String (argv[1]) == "--editor" && ! editorMode))
     {
-        std::cout << "usage: vorlan_host_test <path to VORLAN.vst3>" << std::endl;
+        std::cout << "usage: vorlan_host_test [--editor] <path to VORLAN.vst3>" << std::endl;
         return 2;
     }
+    const char* bundlePath = argv[editorMode ? 2 : 1];
+    // A console program that shows windows sets up Xlib's threading and error handling
+    // itself (an application would get this from JUCE).
+    if (editorMode)
+        prepareXForTests();
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     std::error_code ec;
-    const juce::File bundle { juce::String (std::filesystem::weakly_canonical (argv[1], ec).string()) };
+    const juce::File bundle { juce::String (std::filesystem::weakly_canonical (bundlePath, ec).string()) };
     check (bundle.exists(), "bundle exists at " + bundle.getFullPathName());
 
     juce::AudioPluginFormatManager formats;
@@ -278,6 +361,13 @@ int main (int argc, char** argv)
         return 1;
 
     const auto& desc = *found[0];
+    if (editorMode)
+    {
+        editorCycles (formats, desc);
+        std::cout << (failures == 0 ? "editor host test passed" : "editor host test FAILED") << std::endl;
+        return failures == 0 ? 0 : 1;
+    }
+
     check (desc.name == "VORLAN", "name VORLAN, got " + desc.name);
     check (desc.manufacturerName == "Vorlan Audio", "vendor Vorlan Audio, got " + desc.manufacturerName);
     check (desc.version == "1.1.0", "version 1.1.0, got " + desc.version);

@@ -1,0 +1,536 @@
+#include "editor/MainView.h"
+
+#include "control/FactoryMasterPresets.h"
+#include "control/MasterPresetFiles.h"
+#include "control/MasterPresetParameters.h"
+#include "control/UserSettings.h"
+#include "editor/AddToMacro.h"
+#include "editor/ColourThemes.h"
+#include "editor/ComponentProperties.h"
+#include "editor/Crimson3D.h"
+#include "editor/LayoutModuleGrid.h"
+#include "editor/ModulePresetTables.h"
+#include "engine/ParameterIDs.h"
+#include "engine/VorlanAudioProcessor.h"
+
+namespace
+{
+using namespace ModulePresetTables;
+
+MainView::LevelGetter levelOf (const std::atomic<float>& value)
+{
+    return [&value] { return value.load(); };
+}
+
+/** The module colours of the Fizzet theme. */
+constexpr juce::uint32 fizzetControl = 0xffa7e00b, fizzetCharacter = 0xff25b0e9, fizzetAtmosphere = 0xffee1489,
+                       fizzetTexture = 0xffcc823d, fizzetMotion = 0xff9b5de5;
+
+void collectVisibleFrames (const juce::Component& parent, juce::Array<ModuleFrame*>& frames)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if (auto* frame = dynamic_cast<ModuleFrame*> (child))
+            frames.add (frame);
+        else
+            collectVisibleFrames (*child, frames);
+    }
+}
+} // namespace
+
+MainView::MainView (juce::AudioProcessorValueTreeState& tree, LevelGetter inputLevel, LevelGetter outputLevel,
+                    SoundboardEngine& soundboard, VorlanAudioProcessor& processor)
+    : valueTreeState (tree),
+      topBar (tree, soundboard, processor),
+      bottomBar (topBar, tree, inputLevel, outputLevel, processor.midiLearnEngine, processor.hotkeyLearnEngine),
+      controlContent (topBar, tree),
+      controlFrame ("Control", "Compressor", namesOf (ModulePresetTables::controlPresets()), controlContent, topBar,
+                    true, true, true),
+      characterContent (topBar, tree),
+      characterFrame ("Character", "EQ", namesOf (ModulePresetTables::characterPresets()), characterContent, topBar,
+                      true, true, true),
+      atmosphereContent (topBar, tree, levelOf (processor.reverbSendLevelDb), levelOf (processor.reverbDuckingGainDb),
+                         levelOf (processor.reverbReturnLevelDb), levelOf (processor.delaySendLevelDb),
+                         levelOf (processor.delayDuckingGainDb), levelOf (processor.delayReturnLevelDb)),
+      atmosphereFrame ("Atmosphere", "Space", namesOf (ModulePresetTables::atmospherePresets()), atmosphereContent,
+                       topBar, true, true, true),
+      powerContent (topBar, tree),
+      textureFrame ("Texture", "FX", namesOf (ModulePresetTables::texturePresets()), powerContent, topBar, true, true,
+                    true),
+      motionContent (topBar, tree),
+      motionFrame ("Motion", "FX", namesOf (ModulePresetTables::motionPresets()), motionContent, topBar, true, true,
+                   true),
+      pitcherContent (topBar, tree, processor.midiLearnEngine),
+      pitchFrame ("Tavro", "Pitch Correction", {}, pitcherContent, topBar, true, false, false),
+      stageView (tree, topBar, soundboard, processor.midiLearnEngine, processor.hotkeyLearnEngine),
+      instrumentPage (tree, topBar, processor.midiLearnEngine, processor.hotkeyLearnEngine),
+      controlPresets (ModulePresetTables::controlPresets()),
+      characterPresets (ModulePresetTables::characterPresets()),
+      atmospherePresets (ModulePresetTables::atmospherePresets()),
+      texturePresets (ModulePresetTables::texturePresets()),
+      motionPresets (ModulePresetTables::motionPresets())
+{
+    for (auto* c : std::initializer_list<juce::Component*> { &topBar, &bottomBar, &controlFrame, &characterFrame,
+                                                             &atmosphereFrame, &textureFrame, &motionFrame, &pitchFrame })
+        addAndMakeVisible (c);
+
+    powerContent.setSideBySideLayout();
+    motionContent.setSideBySideLayout();
+
+    addChildComponent (stageView);
+    addChildComponent (instrumentPage);
+    stageView.setVisible (false);
+    instrumentPage.setVisible (false);
+
+    macroEngine = &processor.macroEngine;
+
+    // The buttons get a parent on the first page switch.
+    for (int i = 0; i < 12; ++i)
+        macroButtons.add (new MacroButton (i, tree, processor.midiLearnEngine, processor.hotkeyLearnEngine, *macroEngine));
+
+    addMouseListener (this, true);
+
+    auto& midi = processor.midiLearnEngine;
+    auto& hotkeys = processor.hotkeyLearnEngine;
+    bindFrame (controlFrame, ParameterIDs::controlGainDb, ParameterIDs::controlActive, midi, hotkeys);
+    bindFrame (characterFrame, ParameterIDs::characterGainDb, ParameterIDs::characterActive, midi, hotkeys);
+    bindFrame (atmosphereFrame, ParameterIDs::atmosphereGainDb, ParameterIDs::atmosphereActive, midi, hotkeys);
+    bindFrame (textureFrame, ParameterIDs::powerGainDb, ParameterIDs::powerActive, midi, hotkeys);
+    bindFrame (motionFrame, ParameterIDs::motionGainDb, ParameterIDs::motionActive, midi, hotkeys);
+    bindFrame (pitchFrame, {}, ParameterIDs::pitcherActive, midi, hotkeys);
+
+    for (auto* button : { &topBar.stageButton, &topBar.instrumentButton })
+        button->setClickingTogglesState (true);
+    topBar.stageButton.onClick = [this] { onPageButtonClicked (topBar.stageButton, stagePage, "Exit stage", "Stage"); };
+    topBar.instrumentButton.onClick = [this]
+    { onPageButtonClicked (topBar.instrumentButton, instrumentPageIndex, "Exit Instrument", "Instrument"); };
+
+    setModulePresetCallback (controlFrame, controlPresets);
+    setModulePresetCallback (characterFrame, characterPresets);
+    setModulePresetCallback (atmosphereFrame, atmospherePresets);
+    setModulePresetCallback (textureFrame, texturePresets);
+    setModulePresetCallback (motionFrame, motionPresets);
+
+    applyStartupModulePresets (processor);
+    showMatchingModulePresets();
+
+    defaultPreset = MasterPresetParameters::makeDefaultMasterPreset (tree);
+    userPresets = MasterPresetFiles::loadUserMasterPresets();
+    favourites = MasterPresetFiles::loadFavoritePresetNames();
+    selectStartupMasterPreset (processor);
+
+    topBar.presetNameButton.onClick = [this] { showMasterPresetMenu(); };
+    topBar.previousPresetButton.onClick = [this] { stepMasterPreset (-1); };
+    topBar.nextPresetButton.onClick = [this] { stepMasterPreset (1); };
+    topBar.favouriteButton.onClick = [this] { toggleFavoriteForCurrentPreset(); };
+    topBar.savePresetButton.onClick = [this] { saveCurrentStateAsNewMasterPreset(); };
+    topBar.deletePresetButton.onClick = [this] { deleteCurrentUserPreset(); };
+    updateFavoriteButton();
+
+    presetNameReset = std::make_unique<RightClickReset> (topBar.presetNameButton, [this]
+    {
+        if (currentPresetName.isNotEmpty())
+            applyMasterPreset (currentPresetName);
+    });
+
+    addThemeListener (this);
+    changeListenerCallback (nullptr);
+}
+
+MainView::~MainView()
+{
+    removeThemeListener (this);
+    removeMouseListener (this);
+}
+
+//==============================================================================
+void MainView::bindFrame (ModuleFrame& frame, const juce::String& gainID, const juce::String& powerID,
+                          MidiLearnEngine& midi, HotkeyLearnEngine& hotkeys)
+{
+    if (gainID.isNotEmpty())
+    {
+        auto& slider = frame.gainKnob.slider;
+        slider.setRange (-24.0, 24.0, 0.0);
+        gainAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTreeState, gainID, slider));
+        setMacroParamIDs (slider, gainID);
+    }
+
+    auto& key = frame.powerButton;
+    powerAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState, powerID, key));
+    setMacroParamIDs (key, powerID);
+    // The key is switched on after the popup has closed (a button cannot notify
+    // asynchronously itself); its attachment then writes the parameter.
+    powerKeyResets.add (new RightClickReset (key, [&key]
+    {
+        juce::MessageManager::callAsync ([safeKey = juce::Component::SafePointer<juce::Button> (&key)]
+        {
+            if (safeKey != nullptr)
+                safeKey->setToggleState (true, juce::sendNotificationSync);
+        });
+    }, &midi, &hotkeys, powerID));
+}
+
+void MainView::setModulePresetCallback (ModuleFrame& frame, const std::vector<ModulePreset>& presets)
+{
+    frame.presetBox.onChange = [this, &frame, &presets]
+    {
+        const int index = frame.presetBox.getSelectedItemIndex();
+        if (index >= 0 && index < (int) presets.size())
+            MasterPresetParameters::applyPresetValues (valueTreeState, presets[(size_t) index]);
+    };
+}
+
+void MainView::onPageButtonClicked (juce::Button& button, int page, const juce::String& onText, const juce::String& offText)
+{
+    const bool on = button.getToggleState();
+    const auto text = on ? onText : offText;
+    if (button.getButtonText() != text)
+        button.setButtonText (text);
+
+    if (on)
+        setPage (page);
+    else if (currentPage == page)
+        setPage (modulesPage);
+}
+
+void MainView::applyStartupModulePresets (VorlanAudioProcessor& processor)
+{
+    // A processor without restored state starts from the first preset of every module,
+    // once: a later editor of the same processor, or a restored session, keeps its values.
+    if (processor.stateRestored.exchange (true))
+        return;
+
+    for (auto* presets : { &controlPresets, &characterPresets, &atmospherePresets, &texturePresets, &motionPresets })
+        MasterPresetParameters::applyPresetValues (valueTreeState, presets->front());
+}
+
+void MainView::showMatchingModulePresets()
+{
+    const std::pair<ModuleFrame*, const std::vector<ModulePreset>*> lists[] = {
+        { &controlFrame, &controlPresets }, { &characterFrame, &characterPresets }, { &atmosphereFrame, &atmospherePresets },
+        { &textureFrame, &texturePresets }, { &motionFrame, &motionPresets },
+    };
+    for (const auto& [frame, presets] : lists)
+        for (size_t i = 0; i < presets->size(); ++i)
+            if (MasterPresetParameters::presetMatchesParameters (valueTreeState, (*presets)[i].values))
+            {
+                frame->presetBox.setSelectedItemIndex ((int) i, juce::dontSendNotification);
+                break;
+            }
+}
+
+void MainView::selectStartupMasterPreset (VorlanAudioProcessor& processor)
+{
+    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        auto name = UserSettings::readLaunchMasterPreset();
+        if (name.isEmpty() || findMasterPreset (name) == nullptr)
+            name = defaultPreset.name;
+        applyMasterPreset (name);
+        return;
+    }
+
+    // The plug-in's parameters belong to the host's session: only name what they match.
+    for (const auto& name : getAllMasterPresetNames())
+        if (auto* preset = findMasterPreset (name); preset != nullptr
+                                                    && MasterPresetParameters::presetMatchesParameters (valueTreeState, *preset))
+        {
+            currentPresetName = name;
+            topBar.presetNameButton.setButtonText (name);
+            return;
+        }
+}
+
+//==============================================================================
+const MasterPreset* MainView::findMasterPreset (const juce::String& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    if (defaultPreset.name == name)
+        return &defaultPreset;
+    for (const auto& p : userPresets)
+        if (p.name == name)
+            return &p;
+    for (const auto& p : getFactoryMasterPresets())
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+juce::StringArray MainView::getAllMasterPresetNames() const
+{
+    juce::StringArray names { defaultPreset.name };
+    for (const auto& p : userPresets)
+        names.add (p.name);
+    for (const auto& p : getFactoryMasterPresets())
+        names.add (p.name);
+    return names;
+}
+
+void MainView::applyMasterPreset (const juce::String& name)
+{
+    const auto* found = findMasterPreset (name);
+    if (found == nullptr)
+        return;
+    const auto preset = *found;
+
+    // The module presets first, so that the master values below have the last word. Each
+    // is applied even when its box already shows it: the values may have moved since.
+    const std::tuple<ModuleFrame*, const std::vector<ModulePreset>*, int> modules[] = {
+        { &controlFrame, &controlPresets, preset.controlPresetIndex },
+        { &characterFrame, &characterPresets, preset.characterPresetIndex },
+        { &atmosphereFrame, &atmospherePresets, preset.atmospherePresetIndex },
+        { &textureFrame, &texturePresets, preset.powerPresetIndex },
+    };
+    for (const auto& [frame, presets, index] : modules)
+    {
+        frame->presetBox.setSelectedItemIndex (index, juce::dontSendNotification);
+        if (index >= 0 && index < (int) presets->size())
+            MasterPresetParameters::applyPresetValues (valueTreeState, (*presets)[(size_t) index]);
+    }
+
+    // Every master parameter but the gate (a property of the room, not of the sound): the
+    // stored value, or the default when the preset stores none.
+    ModulePreset values;
+    for (const auto& id : MasterPresetParameters::getMasterPresetParameterIDs())
+    {
+        if (id == ParameterIDs::controlGateAmount || id == ParameterIDs::controlGateMode)
+            continue;
+        auto* param = valueTreeState.getParameter (id);
+        if (param == nullptr)
+            continue;
+        auto value = param->convertFrom0to1 (param->getDefaultValue());
+        for (const auto& v : preset.values)
+            if (v.paramID == id)
+                value = v.value;
+        values.values.push_back ({ id, value });
+    }
+    MasterPresetParameters::applyPresetValues (valueTreeState, values);
+
+    currentPresetName = preset.name;
+    topBar.presetNameButton.setButtonText (preset.name);
+    topBar.deletePresetButton.setVisible (preset.isUser);
+    updateFavoriteButton();
+}
+
+void MainView::stepMasterPreset (int step)
+{
+    const auto names = getAllMasterPresetNames();
+    if (names.isEmpty())
+        return;
+    const int n = names.size();
+    const int current = names.indexOf (currentPresetName);
+    const int next = current < 0 ? (step > 0 ? 0 : n - 1) : ((current + step) % n + n) % n;
+    applyMasterPreset (names[next]);
+}
+
+void MainView::updateFavoriteButton()
+{
+    auto& button = topBar.favouriteButton;
+    const bool named = currentPresetName.isNotEmpty();
+    const bool favourite = named && std::find (favourites.begin(), favourites.end(), currentPresetName) != favourites.end();
+    button.setEnabled (named);
+    button.setButtonText (favourite ? "Unfavorite" : "Favorite");
+}
+
+void MainView::toggleFavoriteForCurrentPreset()
+{
+    if (currentPresetName.isEmpty())
+        return;
+    const auto it = std::find (favourites.begin(), favourites.end(), currentPresetName);
+    if (it != favourites.end())
+        favourites.erase (it);
+    else
+        favourites.push_back (currentPresetName);
+    MasterPresetFiles::saveFavoritePresetNames (favourites);
+    updateFavoriteButton();
+}
+
+void MainView::deleteCurrentUserPreset()
+{
+    const auto* preset = findMasterPreset (currentPresetName);
+    if (preset == nullptr || ! preset->isUser)
+        return;
+
+    const auto name = currentPresetName;
+    userPresets.erase (std::remove_if (userPresets.begin(), userPresets.end(), [&] (const MasterPreset& p) { return p.name == name; }),
+                       userPresets.end());
+    MasterPresetFiles::saveUserMasterPresets (userPresets);
+    currentPresetName.clear();
+    topBar.presetNameButton.setButtonText ("Master Preset");
+    topBar.deletePresetButton.setVisible (false);
+    updateFavoriteButton();
+}
+
+// Stand-ins until the preset browser lands: the menu, the save dialog and the preset files.
+void MainView::saveCurrentStateAsNewMasterPreset() {}
+void MainView::showMasterPresetMenu() {}
+void MainView::importPresetFromDisk() {}
+void MainView::exportSelectedPresetToDisk() {}
+
+//==============================================================================
+void MainView::setPage (int page)
+{
+    currentPage = page;
+    repaint();
+
+    const auto setPageButton = [] (juce::Button& button, bool on, const juce::String& onText, const juce::String& offText)
+    {
+        button.setToggleState (on, juce::dontSendNotification);
+        const auto text = on ? onText : offText;
+        if (button.getButtonText() != text)
+            button.setButtonText (text);
+    };
+    setPageButton (topBar.stageButton, page == stagePage, "Exit stage", "Stage");
+    setPageButton (topBar.instrumentButton, page == instrumentPageIndex, "Exit Instrument", "Instrument");
+
+    stageView.setVisible (page == stagePage);
+    instrumentPage.setVisible (page == instrumentPageIndex);
+    for (auto* frame : { &controlFrame, &characterFrame, &textureFrame })
+        frame->setVisible (page == modulesPage);
+
+    if (page == stagePage)
+    {
+        stageView.addAndMakeVisible (atmosphereFrame);
+        stageView.addAndMakeVisible (pitchFrame);
+        motionFrame.setVisible (false);
+    }
+    else if (page == instrumentPageIndex)
+    {
+        for (auto* frame : { &atmosphereFrame, &motionFrame, &pitchFrame })
+            frame->setVisible (false);
+    }
+    else
+    {
+        for (auto* frame : { &atmosphereFrame, &motionFrame, &pitchFrame })
+            addAndMakeVisible (frame);
+
+        // The motion type may have been changed by a master preset or the host meanwhile.
+        if (auto* param = valueTreeState.getParameter (ParameterIDs::motionPresetType))
+        {
+            const int index = juce::roundToInt (param->convertFrom0to1 (param->getValue()));
+            motionFrame.presetBox.setSelectedItemIndex (index, juce::dontSendNotification);
+        }
+    }
+
+    for (int i = 0; i < macroButtons.size(); ++i)
+    {
+        auto* button = macroButtons[i];
+        if (stageView.isVisible())
+        {
+            stageView.addAndMakeVisible (button);
+            button->setBounds (stageView.getMacroButtonBounds (i));
+        }
+        else if (instrumentPage.isVisible())
+        {
+            instrumentPage.addAndMakeVisible (button);
+            button->setBounds (instrumentPage.getMacroButtonBounds (i));
+        }
+        else
+        {
+            button->setVisible (false);
+        }
+    }
+
+    resized();
+}
+
+void MainView::resized()
+{
+    repaint();
+
+    auto area = getLocalBounds().reduced (12);
+    topBar.setBounds (area.removeFromTop (56));
+    area.removeFromTop (10);
+    bottomBar.setBounds (area.removeFromBottom (56));
+    area.removeFromBottom (10);
+
+    stageView.setBounds (area);
+    instrumentPage.setBounds (area);
+
+    for (int i = 0; i < macroButtons.size(); ++i)
+    {
+        auto* button = macroButtons[i];
+        if (button->getParentComponent() == &stageView)
+            button->setBounds (stageView.getMacroButtonBounds (i));
+        else if (button->getParentComponent() == &instrumentPage)
+            button->setBounds (instrumentPage.getMacroButtonBounds (i));
+    }
+
+    const auto slots = layoutModuleGrid (area);
+    const auto onStage = [this] (const juce::Component& c) { return c.getParentComponent() == &stageView; };
+    controlFrame.setBounds (slots[0]);
+    characterFrame.setBounds (slots[1]);
+    atmosphereFrame.setBounds (onStage (atmosphereFrame) ? stageView.getAtmosphereSlot() : slots[3]);
+    textureFrame.setBounds (slots[4]);
+    motionFrame.setBounds (onStage (motionFrame) ? stageView.getMotionSlot() : slots[5]);
+    pitchFrame.setBounds (onStage (pitchFrame) ? stageView.getPitchSlot() : slots[6]);
+}
+
+juce::Array<ModuleFrame*> MainView::getFramesWithShadows() const
+{
+    juce::Array<ModuleFrame*> frames;
+    collectVisibleFrames (*this, frames);
+    return frames;
+}
+
+void MainView::paint (juce::Graphics& g)
+{
+    for (auto* frame : getFramesWithShadows())
+        Crimson3D::drawCardShadow (g, getLocalArea (frame->getParentComponent(), frame->getBounds()).toFloat(), 16.0f);
+}
+
+void MainView::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown() || macroEngine == nullptr)
+        return;
+
+    for (auto* c = e.eventComponent; c != nullptr && c != this; c = c->getParentComponent())
+    {
+        const auto ids = getMacroParamIDs (*c);
+        if (ids.isEmpty())
+            continue;
+        // Controls with a popup of their own offer "Add to Macro..." there.
+        if (! hasOwnRightClickPopup (*c))
+            showAddToMacroMenu (*c, ids, *macroEngine);
+        return;
+    }
+}
+
+void MainView::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    const bool fizzet = getThemeIndex() == ThemeIndex::fizzet;
+
+    const std::pair<ModuleFrame*, juce::uint32> tintedKnobs[] = {
+        { &controlFrame, fizzetControl }, { &characterFrame, fizzetCharacter },
+        { &atmosphereFrame, fizzetAtmosphere }, { &textureFrame, fizzetTexture },
+    };
+    for (const auto& [frame, colour] : tintedKnobs)
+    {
+        auto& slider = frame->gainKnob.slider;
+        if (fizzet)
+            slider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (colour));
+        else
+            slider.removeColour (juce::Slider::rotarySliderFillColourId);
+        frame->gainKnob.repaint();
+    }
+
+    const std::pair<ModuleFrame*, juce::uint32> cards[] = {
+        { &controlFrame, fizzetControl }, { &characterFrame, fizzetCharacter }, { &atmosphereFrame, fizzetAtmosphere },
+        { &textureFrame, fizzetTexture }, { &motionFrame, fizzetMotion },
+    };
+    for (const auto& [frame, colour] : cards)
+    {
+        frame->setCardColour (juce::Colour (fizzet ? colour : 0u));
+        frame->repaint();
+    }
+
+    stageView.setFizzetFrameColours (fizzet);
+    instrumentPage.eqFrame.setCardColour (juce::Colour (fizzet ? 0xffcc823du : 0u));
+    instrumentPage.preampFrame.setCardColour (juce::Colour (fizzet ? 0xff9b5de5u : 0u));
+    instrumentPage.repaint();
+
+    repaint();
+}

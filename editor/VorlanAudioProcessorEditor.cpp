@@ -1,0 +1,137 @@
+#include "editor/VorlanAudioProcessorEditor.h"
+
+#include "editor/ColourThemes.h"
+#include "editor/SettingsWindowLauncher.h"
+#include "engine/EditorFactory.h"
+#include "engine/VorlanAudioProcessor.h"
+#include "platform/BrowserLauncher.h"
+
+juce::AudioProcessorEditor* createVorlanEditor (VorlanAudioProcessor& processor)
+{
+    return new VorlanAudioProcessorEditor (processor);
+}
+
+VorlanAudioProcessorEditor::VorlanAudioProcessorEditor (VorlanAudioProcessor& p)
+    : juce::AudioProcessorEditor (p),
+      processor (p),
+      mainView (p.valueTreeState, [&p] { return p.inputLevelDb.load(); }, [&p] { return p.outputLevelDb.load(); },
+                p.soundboardEngine, p)
+{
+    readUpdateOffer = [&p]
+    {
+        return UpdateOffer { p.updateChecker.getLatestVersion(), p.updateChecker.getReleaseNotes(),
+                             p.updateChecker.getDownloadUrl() };
+    };
+    openInBrowser = [] (const juce::String& url) { return BrowserLauncher::open (url); };
+
+    setLookAndFeel (&lookAndFeel);
+    addAndMakeVisible (mainView);
+    mainView.topBar.onSettingsClicked = [&p] { openSettingsWindow (p); };
+
+    addThemeListener (this);
+
+    setWantsKeyboardFocus (true);
+    grabFocusWhenShowing();
+
+    setResizable (false, false);
+    setSize (editorWidth, editorHeight);
+    repaint();
+
+    startTimer (updatePollMs);
+}
+
+VorlanAudioProcessorEditor::~VorlanAudioProcessorEditor()
+{
+    removeThemeListener (this);
+    setLookAndFeel (nullptr);
+    // Closing the editor dismisses the dialog without running its action.
+    updateDialog.reset();
+}
+
+void VorlanAudioProcessorEditor::grabFocusWhenShowing()
+{
+    // The focus can only be taken on screen: the host shows the editor after building it.
+    if (isShowing() && ! hasKeyboardFocus (true))
+        grabKeyboardFocus();
+}
+
+void VorlanAudioProcessorEditor::parentHierarchyChanged() { grabFocusWhenShowing(); }
+void VorlanAudioProcessorEditor::visibilityChanged() { grabFocusWhenShowing(); }
+
+void VorlanAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (themeBackgroundColour());
+}
+
+void VorlanAudioProcessorEditor::resized()
+{
+    mainView.setBounds (getLocalBounds());
+}
+
+bool VorlanAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    // Unused keys travel on to the host or the window.
+    return processor.hotkeyLearnEngine.handleKeyPress (key, processor.valueTreeState);
+}
+
+bool VorlanAudioProcessorEditor::keyStateChanged (bool)
+{
+    processor.hotkeyLearnEngine.handleKeyReleases();
+    return false;
+}
+
+void VorlanAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    lookAndFeel.applyThemeColours();
+    sendLookAndFeelChange();
+    repaint();
+}
+
+void VorlanAudioProcessorEditor::timerCallback()
+{
+    if (! processor.updateChecker.finished.load())
+        return;
+
+    stopTimer();
+    if (processor.updateChecker.updateAvailable.load())
+        showUpdateAvailableDialog();
+}
+
+juce::String VorlanAudioProcessorEditor::buildUpdateMessage (const juce::String& latestVersion, const juce::String& releaseNotes)
+{
+    auto message = "VORLAN v" + latestVersion + " is available. You're currently on v" + UpdateChecker::getCurrentVersion() + ".";
+    if (releaseNotes.isNotEmpty())
+        message << "\r\n\r\n" << releaseNotes;
+    return message;
+}
+
+void VorlanAudioProcessorEditor::showUpdateAvailableDialog()
+{
+    const auto offer = readUpdateOffer();
+
+    updateDialog.reset();
+    updateDialog = std::make_unique<juce::AlertWindow> ("Update Available", buildUpdateMessage (offer.latestVersion, offer.releaseNotes),
+                                                        juce::MessageBoxIconType::InfoIcon, nullptr);
+    updateDialog->addButton ("Download Update", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    updateDialog->addButton ("Not Now", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<VorlanAudioProcessorEditor> safeThis (this);
+    updateDialog->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis] (int result)
+    {
+        if (safeThis != nullptr)
+            safeThis->updateDialogFinished (result);
+    }), false);
+}
+
+void VorlanAudioProcessorEditor::updateDialogFinished (int result)
+{
+    if (result == 1)
+    {
+        // The address comes from the network: only a well-formed https address of plain
+        // characters ever reaches the browser.
+        const auto url = readUpdateOffer().downloadUrl;
+        if (BrowserLauncher::isSafeHttpsUrl (url))
+            openInBrowser (url);
+    }
+    updateDialog.reset();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "editor/MainView.h"
+#include "editor/VorlanLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class VorlanAudioProcessor;
+
+/** The editor of one plug-in instance: a fixed 1200 x 720 window holding the main view.
+    It owns the look-and-feel, hands key presses to the hotkey engine, follows theme
+    changes and, once the background update check has found a newer version, offers the
+    download in the "Update Available" dialog. */
+class VorlanAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   public juce::ChangeListener,
+                                   public juce::Timer
+{
+public:
+    static constexpr int editorWidth = 1200, editorHeight = 720, updatePollMs = 250;
+
+    explicit VorlanAudioProcessorEditor (VorlanAudioProcessor& processor);
+    ~VorlanAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
+
+    /** What the update dialog says and offers. */
+    struct UpdateOffer
+    {
+        juce::String latestVersion, releaseNotes, downloadUrl;
+    };
+
+    /** The dialog's message for a version and its release notes. */
+    static juce::String buildUpdateMessage (const juce::String& latestVersion, const juce::String& releaseNotes);
+
+    /** Reads the update checker's result (each text under the checker's lock). Tests
+        replace it to stand in for a server's answer. */
+    std::function<UpdateOffer()> readUpdateOffer;
+
+    /** Opens an address in the user's browser; the editor passes only addresses that are
+        safe https. Starts the browser without a shell by default; tests replace it. */
+    std::function<bool (const juce::String& url)> openInBrowser;
+
+    /** The open update dialog, or null. */
+    juce::AlertWindow* getUpdateDialog() const noexcept { return updateDialog.get(); }
+
+    MainView& getMainView() noexcept { return mainView; }
+
+private:
+    void grabFocusWhenShowing();
+    void showUpdateAvailableDialog();
+    void updateDialogFinished (int result);
+
+    VorlanAudioProcessor& processor;
+    VorlanLookAndFeel lookAndFeel;
+    MainView mainView;
+    std::unique_ptr<juce::AlertWindow> updateDialog;
+    /** The controls carry tooltips; this shows them. */
+    juce::TooltipWindow tooltipWindow { this, 700 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlanAudioProcessorEditor)
+};

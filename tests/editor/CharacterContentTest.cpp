@@ -290,20 +290,25 @@ TEST (CharacterEqCurve, RepaintsOnlyWhenAnInputChanges)
     curve.setSize (187, 122);
     et::PeerMouse onDesktop (curve);
     ASSERT_TRUE (onDesktop.valid());
-    const auto settle = [] {
-        const auto end = juce::Time::getMillisecondCounter() + 150;
-        while (juce::Time::getMillisecondCounter() < end)
+    // Runs the message loop until the condition holds or the time is up (the window system
+    // paints on its own schedule, slower when the machine is busy).
+    const auto runUntil = [] (int milliseconds, const std::function<bool()>& done) {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end && ! done())
         {
             et::dispatchPendingMessages();
             juce::Thread::sleep (5);
         }
     };
-    settle();
+    const auto never = [] { return false; };
+    runUntil (3000, [&] { return curve.paints > 0; });
+    ASSERT_GT (curve.paints, 0) << "the window shows the curve";
+    runUntil (200, never);
     curve.paints = 0;
 
     CharacterEqCurve::State s;
     EXPECT_FALSE (curve.setState (s));
-    settle();
+    runUntil (300, never);
     EXPECT_EQ (curve.paints, 0) << "the same state again";
 
     // Each of the eight inputs on its own causes a repaint.
@@ -317,7 +322,7 @@ TEST (CharacterEqCurve, RepaintsOnlyWhenAnInputChanges)
         changes[i] (s);
         curve.paints = 0;
         EXPECT_TRUE (curve.setState (s)) << i;
-        settle();
+        runUntil (3000, [&] { return curve.paints > 0; });
         EXPECT_GE (curve.paints, 1) << i;
     }
 }

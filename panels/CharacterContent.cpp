@@ -8,21 +8,11 @@
 #include "editor/RightClickReset.h"
 #include "engine/AudioMath.h"
 #include "engine/ParameterIDs.h"
+#include "panels/PlainParameterValue.h"
 
 namespace
 {
 const juce::Colour fizzetFaderFill (0xff25b0e9);
-
-/** A parameter's current plain value, from its normalised value clamped to 0..1. */
-double plainValueOf (const juce::RangedAudioParameter& p)
-{
-    return p.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p.getValue()));
-}
-
-void setPlainValueNotifyingHost (juce::RangedAudioParameter& p, double plain)
-{
-    p.setValueNotifyingHost (p.convertTo0to1 (p.getNormalisableRange().snapToLegalValue ((float) plain)));
-}
 } // namespace
 
 CharacterContent::CharacterContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& apvts)
@@ -81,8 +71,8 @@ CharacterContent::CharacterContent (HoverInfoTarget& hoverTarget, juce::AudioPro
     lowCutParameter = apvts.getParameter (ID::characterLowCut);
     highCutParameter = apvts.getParameter (ID::characterHighCut);
     jassert (lowCutParameter != nullptr && highCutParameter != nullptr);
-    cutRangeSlider.setMinAndMaxValues (juce::jmin (plainValueOf (*lowCutParameter), plainValueOf (*highCutParameter)),
-                                       juce::jmax (plainValueOf (*lowCutParameter), plainValueOf (*highCutParameter)),
+    cutRangeSlider.setMinAndMaxValues (juce::jmin (PlainParameterValue::read (*lowCutParameter), PlainParameterValue::read (*highCutParameter)),
+                                       juce::jmax (PlainParameterValue::read (*lowCutParameter), PlainParameterValue::read (*highCutParameter)),
                                        juce::dontSendNotification);
     cutRangeSlider.onValueChange = [this] { writeCutParameters(); };
     hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (cutRangeSlider, hoverTarget,
@@ -152,8 +142,8 @@ void CharacterContent::applyThemeColours()
 void CharacterContent::writeCutParameters()
 {
     // Each thumb drives its own filter: the lower one the low cut, the upper one the high cut.
-    setPlainValueNotifyingHost (*lowCutParameter, cutRangeSlider.getMinValue());
-    setPlainValueNotifyingHost (*highCutParameter, cutRangeSlider.getMaxValue());
+    PlainParameterValue::write (*lowCutParameter, (float) cutRangeSlider.getMinValue());
+    PlainParameterValue::write (*highCutParameter, (float) cutRangeSlider.getMaxValue());
 }
 
 void CharacterContent::timerCallback()
@@ -179,7 +169,7 @@ void CharacterContent::timerCallback()
     if (cutRangeSlider.isMouseButtonDown())
         return;
 
-    const auto low = plainValueOf (*lowCutParameter), high = plainValueOf (*highCutParameter);
+    const auto low = PlainParameterValue::read (*lowCutParameter), high = PlainParameterValue::read (*highCutParameter);
     if (AudioMath::approximatelyEqual ((float) cutRangeSlider.getMinValue(), (float) juce::jmin (low, high))
         && AudioMath::approximatelyEqual ((float) cutRangeSlider.getMaxValue(), (float) juce::jmax (low, high)))
         return;

@@ -7,22 +7,12 @@
 #include "editor/RightClickReset.h"
 #include "engine/AudioMath.h"
 #include "engine/ParameterIDs.h"
+#include "panels/PlainParameterValue.h"
 
 namespace
 {
 const juce::Colour fizzetFill (0xffa7e00b);
-constexpr double hzPerKhz = 1000.0;
-
-/** The parameter's current plain value, snapped to its legal values. */
-double snappedPlainValueOf (const juce::RangedAudioParameter& p)
-{
-    return p.getNormalisableRange().snapToLegalValue (p.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, p.getValue())));
-}
-
-void setPlainValueNotifyingHost (juce::RangedAudioParameter& p, double plain)
-{
-    p.setValueNotifyingHost (p.convertTo0to1 (p.getNormalisableRange().snapToLegalValue ((float) plain)));
-}
+constexpr float hzPerKhz = 1000.0f;
 
 /** Shows the parameter's value in the box when it differs, without writing it back. */
 void followParameter (DragValueBox& box, double shown)
@@ -105,10 +95,10 @@ ControlContent::ControlContent (HoverInfoTarget& hoverTarget, juce::AudioProcess
     colorParameter = apvts.getParameter (ID::controlColorAmount);
     freqParameter = apvts.getParameter (ID::controlDeesserFreq);
     jassert (colorParameter != nullptr && freqParameter != nullptr);
-    colorBox.setValue (snappedPlainValueOf (*colorParameter), false);
-    freqBox.setValue (snappedPlainValueOf (*freqParameter) / hzPerKhz, false);
-    colorBox.onValueChange = [this] { setPlainValueNotifyingHost (*colorParameter, colorBox.getValue()); };
-    freqBox.onValueChange = [this] { setPlainValueNotifyingHost (*freqParameter, freqBox.getValue() * hzPerKhz); };
+    colorBox.setValue (PlainParameterValue::read (*colorParameter), false);
+    freqBox.setValue (PlainParameterValue::read (*freqParameter) / hzPerKhz, false);
+    colorBox.onValueChange = [this] { PlainParameterValue::write (*colorParameter, (float) colorBox.getValue()); };
+    freqBox.onValueChange = [this] { PlainParameterValue::write (*freqParameter, (float) freqBox.getValue() * hzPerKhz); };
 
     hover (gateSlider, "Gate -- cuts background noise between phrases; drag to bottom to turn off");
     hover (gateModeSwitch,
@@ -164,8 +154,8 @@ void ControlContent::changeListenerCallback (juce::ChangeBroadcaster*)
 
 void ControlContent::timerCallback()
 {
-    followParameter (colorBox, snappedPlainValueOf (*colorParameter));
-    followParameter (freqBox, snappedPlainValueOf (*freqParameter) / hzPerKhz);
+    followParameter (colorBox, PlainParameterValue::read (*colorParameter));
+    followParameter (freqBox, PlainParameterValue::read (*freqParameter) / hzPerKhz);
 }
 
 void ControlContent::resized()

@@ -23,20 +23,6 @@ std::unique_ptr<CharacterWindow> makeWindow (VorlanAudioProcessor& p)
     return std::make_unique<CharacterWindow> (p.valueTreeState, "Character", "EQ", juce::StringArray { "Natural Balance", "Clarity" });
 }
 
-/** Mouse events straight into a window's peer, for a press that is held across checks. */
-struct RawMouse
-{
-    explicit RawMouse (juce::Component& w) : peer (w.getPeer()) {}
-    void send (juce::Point<float> p, juce::ModifierKeys mods)
-    {
-        time += 20;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, p, mods,
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-    }
-    juce::ComponentPeer* peer;
-    juce::int64 time = juce::Time::currentTimeMillis() + 100000;
-};
-
 /** The row of a column whose colour is nearest the given one (the curve's opaque line). */
 int rowNearestColour (const juce::Image& image, int x, juce::Colour colour, int top, int bottom)
 {
@@ -160,17 +146,17 @@ TEST_F (MacroUiTest, CharacterCutRangeWritesBothParametersAndFollowsTheHostExcep
     c.timerCallback();
 
     // While the user holds a thumb, outside changes wait for the release.
-    RawMouse raw (*window);
+    juce::int64 time = juce::Time::currentTimeMillis() + 100000;
     const juce::Point<float> onThumb { thumbX (0.1), bounds.getCentreY() };
-    raw.send (onThumb, {});
-    raw.send (onThumb, juce::ModifierKeys (left));
+    et::sendMouse (*window, onThumb, {}, time);
+    et::sendMouse (*window, onThumb, juce::ModifierKeys (left), time);
     ASSERT_TRUE (c.cutRangeSlider.isMouseButtonDown());
     const auto heldMin = c.cutRangeSlider.getMinValue();
     et::setFromHost (high, 0.6f);
     c.timerCallback();
     EXPECT_NEAR (c.cutRangeSlider.getMaxValue(), 0.9, 1.0e-4) << "not moved while held";
     EXPECT_EQ (c.cutRangeSlider.getMinValue(), heldMin);
-    raw.send (onThumb, {});
+    et::sendMouse (*window, onThumb, {}, time);
     c.timerCallback();
     EXPECT_NEAR (c.cutRangeSlider.getMaxValue(), 0.6, 1.0e-4) << "follows after the release";
     EXPECT_EQ (getMacroParamIDs (c.cutRangeSlider), juce::StringArray (ID::characterLowCut, ID::characterHighCut));

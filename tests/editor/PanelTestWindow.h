@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MacroTestFixture.h"
+#include "PanelTestSupport.h"
 #include "editor/ModuleFrame.h"
 #include "editor/VorlanLookAndFeel.h"
 
@@ -8,13 +9,6 @@
 
 namespace et
 {
-struct RecordingHoverTarget : HoverInfoTarget
-{
-    juce::String shown;
-    void showHoverInfo (const juce::String& t) override { shown = t; }
-    void clearHoverInfo() override { shown = {}; }
-};
-
 /** One module panel inside its frame at the modules page's frame size (219 x 548), in a
     window that is the macro host of its controls. */
 template <typename Content>

@@ -1,16 +1,74 @@
-// Stand-in until the panel lands.
 #pragma once
 
+#include "editor/AirCharacterSwitch.h"
+#include "editor/HoverInfoAttachment.h"
 #include "editor/HoverInfoTarget.h"
+#include "editor/RightClickSafe.h"
+#include "panels/CharacterEqCurve.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <atomic>
+#include <memory>
+#include <vector>
 
-class CharacterContent : public juce::Component
+class RightClickReset;
+class RangeSliderRightClickReset;
+
+/** The Character module's panel: the EQ response picture, faders for the low, mid and
+    high bands and Air+, a two-thumb range for the low and high cut, and the Air+
+    character switch (Modern / Vintage) with its two lights. The EQ curve itself is
+    chosen with the frame's preset box. Message thread only. */
+class CharacterContent : public juce::Component, private juce::Timer, private juce::ChangeListener
 {
 public:
-    CharacterContent (HoverInfoTarget&, juce::AudioProcessorValueTreeState&) {}
+    CharacterContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& apvts);
+    ~CharacterContent() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    /** The 33 ms refresh: the curve's inputs, the lights and the cut range follow the
+        parameters (the range not while the mouse holds it). */
+    void timerCallback() override;
+
+    /** Centres of the Modern and Vintage lights, as last painted from the layout. */
+    juce::Point<float> getModernLightCentre() const;
+    juce::Point<float> getVintageLightCentre() const;
+
+    CharacterEqCurve curve;
+    SafeSlider lowSlider, midSlider, highSlider, airSlider;
+    SafeSlider cutRangeSlider;
+    AirCharacterSwitch airCharacterSwitch;
+
+    juce::Label lowLabel { {}, "Low" }, midLabel { {}, "Mid" }, highLabel { {}, "High" }, airLabel { {}, "Air+" };
+    juce::Label lowCutLabel { {}, "Low Cut" }, highCutLabel { {}, "High Cut" };
+    juce::Label modernLabel { {}, "M" }, vintageLabel { {}, "V" };
 
 private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void writeCutParameters();
+    void applyThemeColours();
+    juce::Array<juce::Slider*> faders();
+    juce::Array<juce::Label*> labels();
+
+    bool lastVintage = false;
+
+    std::atomic<float>* curveValue = nullptr;
+    std::atomic<float>* lowGainValue = nullptr;
+    std::atomic<float>* midGainValue = nullptr;
+    std::atomic<float>* highGainValue = nullptr;
+    std::atomic<float>* airGainValue = nullptr;
+    std::atomic<float>* airVintageValue = nullptr;
+    std::atomic<float>* lowCutValue = nullptr;
+    std::atomic<float>* highCutValue = nullptr;
+
+    juce::RangedAudioParameter* lowCutParameter = nullptr;
+    juce::RangedAudioParameter* highCutParameter = nullptr;
+
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> switchAttachment;
+    std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
+    std::vector<std::unique_ptr<RightClickReset>> resets;
+    std::unique_ptr<RangeSliderRightClickReset> cutRangeReset;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CharacterContent)
 };

@@ -1,16 +1,63 @@
-// Stand-in until the panel lands.
 #pragma once
 
+#include "editor/AirCharacterSwitch.h"
+#include "editor/DragValueBox.h"
+#include "editor/HoverInfoAttachment.h"
 #include "editor/HoverInfoTarget.h"
+#include "editor/RightClickSafe.h"
+#include "editor/RotaryKnob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+#include <vector>
 
-class ControlContent : public juce::Component
+class RightClickReset;
+
+/** The Control module's panel: a narrow column with the noise gate fader and the Gate / AI
+    switch with its two lights, and beside it the compressor knob over its Color box and
+    the de-esser knob over its frequency box and Listen key. The compressor curve is chosen
+    with the frame's preset box. Message thread only. */
+class ControlContent : public juce::Component, private juce::Timer, private juce::ChangeListener
 {
 public:
-    ControlContent (HoverInfoTarget&, juce::AudioProcessorValueTreeState&) {}
+    ControlContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& apvts);
+    ~ControlContent() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    /** The 66 ms refresh: the two value boxes follow their parameters. */
+    void timerCallback() override;
+
+    juce::Point<float> getGateLightPosition() const noexcept { return gateLightPosition; }
+    juce::Point<float> getAiLightPosition() const noexcept { return aiLightPosition; }
+
+    SafeSlider gateSlider;
+    AirCharacterSwitch gateModeSwitch;
+    RotaryKnob compressorKnob { "Compressor", true };
+    DragValueBox colorBox { DragValueBox::numeric };
+    RotaryKnob deesserKnob { "De-esser", false };
+    DragValueBox freqBox { DragValueBox::numeric };
+    SafeTextButton listenButton { "L" };
+    juce::Label gateLabel { {}, "Gate" };
+    juce::Label gateModeLabel { {}, "GATE" }, aiModeLabel { {}, "AI" };
 
 private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void applyThemeColours();
+
+    juce::Point<float> gateLightPosition, aiLightPosition;
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> gateAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> gateModeAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> compressorAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> deesserAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> listenAttachment;
+
+    juce::RangedAudioParameter* colorParameter = nullptr;
+    juce::RangedAudioParameter* freqParameter = nullptr;
+
+    std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
+    std::vector<std::unique_ptr<RightClickReset>> resets;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlContent)
 };

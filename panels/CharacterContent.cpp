@@ -1,0 +1,245 @@
+#include "panels/CharacterContent.h"
+
+#include "editor/ColourThemes.h"
+#include "editor/ComponentProperties.h"
+#include "editor/Crimson3D.h"
+#include "editor/EditorFonts.h"
+#include "editor/RangeSliderRightClickReset.h"
+#include "editor/RightClickReset.h"
+#include "engine/AudioMath.h"
+#include "engine/ParameterIDs.h"
+#include "panels/PlainParameterValue.h"
+
+namespace
+{
+const juce::Colour fizzetFaderFill (0xff25b0e9);
+} // namespace
+
+CharacterContent::CharacterContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& apvts)
+{
+    namespace ID = ParameterIDs;
+    addAndMakeVisible (curve);
+    curveValue = apvts.getRawParameterValue (ID::characterEqCurve);
+    lowGainValue = apvts.getRawParameterValue (ID::characterLowGain);
+    midGainValue = apvts.getRawParameterValue (ID::characterMidGain);
+    highGainValue = apvts.getRawParameterValue (ID::characterHighGain);
+    airGainValue = apvts.getRawParameterValue (ID::characterAirGain);
+    airVintageValue = apvts.getRawParameterValue (ID::characterAirVintage);
+    lowCutValue = apvts.getRawParameterValue (ID::characterLowCut);
+    highCutValue = apvts.getRawParameterValue (ID::characterHighCut);
+    jassert (curveValue && lowGainValue && midGainValue && highGainValue && airGainValue && airVintageValue
+             && lowCutValue && highCutValue);
+
+    const struct
+    {
+        juce::Slider& slider;
+        juce::Label& label;
+        const juce::String& id;
+        double maximum;
+        const char* help;
+    } faderSpecs[] = {
+        { lowSlider, lowLabel, ID::characterLowGain, 12.0, "Low band -- boosts or cuts low frequencies" },
+        { midSlider, midLabel, ID::characterMidGain, 12.0, "Mid band -- boosts or cuts midrange frequencies" },
+        { highSlider, highLabel, ID::characterHighGain, 12.0, "High band -- boosts or cuts high frequencies" },
+        { airSlider, airLabel, ID::characterAirGain, 100.0,
+          "Air+ -- blends in a compressed, isolated high-frequency layer for crisp sparkle; drag to bottom to turn off" },
+    };
+    for (const auto& f : faderSpecs)
+    {
+        f.slider.setSliderStyle (juce::Slider::LinearVertical);
+        f.slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        f.slider.setRange (f.maximum > 12.0 ? 0.0 : -12.0, f.maximum, 0.0);
+        addAndMakeVisible (f.slider);
+        enablePercentagePopup (f.slider);
+        f.label.setFont (makeFont (11.0f, false));
+        f.label.setJustificationType (juce::Justification::centred);
+        addAndMakeVisible (f.label);
+        // Made after the popup: the popup then shows the parameter's own value text.
+        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, f.id, f.slider));
+        setMacroParamIDs (f.slider, f.id);
+        hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (f.slider, hoverTarget, f.help));
+        // Bands reset to 0 dB, Air+ to off.
+        resets.push_back (std::make_unique<RightClickReset> (f.slider, [s = &f.slider] { s->setValue (0.0, juce::sendNotificationAsync); }));
+    }
+
+    cutRangeSlider.setSliderStyle (juce::Slider::TwoValueHorizontal);
+    cutRangeSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    cutRangeSlider.setRange (0.0, 1.0, 0.0);
+    addAndMakeVisible (cutRangeSlider);
+    setMacroParamIDPair (cutRangeSlider, ID::characterLowCut, ID::characterHighCut);
+    enablePercentagePopup (cutRangeSlider);
+    lowCutParameter = apvts.getParameter (ID::characterLowCut);
+    highCutParameter = apvts.getParameter (ID::characterHighCut);
+    jassert (lowCutParameter != nullptr && highCutParameter != nullptr);
+    cutRangeSlider.setMinAndMaxValues (juce::jmin (PlainParameterValue::read (*lowCutParameter), PlainParameterValue::read (*highCutParameter)),
+                                       juce::jmax (PlainParameterValue::read (*lowCutParameter), PlainParameterValue::read (*highCutParameter)),
+                                       juce::dontSendNotification);
+    cutRangeSlider.onValueChange = [this] { writeCutParameters(); };
+    hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (cutRangeSlider, hoverTarget,
+                                                                 "Low/High cut -- filters everything outside this range"));
+    cutRangeReset = RangeSliderRightClickReset::create (cutRangeSlider, 0.0, 1.0);
+
+    for (auto* l : { &lowCutLabel, &highCutLabel })
+    {
+        l->setFont (makeFont (11.0f, false));
+        addAndMakeVisible (*l);
+    }
+    lowCutLabel.setJustificationType (juce::Justification::centredLeft);
+    highCutLabel.setJustificationType (juce::Justification::centredRight);
+
+    addAndMakeVisible (airCharacterSwitch);
+    for (auto* l : { &modernLabel, &vintageLabel })
+    {
+        l->setFont (makeFont (13.0f, true));
+        l->setBorderSize ({});
+        l->setMinimumHorizontalScale (1.0f);
+        addAndMakeVisible (*l);
+    }
+    switchAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (apvts, ID::characterAirVintage,
+                                                                                               airCharacterSwitch);
+    setMacroParamIDs (airCharacterSwitch, ID::characterAirVintage);
+    hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (
+        airCharacterSwitch, hoverTarget,
+        "Air+ character -- Modern: airier, isolates 12kHz+ with lighter compression. Vintage: crisper, isolates 8kHz+ with heavier compression"));
+
+    addThemeListener (this);
+    modernLabel.setJustificationType (juce::Justification::centredLeft);
+    vintageLabel.setJustificationType (juce::Justification::centredRight);
+    applyThemeColours();
+
+    lastVintage = airVintageValue->load() >= 0.5f;
+    startTimer (33);
+    timerCallback();
+}
+
+CharacterContent::~CharacterContent()
+{
+    removeThemeListener (this);
+    stopTimer();
+}
+
+juce::Array<juce::Slider*> CharacterContent::faders() { return { &lowSlider, &midSlider, &highSlider, &airSlider }; }
+
+juce::Array<juce::Label*> CharacterContent::labels()
+{
+    return { &lowLabel, &midLabel, &highLabel, &airLabel, &lowCutLabel, &highCutLabel, &modernLabel, &vintageLabel };
+}
+
+void CharacterContent::applyThemeColours()
+{
+    const auto& palette = getThemePalette (getThemeIndex());
+    for (auto* l : labels())
+        l->setColour (juce::Label::textColourId, palette.c10);
+    for (auto* s : faders())
+    {
+        if (getThemeIndex() == ThemeIndex::fizzet)
+            s->setColour (juce::Slider::rotarySliderFillColourId, fizzetFaderFill);
+        else
+            s->removeColour (juce::Slider::rotarySliderFillColourId);
+    }
+}
+
+void CharacterContent::writeCutParameters()
+{
+    // Each thumb drives its own filter: the lower one the low cut, the upper one the high cut.
+    PlainParameterValue::write (*lowCutParameter, (float) cutRangeSlider.getMinValue());
+    PlainParameterValue::write (*highCutParameter, (float) cutRangeSlider.getMaxValue());
+}
+
+void CharacterContent::timerCallback()
+{
+    CharacterEqCurve::State s;
+    s.curveIndex = juce::roundToInt (curveValue->load());
+    s.lowGain = lowGainValue->load();
+    s.midGain = midGainValue->load();
+    s.highGain = highGainValue->load();
+    s.lowCut = lowCutValue->load();
+    s.highCut = highCutValue->load();
+    s.airGain = airGainValue->load();
+    s.vintage = airVintageValue->load() >= 0.5f;
+    curve.setState (s);
+
+    if (s.vintage != lastVintage)
+    {
+        lastVintage = s.vintage;
+        repaint (modernLabel.getBounds().getUnion (vintageLabel.getBounds()).expanded (6));
+    }
+
+    // A thumb under the mouse stays where the user holds it; outside changes follow after.
+    if (cutRangeSlider.isMouseButtonDown())
+        return;
+
+    const auto low = PlainParameterValue::read (*lowCutParameter), high = PlainParameterValue::read (*highCutParameter);
+    if (AudioMath::approximatelyEqual ((float) cutRangeSlider.getMinValue(), (float) juce::jmin (low, high))
+        && AudioMath::approximatelyEqual ((float) cutRangeSlider.getMaxValue(), (float) juce::jmax (low, high)))
+        return;
+    const auto range = cutRangeSlider.getRange();
+    cutRangeSlider.setMinAndMaxValues (range.clipValue (juce::jmin (low, high)), range.clipValue (juce::jmax (low, high)),
+                                       juce::dontSendNotification);
+    cutRangeSlider.repaint();
+}
+
+void CharacterContent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    applyThemeColours();
+    modernLabel.setJustificationType (juce::Justification::centredLeft);
+    vintageLabel.setJustificationType (juce::Justification::centredRight);
+    resized();
+    repaint();
+}
+
+void CharacterContent::resized()
+{
+    for (auto* l : labels())
+        markAsStaticText (*l);
+
+    const int W = juce::jmax (0, getWidth()), H = juce::jmax (0, getHeight());
+    const int h = juce::jmin (juce::jlimit (104, 170, (int) (0.3 * H)), H);
+    curve.setBounds (6, 0, juce::jmax (0, W - 12), h);
+
+    const int B = H - 106;
+    const int T = h + 8;
+    const int F = juce::jmax (0, H - h - 8 - 106);
+    const int C = W / 4;
+    const int labelH = juce::jmin (14, F);
+    juce::Slider* columnsSliders[] = { &lowSlider, &midSlider, &highSlider, &airSlider };
+    juce::Label* columnLabels[] = { &lowLabel, &midLabel, &highLabel, &airLabel };
+    for (int i = 0; i < 4; ++i)
+    {
+        const int x = i * C;
+        const int w = i < 3 ? C : W - 3 * C;
+        columnLabels[i]->setBounds (x, T + F - labelH, juce::jmax (0, w), labelH);
+        columnsSliders[i]->setBounds (x + 8, T, juce::jmax (0, w - 16), F - labelH);
+    }
+
+    const int L = juce::jmin (3 * C - 14, W);
+    const int A = juce::jmax (0, W - L - 8);
+    modernLabel.setBounds (L + 4, B + 2, A / 2, 16);
+    vintageLabel.setBounds (L + 4 + A / 2, B + 2, A - A / 2, 16);
+    airCharacterSwitch.setBounds (L + 4, B + 2 + 16 + 2 + (40 - 26) / 2, A, 26);
+
+    lowCutLabel.setBounds (0, B + 68, W / 2, 14);
+    highCutLabel.setBounds (W / 2, B + 68, W - W / 2, 14);
+    cutRangeSlider.setBounds (0, B + 82, W, 24);
+}
+
+juce::Point<float> CharacterContent::getModernLightCentre() const
+{
+    const auto r = modernLabel.getBounds();
+    const auto textWidth = modernLabel.getFont().getStringWidthFloat (modernLabel.getText());
+    return { (float) r.getX() + textWidth + 7.0f, (float) (r.getY() + r.getHeight() / 2) };
+}
+
+juce::Point<float> CharacterContent::getVintageLightCentre() const
+{
+    const auto r = vintageLabel.getBounds();
+    const auto textWidth = vintageLabel.getFont().getStringWidthFloat (vintageLabel.getText());
+    return { (float) r.getRight() - textWidth - 7.0f, (float) (modernLabel.getY() + modernLabel.getHeight() / 2) };
+}
+
+void CharacterContent::paint (juce::Graphics& g)
+{
+    const bool vintage = airVintageValue->load() >= 0.5f;
+    Crimson3D::drawLed (g, getModernLightCentre(), 8.0f, ! vintage);
+    Crimson3D::drawLed (g, getVintageLightCentre(), 8.0f, vintage);
+}

@@ -167,7 +167,8 @@ void SoundboardPad::paintEmpty (juce::Graphics& g)
         g.fillRoundedRectangle (card.reduced (1.5f), 9.0f);
     }
 
-    g.setColour (palette.c11);
+    // The theme's secondary text vanishes on the light cards of the Fizzet theme.
+    g.setColour (isOnLightCard (*this) ? cardTextColour (*this).withAlpha (0.75f) : palette.c11);
     g.setFont (makeFont (10.5f, false));
     g.drawFittedText ("Drop or Click\nPad " + juce::String (padIndex + 1),
                       { 8, 8, juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 16) },

@@ -120,6 +120,7 @@ SoundboardPadOptionsPanel::SoundboardPadOptionsPanel()
     doneButton.onClick = [this] { closeBox(); };
     addAndMakeVisible (doneButton);
 
+    refresh(); // no pad yet: no retrigger section
     addThemeListener (this);
     setSize (panelWidth, panelHeight);
 }

@@ -84,7 +84,7 @@ void VocalEffectsContent::addEffectRow (const juce::String& name, const juce::St
     buttonAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (parameters, onID, *toggle));
     hoverAttachments.add (new HoverInfoAttachment (*toggle, hoverTarget, toggleHelp));
     resetHandlers.add (new RightClickReset (
-        *toggle, [toggle] { toggle->setToggleState (false, juce::sendNotificationAsync); }, &midiLearn, &hotkeyLearn, onID));
+        *toggle, [toggle] { toggle->setToggleState (false, juce::sendNotificationSync); }, &midiLearn, &hotkeyLearn, onID));
 
     auto* slider = sliders.add (new SafeSlider());
     makeThinSlider (*slider);
@@ -107,7 +107,7 @@ void VocalEffectsContent::buildMotionSection()
     hoverAttachments.add (new HoverInfoAttachment (motionToggle, hoverTarget,
                                                    "Motion on/off -- Twin Voice / Wild Motion / Shimmer / Sweep"));
     resetHandlers.add (new RightClickReset (
-        motionToggle, [this] { motionToggle.setToggleState (true, juce::sendNotificationAsync); }, &midiLearn, &hotkeyLearn,
+        motionToggle, [this] { motionToggle.setToggleState (true, juce::sendNotificationSync); }, &midiLearn, &hotkeyLearn,
         ParameterIDs::motionActive));
 
     motionPresetBox.addItemList ({ "Twin Voice", "Wild Motion", "Shimmer", "Sweep" }, 1);

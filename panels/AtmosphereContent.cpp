@@ -1,0 +1,294 @@
+#include "panels/AtmosphereContent.h"
+
+#include "editor/ColourThemes.h"
+#include "editor/ComponentProperties.h"
+#include "editor/RangeSliderRightClickReset.h"
+#include "editor/RightClickReset.h"
+#include "engine/AudioMath.h"
+#include "engine/ParameterIDs.h"
+#include "panels/PlainParameterValue.h"
+
+namespace
+{
+void styleDuckingSlider (juce::Slider& s)
+{
+    s.setSliderStyle (juce::Slider::LinearHorizontal);
+    s.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    s.setRange (0.0, 100.0, 0.0);
+    s.setPopupDisplayEnabled (false, false, nullptr);
+}
+
+void styleSmallLabel (juce::Label& label, const juce::String& text, juce::Justification justification)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setFont (juce::Font (11.0f, juce::Font::plain));
+    label.setJustificationType (justification);
+    label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).c10);
+}
+
+bool sameValue (double a, double b) { return AudioMath::approximatelyEqual ((float) a, (float) b); }
+} // namespace
+
+AtmosphereContent::AtmosphereContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& state,
+                                      LevelGetter reverbSend, LevelGetter reverbDucking, LevelGetter reverbReturn,
+                                      LevelGetter delaySend, LevelGetter delayDucking, LevelGetter delayReturn)
+    : levels { std::move (reverbSend), std::move (reverbDucking), std::move (reverbReturn),
+               std::move (delaySend), std::move (delayDucking), std::move (delayReturn) }
+{
+    using namespace ParameterIDs;
+
+    addAndMakeVisible (reverbMeters);
+    addAndMakeVisible (delayMeters);
+
+    // Reverb column.
+    reverbOnButton.setClickingTogglesState (true);
+    reverbOnButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (onColour));
+    addAndMakeVisible (reverbOnButton);
+
+    reverbKnob.slider.setRange (0.0, 100.0, 0.0);
+    addAndMakeVisible (reverbKnob);
+
+    decayBox.setLabel ("Decay");
+    decayBox.setRange (0.1, 10.0, 0.1);
+    decayBox.setSuffix ("s");
+    addAndMakeVisible (decayBox);
+    setMacroParamIDs (decayBox, atmosphereReverbDecay);
+
+    reverbAttachment = std::make_unique<SliderAttachment> (state, atmosphereReverbAmount, reverbKnob.slider);
+    setMacroParamIDs (reverbKnob.slider, atmosphereReverbAmount);
+    reverbOnAttachment = std::make_unique<ButtonAttachment> (state, atmosphereReverbOn, reverbOnButton);
+    setMacroParamIDs (reverbOnButton, atmosphereReverbOn);
+
+    decayParam = state.getParameter (atmosphereReverbDecay);
+    decayBox.setValue (juce::jlimit (0.1f, 10.0f, PlainParameterValue::read (*decayParam)), false);
+    decayBox.onValueChange = [this] { PlainParameterValue::write (*decayParam, (float) decayBox.getValue()); };
+
+    styleDuckingSlider (reverbDuckingSlider);
+    addAndMakeVisible (reverbDuckingSlider);
+    reverbDuckingAttachment = std::make_unique<SliderAttachment> (state, atmosphereReverbDucking, reverbDuckingSlider);
+    setMacroParamIDs (reverbDuckingSlider, atmosphereReverbDucking);
+    styleSmallLabel (reverbDuckingLabel, "Ducking", juce::Justification::centred);
+    addAndMakeVisible (reverbDuckingLabel);
+    reverbDuckingSlider.onValueChange = [this] { updateDuckingLabel (reverbDuckingLabel, reverbDuckingSlider); };
+    reverbDuckingSlider.onValueChange();
+
+    // Delay column.
+    delayOnButton.setClickingTogglesState (true);
+    delayOnButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (onColour));
+    addAndMakeVisible (delayOnButton);
+    delayKnob.slider.setRange (0.0, 100.0, 0.0);
+    addAndMakeVisible (delayKnob);
+    delayAttachment = std::make_unique<SliderAttachment> (state, atmosphereDelayAmount, delayKnob.slider);
+    setMacroParamIDs (delayKnob.slider, atmosphereDelayAmount);
+    delayOnAttachment = std::make_unique<ButtonAttachment> (state, atmosphereDelayOn, delayOnButton);
+    setMacroParamIDs (delayOnButton, atmosphereDelayOn);
+
+    rateBox.setLabel ("Rate");
+    rateBox.setItems ({ "1/2", "1/4", "1/8", "1/16" });
+    addAndMakeVisible (rateBox);
+    setMacroParamIDs (rateBox, atmosphereDelayRate);
+    rateParam = state.getParameter (atmosphereDelayRate);
+    rateBox.setSelectedIndex (juce::roundToInt (PlainParameterValue::read (*rateParam)), false);
+    rateBox.onValueChange = [this] { PlainParameterValue::write (*rateParam, (float) rateBox.getSelectedIndex()); };
+
+    stereoButton.setClickingTogglesState (true);
+    stereoButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (onColour));
+    stereoButton.setTooltip ("Stereo -- spreads delay repeats across left/right instead of centered");
+    addAndMakeVisible (stereoButton);
+    stereoAttachment = std::make_unique<ButtonAttachment> (state, atmosphereDelayStereo, stereoButton);
+    setMacroParamIDs (stereoButton, atmosphereDelayStereo);
+
+    styleDuckingSlider (delayDuckingSlider);
+    addAndMakeVisible (delayDuckingSlider);
+    delayDuckingAttachment = std::make_unique<SliderAttachment> (state, atmosphereDelayDucking, delayDuckingSlider);
+    setMacroParamIDs (delayDuckingSlider, atmosphereDelayDucking);
+    styleSmallLabel (delayDuckingLabel, "Ducking", juce::Justification::centred);
+    addAndMakeVisible (delayDuckingLabel);
+    delayDuckingSlider.onValueChange = [this] { updateDuckingLabel (delayDuckingLabel, delayDuckingSlider); };
+    delayDuckingSlider.onValueChange();
+
+    // The wet signal's cut range: lower thumb low cut, upper thumb high cut.
+    cutRangeSlider.setSliderStyle (juce::Slider::TwoValueHorizontal);
+    cutRangeSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    cutRangeSlider.setRange (0.0, 1.0, 0.0);
+    addAndMakeVisible (cutRangeSlider);
+    setMacroParamIDPair (cutRangeSlider, atmosphereLowCut, atmosphereHighCut);
+    enablePercentagePopup (cutRangeSlider);
+    lowCutParam = state.getParameter (atmosphereLowCut);
+    highCutParam = state.getParameter (atmosphereHighCut);
+    {
+        const auto low = PlainParameterValue::read (*lowCutParam), high = PlainParameterValue::read (*highCutParam);
+        cutRangeSlider.setMinAndMaxValues (juce::jmin (low, high), juce::jmax (low, high), juce::dontSendNotification);
+    }
+    cutRangeSlider.onValueChange = [this]
+    {
+        PlainParameterValue::write (*lowCutParam, (float) cutRangeSlider.getMinValue());
+        PlainParameterValue::write (*highCutParam, (float) cutRangeSlider.getMaxValue());
+    };
+
+    styleSmallLabel (lowCutLabel, "Low Cut", juce::Justification::centredLeft);
+    styleSmallLabel (highCutLabel, "High Cut", juce::Justification::centredRight);
+    addAndMakeVisible (lowCutLabel);
+    addAndMakeVisible (highCutLabel);
+
+    const auto hover = [this, &hoverTarget] (juce::Component& c, const char* text)
+    { hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (c, hoverTarget, text)); };
+    hover (reverbOnButton, "Turn reverb on or off");
+    hover (reverbKnob, "Reverb -- adds room ambience");
+    hover (decayBox, "Decay -- how long the reverb tail lasts. Drag, scroll, or double-click to type");
+    hover (reverbDuckingSlider, "Reverb ducking -- fades reverb down while you sing, swells back in the gaps");
+    hover (delayOnButton, "Turn delay on or off");
+    hover (delayKnob, "Delay -- adds a repeating echo");
+    hover (rateBox, "Rate -- musical timing of each repeat, based on BPM. Drag or scroll to change");
+    hover (stereoButton, "Stereo -- repeats bounce left/right instead of centered");
+    hover (delayDuckingSlider, "Delay ducking -- fades delay down while you sing, swells back in the gaps");
+    hover (cutRangeSlider, "High/Low cut -- filters the combined reverb+delay wet signal outside this range");
+
+    const auto resetToZero = [] (juce::Slider& s)
+    { return [&s] { s.setValue (0.0, juce::sendNotificationAsync); }; };
+    resets.push_back (std::make_unique<RightClickReset> (reverbKnob.slider, resetToZero (reverbKnob.slider)));
+    resets.push_back (std::make_unique<RightClickReset> (decayBox, [this] { decayBox.setValue (1.8, true); }));
+    resets.push_back (std::make_unique<RightClickReset> (reverbDuckingSlider, resetToZero (reverbDuckingSlider)));
+    resets.push_back (std::make_unique<RightClickReset> (delayKnob.slider, resetToZero (delayKnob.slider)));
+    resets.push_back (std::make_unique<RightClickReset> (rateBox, [this] { rateBox.setSelectedIndex (2, true); }));
+    resets.push_back (std::make_unique<RightClickReset> (delayDuckingSlider, resetToZero (delayDuckingSlider)));
+    cutRangeReset = RangeSliderRightClickReset::create (cutRangeSlider, 0.0, 1.0);
+
+    startTimer (66);
+    addThemeListener (this);
+    applyThemeColours();
+}
+
+AtmosphereContent::~AtmosphereContent()
+{
+    removeThemeListener (this);
+    stopTimer();
+}
+
+juce::StringArray AtmosphereContent::getHoverTexts() const
+{
+    juce::StringArray texts;
+    for (const auto& h : hoverInfos)
+        texts.add (h->getText());
+    return texts;
+}
+
+void AtmosphereContent::updateDuckingLabel (juce::Label& label, const juce::Slider& slider)
+{
+    // Whole percent, truncated: 49.9 % of ducking is not yet 50 %.
+    label.setText ("Ducking  " + juce::String ((int) slider.getValue()) + "%", juce::dontSendNotification);
+}
+
+void AtmosphereContent::timerCallback()
+{
+    // Outside changes flow into the controls without their change callbacks, so nothing
+    // is written back to the host.
+    const auto decay = PlainParameterValue::read (*decayParam);
+    if (! sameValue (decay, decayBox.getValue()))
+        decayBox.setValue (juce::jlimit (0.1f, 10.0f, decay), false);
+
+    const auto rate = juce::roundToInt (PlainParameterValue::read (*rateParam));
+    if (rate != rateBox.getSelectedIndex())
+        rateBox.setSelectedIndex (rate, false);
+
+    // While the user holds a thumb, the slider is the source of the values.
+    if (! cutRangeSlider.isMouseButtonDown())
+    {
+        const auto a = PlainParameterValue::read (*lowCutParam), b = PlainParameterValue::read (*highCutParam);
+        // A host may set the low cut above the high cut: the thumbs show the range, never crossed.
+        const auto low = juce::jlimit (0.0f, 1.0f, juce::jmin (a, b));
+        const auto high = juce::jlimit (0.0f, 1.0f, juce::jmax (a, b));
+        if (! sameValue (cutRangeSlider.getMinValue(), low) || ! sameValue (cutRangeSlider.getMaxValue(), high))
+        {
+            cutRangeSlider.setMinAndMaxValues (low, high, juce::dontSendNotification);
+            cutRangeSlider.repaint();
+        }
+    }
+
+    const auto level = [this] (size_t i) { return levels[i] != nullptr ? levels[i]() : (i % 3 == 1 ? 0.0f : -100.0f); };
+    reverbMeters.setLevels (level (0), level (1), level (2));
+    delayMeters.setLevels (level (3), level (4), level (5));
+}
+
+void AtmosphereContent::applyThemeColours()
+{
+    const auto c10 = getThemePalette (getThemeIndex()).c10;
+    for (auto* label : { &reverbDuckingLabel, &delayDuckingLabel, &lowCutLabel, &highCutLabel })
+        label->setColour (juce::Label::textColourId, c10);
+
+    const bool fizzet = getThemeIndex() == ThemeIndex::fizzet;
+    const auto knobFill = fizzet ? juce::Colour (fizzetColour) : juce::Colours::transparentBlack;
+    reverbKnob.setAccentColour (knobFill);
+    delayKnob.setAccentColour (knobFill);
+    const auto on = juce::Colour (fizzet ? fizzetColour : onColour);
+    reverbOnButton.setColour (juce::TextButton::buttonOnColourId, on);
+    delayOnButton.setColour (juce::TextButton::buttonOnColourId, on);
+    repaint();
+}
+
+void AtmosphereContent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    applyThemeColours();
+}
+
+void AtmosphereContent::resized()
+{
+    for (auto* label : { &reverbDuckingLabel, &delayDuckingLabel, &lowCutLabel, &highCutLabel })
+        markAsStaticText (*label);
+
+    const int W = getWidth();
+    auto area = getLocalBounds();
+
+    // Bottom strip: the two cut captions over the range slider.
+    auto strip = area.removeFromBottom (38);
+    const auto captions = strip.removeFromTop (14);
+    lowCutLabel.setBounds (0, captions.getY(), W / 2, captions.getHeight());
+    highCutLabel.setBounds (W / 2, captions.getY(), W - W / 2, captions.getHeight());
+    const auto sliderRow = strip.removeFromTop (24);
+    cutRangeSlider.setBounds (0, sliderRow.getY(), W, sliderRow.getHeight());
+    area.removeFromBottom (6);
+
+    const int R = area.getHeight();
+    const int L = W / 2;
+    const int iL = juce::jmax (L - 8, 0), iR = juce::jmax (W - L - 8, 0);
+    const int IH = juce::jmax (R - 8, 0);
+    const int K = juce::jmin (iL + 18, 130);
+    const int M = juce::jmin (juce::jmax (IH - 104 - K, 90), IH);
+
+    // One vertical sequence for both columns; rows past the available height get none.
+    struct Row { int y, h; };
+    int y = 4, left = IH;
+    const auto take = [&] (int n)
+    {
+        const Row row { y, juce::jmin (n, left) };
+        y += row.h;
+        left -= row.h;
+        return row;
+    };
+    const auto meters = take (M);
+    take (6);
+    const auto onRow = take (30);
+    take (4);
+    const auto knobRow = take (K);
+    const auto valueRow = take (26);
+    take (4);
+    const auto labelRow = take (12);
+    const auto duckRow = take (18);
+
+    const int xL = 4, xR = L + 4;
+    reverbMeters.setBounds (xL, meters.y, iL, meters.h);
+    reverbOnButton.setBounds (xL, onRow.y, iL, onRow.h);
+    reverbKnob.setBounds (xL, knobRow.y, iL, knobRow.h);
+    decayBox.setBounds (xL, valueRow.y, iL, valueRow.h);
+    reverbDuckingLabel.setBounds (xL, labelRow.y, iL, labelRow.h);
+    reverbDuckingSlider.setBounds (xL, duckRow.y, iL, duckRow.h);
+
+    delayMeters.setBounds (xR, meters.y, iR, meters.h);
+    delayOnButton.setBounds (xR, onRow.y, iR, onRow.h);
+    delayKnob.setBounds (xR, knobRow.y, iR, knobRow.h);
+    const int stWidth = juce::jmin (iR, 30);
+    stereoButton.setBounds (xR + iR - stWidth, valueRow.y, stWidth, valueRow.h);
+    rateBox.setBounds (xR, valueRow.y, juce::jmax (iR - stWidth - 4, 0), valueRow.h);
+    delayDuckingLabel.setBounds (xR, labelRow.y, iR, labelRow.h);
+    delayDuckingSlider.setBounds (xR, duckRow.y, iR, duckRow.h);
+}

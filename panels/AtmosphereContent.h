@@ -1,0 +1,86 @@
+#pragma once
+
+#include "editor/DragValueBox.h"
+#include "editor/HoverInfoAttachment.h"
+#include "editor/RightClickSafe.h"
+#include "editor/RotaryKnob.h"
+#include "editor/SendMeterTrio.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class RightClickReset;
+class RangeSliderRightClickReset;
+
+/** The atmosphere module's panel: a reverb column and a tempo-delay column (on key, amount
+    knob, decay or rate box, ducking slider, send meters) over a low/high cut range slider
+    for the combined wet signal.
+
+    Knobs, keys and ducking sliders are bound with parameter attachments. The decay box,
+    the rate box and the cut range slider write their parameters themselves, and a 66 ms
+    timer pulls outside changes (presets, automation, macros, MIDI) back into them without
+    writing anything; the same timer feeds the two meter trios from the level getters,
+    which read atomics the audio thread publishes. Message thread only. */
+class AtmosphereContent : public juce::Component, public juce::Timer, public juce::ChangeListener
+{
+public:
+    using LevelGetter = std::function<float()>;
+
+    /** The getters return, in dB: reverb send level, reverb ducking gain, reverb return
+        level, delay send level, delay ducking gain, delay return level. */
+    AtmosphereContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& state,
+                       LevelGetter reverbSend, LevelGetter reverbDucking, LevelGetter reverbReturn,
+                       LevelGetter delaySend, LevelGetter delayDucking, LevelGetter delayReturn);
+    ~AtmosphereContent() override;
+
+    void resized() override;
+    void timerCallback() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    static constexpr juce::uint32 onColour = 0xff1d9e75;
+    static constexpr juce::uint32 fizzetColour = 0xffee1489;
+
+    SafeTextButton reverbOnButton { "On" };
+    RotaryKnob reverbKnob { "Reverb", true };
+    DragValueBox decayBox { DragValueBox::numeric };
+    SafeSlider reverbDuckingSlider;
+    SendMeterTrio reverbMeters { "REVERB" };
+    SafeTextButton delayOnButton { "On" };
+    RotaryKnob delayKnob { "Delay", true };
+    DragValueBox rateBox { DragValueBox::list };
+    SafeTextButton stereoButton { "St" };
+    SafeSlider delayDuckingSlider;
+    SendMeterTrio delayMeters { "DELAY" };
+    SafeSlider cutRangeSlider;
+    juce::Label reverbDuckingLabel, delayDuckingLabel, lowCutLabel, highCutLabel;
+
+    /** The help texts in the order the controls were given them. */
+    juce::StringArray getHoverTexts() const;
+
+private:
+    void applyThemeColours();
+    void updateDuckingLabel (juce::Label&, const juce::Slider&);
+
+    juce::RangedAudioParameter* decayParam = nullptr;
+    juce::RangedAudioParameter* lowCutParam = nullptr;
+    juce::RangedAudioParameter* highCutParam = nullptr;
+    juce::RangedAudioParameter* rateParam = nullptr;
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    std::unique_ptr<SliderAttachment> reverbAttachment, reverbDuckingAttachment, delayAttachment, delayDuckingAttachment;
+    std::unique_ptr<ButtonAttachment> reverbOnAttachment, delayOnAttachment, stereoAttachment;
+
+    std::array<LevelGetter, 6> levels;
+
+    std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
+    std::vector<std::unique_ptr<RightClickReset>> resets;
+    std::unique_ptr<RangeSliderRightClickReset> cutRangeReset;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AtmosphereContent)
+};

@@ -1,0 +1,135 @@
+#include "panels/RadioPairContent.h"
+
+#include "editor/ColourThemes.h"
+#include "editor/ComponentProperties.h"
+#include "editor/RightClickReset.h"
+
+RadioPairContent::RadioPairContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& state, Variant v)
+    : variant (std::move (v))
+{
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+
+    firstButton.setButtonText (variant.firstText);
+    secondButton.setButtonText (variant.secondText);
+
+    intensityKnob.slider.setRange (0.0, 100.0, 0.0);
+    addAndMakeVisible (intensityKnob);
+    intensityAttachment = std::make_unique<SliderAttachment> (state, variant.intensityParamID, intensityKnob.slider);
+    setMacroParamIDs (intensityKnob.slider, variant.intensityParamID);
+    for (auto* knob : { &intensityKnob, &outputKnob })
+    {
+        knob->label.bold = true;
+        knob->label.repaint();
+    }
+    outputKnob.slider.setRange (0.0, 100.0, 0.0);
+    addAndMakeVisible (outputKnob);
+    outputAttachment = std::make_unique<SliderAttachment> (state, variant.outputParamID, outputKnob.slider);
+    setMacroParamIDs (outputKnob.slider, variant.outputParamID);
+
+    hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (intensityKnob, hoverTarget, variant.intensityHover));
+    hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (outputKnob, hoverTarget, variant.outputHover));
+
+    for (auto* b : { &firstButton, &secondButton })
+    {
+        b->setClickingTogglesState (true);
+        b->setRadioGroupId (1);
+    }
+    firstButton.setToggleState (true, juce::dontSendNotification);
+    addAndMakeVisible (firstButton);
+    addAndMakeVisible (secondButton);
+
+    // The attachment switches the second button with the parameter, and the radio group
+    // switches the first one off when the second comes on; the way back is ours.
+    secondButton.onStateChange = [this] { lightFirstWhenSecondIsOff(); };
+    secondAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, variant.secondParamID,
+                                                                                              secondButton);
+    setMacroParamIDs (secondButton, variant.secondParamID);
+    lightFirstWhenSecondIsOff();
+
+    hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (firstButton, hoverTarget, variant.firstHover));
+    hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (secondButton, hoverTarget, variant.secondHover));
+
+    for (auto* knob : { &intensityKnob, &outputKnob })
+        resets.push_back (std::make_unique<RightClickReset> (
+            knob->slider, [&s = knob->slider] { s.setValue (0.0, juce::sendNotificationAsync); }));
+
+    addThemeListener (this);
+    applyThemeColours();
+}
+
+RadioPairContent::~RadioPairContent()
+{
+    removeThemeListener (this);
+    secondButton.onStateChange = nullptr;
+    secondAttachment.reset();
+    outputAttachment.reset();
+    intensityAttachment.reset();
+    resets.clear();
+    hoverInfos.clear();
+}
+
+void RadioPairContent::lightFirstWhenSecondIsOff()
+{
+    if (! secondButton.getToggleState() && ! firstButton.getToggleState())
+        firstButton.setToggleState (true, juce::dontSendNotification);
+}
+
+juce::StringArray RadioPairContent::getHoverTexts() const
+{
+    juce::StringArray texts;
+    for (const auto& h : hoverInfos)
+        texts.add (h->getText());
+    return texts;
+}
+
+void RadioPairContent::setSideBySideLayout()
+{
+    if (sideBySide)
+        return;
+    sideBySide = true;
+    resized();
+}
+
+void RadioPairContent::applyThemeColours()
+{
+    const bool fizzet = getThemeIndex() == ThemeIndex::fizzet;
+    const auto knobFill = fizzet ? variant.fizzetColour : juce::Colours::transparentBlack;
+    intensityKnob.setAccentColour (knobFill);
+    outputKnob.setAccentColour (knobFill);
+    firstButton.setColour (juce::TextButton::buttonOnColourId,
+                           fizzet ? variant.fizzetColour : getThemePalette (getThemeIndex()).c7);
+    repaint();
+}
+
+void RadioPairContent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    applyThemeColours();
+}
+
+void RadioPairContent::resized()
+{
+    const int W = getWidth();
+    auto area = getLocalBounds();
+    const auto row = area.removeFromBottom (32);
+    firstButton.setBounds (0, row.getY(), W / 2, row.getHeight());
+    secondButton.setBounds (W / 2, row.getY(), W - W / 2, row.getHeight());
+    area.removeFromBottom (10);
+    const int C = area.getHeight();
+
+    if (! sideBySide)
+    {
+        const int T = C / 2, B = C - T;
+        const int s1 = juce::jmax (juce::jmin (T, W) - 4, 0);
+        intensityKnob.setBounds ((W - s1) / 2, (T - s1) / 2, s1, s1);
+        const int s2 = juce::jmax (juce::jmin (B, W) - 4, 0);
+        outputKnob.setBounds ((W - s2) / 2, T + (B - s2) / 2, s2, s2);
+        return;
+    }
+
+    const int inner = juce::jmax (C - 8, 0);
+    const int L = W / 2;
+    const int iL = juce::jmax (L - 8, 0), iR = juce::jmax (W - L - 8, 0);
+    const int hL = juce::jmin (iL + 18, inner), hR = juce::jmin (iR + 18, inner);
+    intensityKnob.setBounds (4, (inner - hL) / 2 + 4, iL, hL);
+    outputKnob.setBounds (L + 4, (inner - hR) / 2 + 4, iR, hR);
+}

@@ -261,6 +261,12 @@ TEST_F (StageView_, RightClickOpensTheOptionsWithThePadsTitle)
     panel = et::openPopup<SoundboardPadOptionsPanel>();
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->titleLabel.getText(), "Pad 5: Sad.Trombone");
+
+    // "Clear Pad" there empties the pad on the page's next tick.
+    et::clickButton (panel->clearPadButton);
+    w.stage.timerCallback();
+    EXPECT_EQ (w.stage.getPad (4).getDisplayName(), "");
+    EXPECT_TRUE (et::openCallOutBoxes().isEmpty());
 }
 
 // A box left open when the page goes away is closed and no longer reaches the engines.

@@ -151,7 +151,7 @@ TEST_F (VoiceEffects, ControlsWriteTheirParameters)
 }
 
 // Right-clicks: every toggle offers reset, MIDI and hotkey learn and "Add to Macro..."; the
-// sliders offer no hotkey learn; each reset sets its specified value.
+// sliders offer no hotkey learn; each reset returns its control to its own neutral value.
 TEST_F (VoiceEffects, RightClickPopupsAndResets)
 {
     EffectsWindow w (*processor);

@@ -1,71 +1,101 @@
-// Stand-in until the panel lands.
 #pragma once
 
 #include "editor/HoverInfoTarget.h"
-#include "editor/LayoutModuleGrid.h"
 #include "editor/ModuleFrame.h"
+#include "panels/SoundboardPad.h"
+#include "panels/VoiceEffectsContent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class HotkeyLearnEngine;
-class MidiLearnEngine;
-class SoundboardEngine;
+#include <functional>
+#include <memory>
 
-/** The stage page: the voice effects and soundboard frames, the slots of the two frames it
-    borrows from the modules page and the strip of the macro buttons. */
-class StageView : public juce::Component
+class SoundboardEngine;
+class MidiLearnEngine;
+class HotkeyLearnEngine;
+class SoundboardPadOptionsPanel;
+
+/** The stage page: the voice effects and the twelve soundboard pads, with room for the
+    atmosphere and pitch frames and the macro buttons that the main view moves in while
+    the page is shown (it reads the slots and the macro area after each resize).
+
+    Every pad is wired to the soundboard engine: a click on an empty pad asks for a file, a
+    press on a loaded pad triggers it, a release stops a HOLD pad, a drop loads the first
+    supported file, a right-click opens the pad's options. A 66 ms timer keeps the pads'
+    lit state, names and progress in step with the engine. Message thread only. */
+class StageView : public juce::Component, private juce::Timer
 {
 public:
-    StageView (juce::AudioProcessorValueTreeState&, HoverInfoTarget& hoverTarget, SoundboardEngine&, MidiLearnEngine&,
-               HotkeyLearnEngine&)
-        : voiceEffectsFrame ("Voice Effects", "Macros", {}, voiceEffects, hoverTarget, false, false, false),
-          soundboardFrame ("Soundboard", "Pads", {}, padGrid, hoverTarget, false, false, false)
+    /** The content of the Soundboard frame; parent of the pads. */
+    class PadGridContent : public juce::Component
     {
-        addAndMakeVisible (voiceEffectsFrame);
-        addAndMakeVisible (soundboardFrame);
-    }
+    };
 
+    /** Shows a chooser for one audio file and calls onChosen with the result (an empty
+        File when cancelled). The page uses an asynchronous juce::FileChooser unless one is
+        set here. */
+    using FileChooserLauncher = std::function<void (const juce::String& title, const juce::String& patterns,
+                                                    std::function<void (const juce::File&)> onChosen)>;
+
+    static constexpr int numPads = 12;
+    static constexpr int timerIntervalMs = 66;
+    static constexpr const char* audioFilePatterns = "*.wav;*.aiff;*.aif;*.mp3;*.flac;*.ogg;*.m4a";
+
+    StageView (juce::AudioProcessorValueTreeState& parameters, HoverInfoTarget& hoverTarget, SoundboardEngine& engine,
+               MidiLearnEngine& midiLearn, HotkeyLearnEngine& hotkeyLearn);
+    ~StageView() override;
+
+    void importFileForPad (int padIndex);
+    /** Loads through the engine; on success the pad shows the file's name. */
+    bool loadFileIntoPad (int padIndex, const juce::File& file);
+    /** The first dropped path that is an existing, supported, loadable file goes to the pad. */
+    void loadFirstUsableFile (int padIndex, const juce::StringArray& paths);
+    void showPadOptions (int padIndex);
+    juce::Rectangle<int> getMacroButtonBounds (int buttonIndex) const;
+    void setFizzetFrameColours (bool fizzet);
+
+    void setFileChooserLauncher (FileChooserLauncher launcher) { chooserLauncher = std::move (launcher); }
+
+    /** The name a pad shows for a stored path: the file name without folder and extension
+        (the whole file name when nothing would be left). */
+    static juce::String displayNameForPath (const juce::String& path);
+
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+
+    SoundboardPad& getPad (int padIndex) { return *pads[padIndex]; }
+    PadGridContent& getPadGrid() noexcept { return padGrid; }
+    ModuleFrame& getVoiceEffectsFrame() noexcept { return voiceEffectsFrame; }
+    ModuleFrame& getSoundboardFrame() noexcept { return soundboardFrame; }
+    VoiceEffectsContent& getVoiceEffects() noexcept { return voiceEffects; }
+    /** The options panel opened last, while its box is open. */
+    SoundboardPadOptionsPanel* getOpenOptionsPanel() const;
+
+    /** Where the main view puts the borrowed frames and the macro buttons. */
+    juce::Rectangle<int> atmosphereSlot, motionSlot, pitchSlot, macroArea;
     juce::Rectangle<int> getAtmosphereSlot() const noexcept { return atmosphereSlot; }
-    juce::Rectangle<int> getMotionSlot() const noexcept { return motionSlot; }
-    juce::Rectangle<int> getPitchSlot() const noexcept { return pitchSlot; }
-    juce::Rectangle<int> getMacroArea() const noexcept { return macroArea; }
+    juce::Rectangle<int> getMotionSlot() const noexcept     { return motionSlot; }
+    juce::Rectangle<int> getPitchSlot() const noexcept      { return pitchSlot; }
+    juce::Rectangle<int> getMacroArea() const noexcept      { return macroArea; }
 
-    juce::Rectangle<int> getMacroButtonBounds (int i) const
-    {
-        if (i < 0 || i > 11)
-            return {};
-        const int cw = macroArea.getWidth() / 4;
-        return { macroArea.getX() + (i % 4) * cw + 4, macroArea.getY() + (i / 4) * 56 + 4, cw - 8, 48 };
-    }
-
-    void setFizzetFrameColours (bool fizzet)
-    {
-        soundboardFrame.setCardColour (juce::Colour (fizzet ? 0xffa7e00bu : 0u));
-        voiceEffectsFrame.setCardColour (juce::Colour (fizzet ? 0xff25b0e9u : 0u));
-        soundboardFrame.repaint();
-        voiceEffectsFrame.repaint();
-        repaint();
-    }
-
-    void resized() override
-    {
-        const auto slots = layoutModuleGrid (getLocalBounds());
-        voiceEffectsFrame.setBounds (slots[4].getUnion (slots[5]));
-        atmosphereSlot = slots[3];
-        motionSlot = {};
-        pitchSlot = slots[6];
-        const auto a = slots[2];
-        const int m = juce::jmin (a.getHeight(), 168);
-        const int g = juce::jmin (a.getHeight() - m, 10);
-        macroArea = a.withHeight (m);
-        soundboardFrame.setBounds (a.getX(), a.getY() + m + g, a.getWidth(), a.getHeight() - m - g);
-    }
+    /** One pass of the timer (the tests call it to stand for a tick). */
+    void timerCallback() override;
 
 private:
-    juce::Component padGrid, voiceEffects;
-    ModuleFrame voiceEffectsFrame, soundboardFrame;
-    juce::Rectangle<int> atmosphereSlot, motionSlot, pitchSlot, macroArea;
+    void wirePad (SoundboardPad& pad, int index);
+
+    PadGridContent padGrid;
+    SoundboardEngine& engine;
+    MidiLearnEngine& midiLearn;
+    HotkeyLearnEngine& hotkeyLearn;
+    juce::OwnedArray<SoundboardPad> pads;
+    std::unique_ptr<juce::FileChooser> chooser;
+    FileChooserLauncher chooserLauncher;
+    VoiceEffectsContent voiceEffects;
+    ModuleFrame voiceEffectsFrame;
+    ModuleFrame soundboardFrame;
+    juce::Component::SafePointer<juce::Component> openOptions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StageView)
 };

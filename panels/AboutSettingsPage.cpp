@@ -106,7 +106,9 @@ void AboutSettingsPage::updateStatus()
     }
     else
     {
-        statusValue.setText ("You're up to date", juce::dontSendNotification);
+        // A check that got no usable answer (offline, no server) cannot claim there is no update.
+        statusValue.setText (checker.answered.load() ? "You're up to date" : "Could not check for updates",
+                             juce::dontSendNotification);
         statusValue.setColour (juce::Label::textColourId, palette.c9);
         releaseNotes.setText ({}, juce::dontSendNotification);
     }

@@ -203,6 +203,21 @@ TEST_F (SettingsWindowTest, TabsAreARadioGroupThatSwitchesPages)
     EXPECT_FALSE (content().getTabButton (1).getToggleState());
 }
 
+TEST_F (SettingsWindowTest, GalleryOfBothPages)
+{
+    et::ScopedTheme theme (ThemeIndex::midasNoir);
+    open (vt::Wrapper::standalone);
+    general().importStatusLabel.setText (GeneralSettingsPage::describeImport (10, 2, 15), juce::dontSendNotification);
+    for (int page : { 0, 1 })
+    {
+        content().getTabButton (page).setToggleState (true, juce::dontSendNotification);
+        content().selectPage (page);
+        const auto image = holder->createComponentSnapshot (holder->getLocalBounds());
+        EXPECT_GT (et::changedPixels (image, getThemePalette (ThemeIndex::midasNoir).c1), 1000);
+        et::writeGalleryImage (image, page == 0 ? "settings-general.png" : "settings-about.png");
+    }
+}
+
 TEST_F (SettingsWindowTest, ThemeChangeRestylesTheOpenWindow)
 {
     et::ScopedTheme theme (ThemeIndex::spotlightGold);
@@ -545,6 +560,7 @@ TEST (AboutSettingsPageTest, TheThreeUpdateStates)
         { "server never answers", reply ("9.0.0", "https://example.com/get", "x"), true, "Checking...", palette.c9, false, false },
         { "newer with notes", reply ("1.2.0", "https://example.com/get", "Faster pads"), false, "Update available: v1.2.0", palette.c5, true, true },
         { "newer without notes", reply ("1.2.0", "https://example.com/get", ""), false, "Update available: v1.2.0", palette.c5, true, false },
+        { "server answers nonsense", "<html>busy</html>", false, "Could not check for updates", palette.c9, false, false },
         { "same version", reply (UpdateChecker::getCurrentVersion(), "https://example.com/get", "x"), false, "You're up to date", palette.c9, false, false },
     };
 
@@ -623,10 +639,7 @@ TEST_F (SettingsWindowTest, ClosesWithTheEditorBeforeTheProcessorGoes)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     show();
-    clickThroughPeer (content().getTabButton (1)); // the About page's timer is running
-    general().chooseImportFiles = nullptr;
-    content().selectPage (0);
-    clickThroughPeer (general().importButton);     // and a file dialog is open
+    clickThroughPeer (general().importButton); // the page's own file dialog is open, the About timer runs
     ASSERT_NE (findOnDesktop<juce::FileChooserDialogBox>(), nullptr);
 
     processor->editorBeingDeleted (editor.get()); // what every wrapper does before deleting it

@@ -1,35 +1,16 @@
 // Real-time factor of the atmosphere module's effects and of the reverbs that run in every
 // block: audio seconds processed per CPU second, 10 s of stereo audio at 48 kHz.
 
+#include "BenchSupport.h"
 #include "engine/CutFilterPair.h"
 #include "engine/ReverbCore.h"
 #include "engine/SendDucker.h"
 #include "engine/TempoDelay.h"
 
-#include <benchmark/benchmark.h>
-#include <cmath>
-
 namespace
 {
-constexpr double sampleRate = 48000.0;
+constexpr double sampleRate = bench::sampleRate;
 constexpr int seconds = 10;
-
-void fillVoice (juce::AudioBuffer<float>& voice, double& phase)
-{
-    for (int i = 0; i < voice.getNumSamples(); ++i)
-    {
-        const auto v = 0.3f * (float) std::sin (phase);
-        phase += 0.0576; // 440 Hz at 48 kHz
-        voice.setSample (0, i, v);
-        voice.setSample (1, i, v);
-    }
-}
-
-void reportRealtimeFactor (benchmark::State& state)
-{
-    state.counters["realtime_factor"] = benchmark::Counter ((double) seconds * (double) state.iterations(),
-                                                            benchmark::Counter::kIsRate);
-}
 
 /** The whole atmosphere module as a block runs it: reverb send (reverb, cut filters, ducker),
     delay send (tempo delay, cut filters, ducker), both returns mixed into the voice. */
@@ -60,7 +41,7 @@ void BM_AtmosphereModule (benchmark::State& state)
     {
         for (int b = 0; b < blocks; ++b)
         {
-            fillVoice (voice, phase);
+            bench::fillSine (voice, phase);
             reverbSend.makeCopyOf (voice, true);
             reverb.process (reverbSend);
             reverbCut.setLowCut (0.1f);
@@ -81,7 +62,7 @@ void BM_AtmosphereModule (benchmark::State& state)
         }
         benchmark::DoNotOptimize (voice.getReadPointer (0));
     }
-    reportRealtimeFactor (state);
+    bench::reportRealtimeFactor (state, seconds);
 }
 
 /** The atmosphere reverb, the stage super reverb and the spooky tail: all three process in
@@ -104,7 +85,7 @@ void BM_ThreeAlwaysRunningReverbs (benchmark::State& state)
     {
         for (int b = 0; b < blocks; ++b)
         {
-            fillVoice (voice, phase);
+            bench::fillSine (voice, phase);
             for (auto& r : reverbs)
             {
                 send.makeCopyOf (voice, true);
@@ -115,7 +96,7 @@ void BM_ThreeAlwaysRunningReverbs (benchmark::State& state)
         }
         benchmark::DoNotOptimize (voice.getReadPointer (0));
     }
-    reportRealtimeFactor (state);
+    bench::reportRealtimeFactor (state, seconds);
 }
 } // namespace
 

@@ -1,14 +1,14 @@
 // Real-time factor of the instrument channel (preamp, ducking, seven-band EQ, reverb, mix)
 // with each reverb algorithm: audio seconds processed per CPU second, 10 s of stereo at 48 kHz.
 
+#include "BenchSupport.h"
 #include "engine/InstrumentChannel.h"
 
-#include <benchmark/benchmark.h>
 #include <cmath>
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
+constexpr double sampleRate = bench::sampleRate;
 constexpr int seconds = 10;
 
 /** The whole channel as the standalone program runs it: a voice to duck under, a busy
@@ -57,8 +57,7 @@ void BM_InstrumentChannel (benchmark::State& state)
         }
         benchmark::DoNotOptimize (voice.getReadPointer (0));
     }
-    state.counters["realtime_factor"] = benchmark::Counter ((double) seconds * (double) state.iterations(),
-                                                            benchmark::Counter::kIsRate);
+    bench::reportRealtimeFactor (state, seconds);
 }
 } // namespace
 

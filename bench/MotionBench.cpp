@@ -1,17 +1,17 @@
 // Real-time factor of each motion effect on its own: audio seconds processed per CPU
 // second, 10 s of stereo audio at 48 kHz in blocks of 128 samples, full intensity and mix.
 
+#include "BenchSupport.h"
 #include "engine/ModulatedDelay.h"
 #include "engine/MultiVoiceDetune.h"
 #include "engine/Phaser.h"
 #include "engine/VoicePitchShifter.h"
 
-#include <benchmark/benchmark.h>
 #include <cmath>
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
+constexpr double sampleRate = bench::sampleRate;
 constexpr int seconds = 10;
 constexpr int blockSize = 128;
 
@@ -39,8 +39,7 @@ void runStage (benchmark::State& state, Stage& stage)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    state.counters["realtime_factor"] = benchmark::Counter ((double) seconds * (double) state.iterations(),
-                                                            benchmark::Counter::kIsRate);
+    bench::reportRealtimeFactor (state, seconds);
 }
 
 void BM_TwinVoice (benchmark::State& state)

@@ -2,34 +2,15 @@
 // telephone: audio seconds processed per CPU second, stereo at 48 kHz in 128-sample blocks,
 // with the settings written every block as the processor does.
 
+#include "BenchSupport.h"
 #include "engine/PowerStage.h"
 #include "engine/PowerTypes.h"
 
-#include <benchmark/benchmark.h>
-#include <cmath>
-
 namespace
 {
-constexpr double sampleRate = 48000.0;
+constexpr double sampleRate = bench::sampleRate;
 constexpr int blockSize = 128;
 constexpr int seconds = 2;
-
-void fillVoice (juce::AudioBuffer<float>& buffer, double& phase)
-{
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-    {
-        const auto v = 0.3f * (float) std::sin (phase);
-        phase += 0.0576; // 440 Hz at 48 kHz
-        buffer.setSample (0, i, v);
-        buffer.setSample (1, i, v);
-    }
-}
-
-void reportRealtimeFactor (benchmark::State& state)
-{
-    state.counters["realtime_factor"] = benchmark::Counter ((double) seconds * (double) state.iterations(),
-                                                            benchmark::Counter::kIsRate);
-}
 
 void BM_PowerVoicing (benchmark::State& state)
 {
@@ -50,14 +31,14 @@ void BM_PowerVoicing (benchmark::State& state)
     {
         for (int b = 0; b < blocks; ++b)
         {
-            fillVoice (buffer, phase);
+            bench::fillSine (buffer, phase);
             // The intensity moves every block, so the Telephone recomputes its coefficients.
             const auto intensity = (float) (b % 100);
             applyPowerStage ({ saturator, voice, width }, { false, type, 80.0f, intensity }, gainDb, buffer);
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    reportRealtimeFactor (state);
+    bench::reportRealtimeFactor (state, seconds);
 }
 
 void BM_StageMegaphoneAndTelephone (benchmark::State& state)
@@ -76,7 +57,7 @@ void BM_StageMegaphoneAndTelephone (benchmark::State& state)
     {
         for (int b = 0; b < blocks; ++b)
         {
-            fillVoice (buffer, phase);
+            bench::fillSine (buffer, phase);
             megaphone.setEnabled (true);
             megaphone.setAmount (100.0f);
             megaphone.process (buffer);
@@ -86,7 +67,7 @@ void BM_StageMegaphoneAndTelephone (benchmark::State& state)
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    reportRealtimeFactor (state);
+    bench::reportRealtimeFactor (state, seconds);
 }
 } // namespace
 

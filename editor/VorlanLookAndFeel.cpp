@@ -107,12 +107,42 @@ void VorlanLookAndFeel::applyThemeColours()
     setColour (juce::PopupMenu::highlightedBackgroundColourId, p.c5.withAlpha (0.25f));
 }
 
+void VorlanLookAndFeel::drawGearSymbol (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
+{
+    const auto r = juce::jmin (area.getWidth(), area.getHeight()) * 0.2f;
+    if (r < 1.0f)
+        return;
+    const auto c = area.getCentre();
+    g.setColour (colour);
+    juce::Path ring;
+    ring.addEllipse (c.x - r * 0.75f, c.y - r * 0.75f, r * 1.5f, r * 1.5f);
+    g.strokePath (ring, juce::PathStrokeType (r * 0.5f));
+    juce::Path teeth;
+    for (int i = 0; i < 8; ++i)
+    {
+        juce::Path tooth;
+        tooth.addRoundedRectangle (-r * 0.26f, -r * 1.45f, r * 0.52f, r * 0.6f, r * 0.12f);
+        teeth.addPath (tooth, juce::AffineTransform::rotation ((float) i * juce::MathConstants<float>::pi / 4.0f).translated (c));
+    }
+    g.fillPath (teeth);
+}
+
 //==============================================================================
 void VorlanLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                               bool highlighted, bool down)
 {
+    const juce::Graphics::ScopedSaveState state (g);   // the text is drawn after, untransformed
     const auto text = button.getButtonText();
-    const auto w = (float) button.getWidth(), h = (float) button.getHeight();
+    auto w = (float) button.getWidth(), h = (float) button.getHeight();
+    if ((bool) button.getProperties()[ComponentProperties::sunkKey()])
+    {
+        // A sunk key sits in a dark well cut into the surface around it: the well fills the
+        // key's bounds and the key itself is drawn 2 px inside.
+        Crimson3D::drawBlackWell (g, { 0.0f, 0.0f, w, h }, juce::jmin (10.0f, h * 0.5f));
+        g.addTransform (juce::AffineTransform::translation (2.0f, 2.0f));
+        w = juce::jmax (0.0f, w - 4.0f);
+        h = juce::jmax (0.0f, h - 4.0f);
+    }
     if (text == "<" || text == ">")
     {
         Crimson3D::drawPowerKey (g, { -4.0f, -4.0f, w + 8.0f, h + 8.0f }, button.getToggleState(), down, highlighted, false);
@@ -141,6 +171,17 @@ void VorlanLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
     const auto text = button.getButtonText();
     if (text == "<" || text == ">")
         return;
+    if (text == juce::String::charToString ((juce::juce_wchar) 0x2699))
+    {
+        // The embedded typeface has no gear sign: the settings key draws it as a shape.
+        auto colour = isFizzetTheme() ? juce::Colour (isOnLightCard (button) ? CardText::dark : CardText::light)
+                                      : button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
+                                                                                   : juce::TextButton::textColourOffId);
+        if (! button.isEnabled())
+            colour = colour.withMultipliedAlpha (0.5f);
+        drawGearSymbol (g, button.getLocalBounds().toFloat().withTrimmedTop (down ? 1.0f : 0.0f), colour);
+        return;
+    }
     if (! isFizzetTheme())
     {
         LookAndFeel_V4::drawButtonText (g, button, highlighted, down);

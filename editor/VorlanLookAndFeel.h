@@ -38,6 +38,9 @@ public:
     static juce::Rectangle<float> horizontalCapSize (float sliderHeight);
     static juce::Rectangle<float> faderHandleSize (float sliderWidth);
 
+    /** The settings key's gear, centred in the area. */
+    static void drawGearSymbol (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour);
+
     /** The number of scale dots of a knob of inner radius k. */
     static int rotaryDotCount (float k);
 

@@ -1,0 +1,43 @@
+#include "editor/AddToMacro.h"
+
+#include "control/MacroEngine.h"
+#include "editor/AddMenuContent.h"
+#include "editor/MacroNames.h"
+#include "editor/PickerContent.h"
+
+void showAddToMacroMenu (juce::Component& target, juce::StringArray ids, MacroEngine& engine)
+{
+    if (ids.isEmpty())
+        return;
+    juce::CallOutBox::launchAsynchronously (std::make_unique<AddMenuContent> (target, std::move (ids), engine),
+                                            target.getScreenBounds(), nullptr);
+}
+
+void showAddToMacroPicker (juce::Component& target, juce::StringArray ids, MacroEngine& engine)
+{
+    if (ids.isEmpty())
+        return;
+    juce::CallOutBox::launchAsynchronously (std::make_unique<PickerContent> (std::move (ids), engine),
+                                            target.getScreenBounds(), nullptr);
+}
+
+juce::String macroNamesLinkedTo (juce::StringArray ids, MacroEngine& engine)
+{
+    juce::StringArray linked;
+    juce::StringArray names; // read from disk only when a macro counts
+
+    for (int i = 0; i < MacroEngine::numMacros; ++i)
+    {
+        bool counts = false;
+        for (const auto& id : ids)
+            counts = counts || engine.hasLink (i, id);
+
+        if (counts)
+        {
+            if (names.isEmpty())
+                names = loadMacroNames();
+            linked.add (names[i]);
+        }
+    }
+    return linked.joinIntoString (", ");
+}

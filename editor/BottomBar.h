@@ -1,0 +1,63 @@
+#pragma once
+
+#include "editor/HoverInfoAttachment.h"
+#include "editor/LevelMeter.h"
+#include "editor/RightClickSafe.h"
+#include "editor/RotaryKnob.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <functional>
+#include <memory>
+
+class HotkeyLearnEngine;
+class MidiLearnEngine;
+class RightClickReset;
+
+/** The strip across the bottom of the editor: input gain knob and input meter, the logo,
+    output meter and output gain knob, and the voice mute key. The meters read the
+    processor's levels through the two getters (dBFS) every 33 ms. */
+class BottomBar : public juce::Component, private juce::Timer, private juce::ChangeListener
+{
+public:
+    using LevelGetter = std::function<float()>;
+
+    BottomBar (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& parameters, LevelGetter inputLevel,
+               LevelGetter outputLevel, MidiLearnEngine& midiLearn, HotkeyLearnEngine& hotkeyLearn);
+    ~BottomBar() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** The timer's work, one tick: the meters follow the getters. */
+    void timerCallback() override;
+
+    static constexpr int timerIntervalMs = 33;
+    /** The accent colours of the two knobs in the Fizzet theme. */
+    static constexpr juce::uint32 fizzetInputAccent = 0xffa7e00b, fizzetOutputAccent = 0xffee1489;
+
+    RotaryKnob inputKnob { "Input", false };
+    RotaryKnob outputKnob { "Output", false };
+    /** Right-clicks open its popup and never toggle it. */
+    SafeTextButton muteButton { "MUTE" };
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> muteAttachment;
+    std::unique_ptr<RightClickReset> muteReset;
+    MidiLearnEngine* midiLearn;
+    HotkeyLearnEngine* hotkeyLearn;
+
+public:
+    juce::ImageComponent logo;
+    LevelMeter inputMeter, outputMeter;
+
+private:
+    LevelGetter inputLevel, outputLevel;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inputAttachment, outputAttachment;
+    std::unique_ptr<HoverInfoAttachment> inputHoverInfo, outputHoverInfo;
+    std::unique_ptr<RightClickReset> inputReset, outputReset;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BottomBar)
+};

@@ -16,6 +16,12 @@ VORLAN_BUILD_TARGET=vorlan_tests scripts/build.sh build/tsan RelWithDebInfo -DVO
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
    ctest --output-on-failure --parallel "$jobs" -R 'ThreadingTest')
 
+# Window lifetimes under AddressSanitizer: the settings window refers to the processor, so
+# closing the editor or deleting the plug-in while it is open must leave nothing dangling.
+VORLAN_BUILD_TARGET=vorlan_editor_tests scripts/build.sh build/asan RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON -DVORLAN_SANITIZE=address,undefined -DVORLAN_BUILD_BENCH=OFF
+(cd build/asan && ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+   ctest --output-on-failure --parallel "$jobs" -R 'SettingsWindowTest|PadImportTest')
+
 # A short, bounded fuzzing run of the preset readers (clang, AddressSanitizer).
 scripts/build.sh build/fuzz RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DVORLAN_FUZZ=ON -DVORLAN_BUILD_PLUGIN=OFF -DVORLAN_BUILD_TESTS=OFF -DVORLAN_BUILD_BENCH=OFF

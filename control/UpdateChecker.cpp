@@ -201,6 +201,7 @@ void UpdateChecker::handleReply (const juce::String& body)
     const auto url = reply.getProperty ("download_url", {}).toString();
     const auto notes = reply.getProperty ("release_notes", {}).toString();
 
+    answered = true;
     if (! isVersionNewer (latest, getCurrentVersion()))
         return;
 

@@ -34,6 +34,9 @@ public:
 
     std::atomic<bool> updateAvailable { false };
     std::atomic<bool> finished { false };
+    /** Set (before finished) when the server gave a well-formed answer, newer or not: a
+        finished check without it could not tell whether an update exists. */
+    std::atomic<bool> answered { false };
 
     juce::String getLatestVersion() const;
     juce::String getDownloadUrl() const;

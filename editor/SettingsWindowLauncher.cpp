@@ -1,4 +1,15 @@
 #include "editor/SettingsWindowLauncher.h"
 
-// Stand-in until the settings window lands: the top bar's settings key opens nothing yet.
-void openSettingsWindow (VorlanAudioProcessor&) {}
+#include "engine/VorlanAudioProcessor.h"
+#include "panels/SettingsWindow.h"
+
+#include <map>
+
+void openSettingsWindow (VorlanAudioProcessor& processor)
+{
+    // One window per processor. The holder empties itself when its window is deleted (the
+    // window closes with the processor's editor), so a stale entry only means "none open".
+    static std::map<const VorlanAudioProcessor*, SettingsWindow::Holder> holders;
+    auto& holder = holders[&processor];
+    SettingsWindow::showOrBringToFront (processor.valueTreeState, processor.soundboardEngine, processor, holder);
+}

@@ -1,56 +1,51 @@
-// Stand-in until the panel lands.
 #pragma once
 
 #include "editor/HoverInfoTarget.h"
 #include "editor/ModuleFrame.h"
+#include "panels/InstrumentContent.h"
+#include "panels/InstrumentEqView.h"
+#include "panels/InstrumentPreampView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+#include <vector>
+
 class HotkeyLearnEngine;
 class MidiLearnEngine;
+class RightClickReset;
 
-/** The instrument page: the EQ and preamp frames, the channel panel and the strip of the
-    macro buttons. */
+/** The instrument page: the channel panel under the macro-button area on the left, the
+    "Instrument EQ" and "Instrument Preamp" frames on the right. The main view makes the
+    macro buttons children of the page while it shows and places them with
+    getMacroButtonBounds. The frames' power keys switch the EQ and the preamp and offer
+    MIDI and hotkey learn on right-click. Message thread only. */
 class InstrumentPage : public juce::Component
 {
 public:
-    InstrumentPage (juce::AudioProcessorValueTreeState&, HoverInfoTarget& hoverTarget, MidiLearnEngine&, HotkeyLearnEngine&)
-        : eqFrame ("Instrument EQ", "Channel", {}, eqView, hoverTarget, true, false, false),
-          preampFrame ("Instrument Preamp", "Channel", {}, preampView, hoverTarget, true, false, false)
-    {
-        addAndMakeVisible (eqFrame);
-        addAndMakeVisible (preampFrame);
-    }
+    InstrumentPage (juce::AudioProcessorValueTreeState& state, HoverInfoTarget& hoverTarget,
+                    MidiLearnEngine& midiLearn, HotkeyLearnEngine& hotkeyLearn);
+    ~InstrumentPage() override;
 
+    /** Where the 12 macro buttons go; empty before the first layout. */
     juce::Rectangle<int> getMacroArea() const noexcept { return macroArea; }
+    /** Bounds of macro button 0..11 inside the page; empty for any other index. */
+    juce::Rectangle<int> getMacroButtonBounds (int index) const;
 
-    juce::Rectangle<int> getMacroButtonBounds (int i) const
-    {
-        if (i < 0 || i > 11)
-            return {};
-        const int cw = macroArea.getWidth() / 4;
-        return { macroArea.getX() + 4 + (i % 4) * cw, macroArea.getY() + 4 + 56 * (i / 4), cw - 8, 48 };
-    }
+    void paint (juce::Graphics&) override {}
+    void resized() override;
 
-    void resized() override
-    {
-        const int innerW = juce::jmax (0, getWidth() - 24), innerH = juce::jmax (0, getHeight() - 24);
-        macroArea = { 12, 12, juce::jmin (innerW, 340), juce::jmin (innerH, 168) };
-        const int gap = juce::jmin (12, innerW - macroArea.getWidth());
-        const int x = 12 + macroArea.getWidth() + gap, w = juce::jmax (0, innerW - macroArea.getWidth() - gap);
-        const int half = innerH / 2;
-        eqFrame.setBounds (x, 16, w, juce::jmax (0, half - 8));
-        preampFrame.setBounds (x, 12 + half + 8, w, juce::jmax (0, innerH - half - 12));
-    }
+    // The panels are declared before their frames so that each outlives the frame showing it.
+    InstrumentEqView eqView;
+    ModuleFrame eqFrame;
+    InstrumentPreampView preampView;
+    ModuleFrame preampFrame;
+    InstrumentContent channelPanel;
 
 private:
-    juce::Component eqView, preampView;
-
-public:
-    ModuleFrame eqFrame, preampFrame;
-
-private:
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> eqActiveAttachment, preampActiveAttachment;
+    std::vector<std::unique_ptr<RightClickReset>> switchResets;
     juce::Rectangle<int> macroArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstrumentPage)

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "editor/BypassToggleButton.h"
+#include "editor/HoverInfoAttachment.h"
+#include "editor/RotaryKnob.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class HotkeyLearnEngine;
+class MidiLearnEngine;
+class RightClickReset;
+
+/** The nine instrument reverb algorithms, in the order of "instrument_reverb_algorithm". */
+const juce::StringArray& instrumentReverbAlgorithmNames();
+
+/** The captions of the three algorithm-dependent knobs, one row per algorithm. */
+const std::array<std::array<const char*, 3>, 9>& instrumentReverbKnobLabels();
+
+/** The instrument channel's panel: its on/off switch and volume, and the channel reverb
+    (algorithm selector with "<" and ">", Decay, Mix and three knobs whose captions follow
+    the algorithm).
+
+    The algorithm box has no parameter attachment: a choice writes the parameter with one
+    set (no gesture), and a listener moves the box and the captions when the algorithm
+    changes elsewhere (a preset, the host, a macro, MIDI) without writing anything back.
+    The switch and the knobs offer MIDI learn on right-click, the switch hotkey learn too.
+    Message thread only. */
+class InstrumentContent : public juce::Component
+{
+public:
+    InstrumentContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& state,
+                       MidiLearnEngine& midiLearn, HotkeyLearnEngine& hotkeyLearn);
+    ~InstrumentContent() override;
+
+    /** Captions of the three small knobs for an algorithm (clamped to 0..8). */
+    void setAlgorithmLabels (int index);
+
+    /** Moves the selector by delta with wrap-around; no selection counts as index -1. */
+    void stepAlgorithm (int delta);
+
+    void resized() override;
+
+    BypassToggleButton onButton { "ON" };
+    juce::TextButton previousAlgorithmButton { "<" };
+    juce::ComboBox algorithmBox;
+    juce::TextButton nextAlgorithmButton { ">" };
+    RotaryKnob decayKnob { "Decay", false };
+    RotaryKnob mixKnob { "Mix", false };
+    RotaryKnob param1Knob { "HP", false };
+    RotaryKnob param2Knob { "LP", false };
+    RotaryKnob param3Knob { "Drift", false };
+    RotaryKnob volumeKnob { "Volume", false };
+
+    /** The help texts in the order the controls were given them. */
+    juce::StringArray getHoverTexts() const;
+
+private:
+    void algorithmChosen();
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onAttachment;
+    juce::AudioProcessorValueTreeState& parameters;
+    juce::RangedAudioParameter* algorithmParam = nullptr;
+    std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
+    std::vector<std::unique_ptr<RightClickReset>> rightClickResets;
+    /** Keeps the box on its parameter; declared last so it goes first. */
+    std::unique_ptr<juce::ParameterAttachment> algorithmFollower;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstrumentContent)
+};

@@ -124,6 +124,7 @@ TEST_F (MacroUiTest, MenuOpensNothingForNoIDsOrAGoneTarget)
 // skipped and the rest still link.
 TEST_F (MacroUiTest, PickOnAnActiveMacroAndRefusedIDs)
 {
+    macros().timerCallback(); // the first poll only records the switches
     param ("macro_4_on").setValueNotifyingHost (1.0f);
     macros().timerCallback();
     param ("stage_megaphone_amount").setValueNotifyingHost (0.3f);

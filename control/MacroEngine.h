@@ -41,10 +41,13 @@ public:
     std::vector<MacroLinkInfo> getLinkInfos (int macroIndex) const;
     juce::String getParameterDisplayName (const juce::String& paramID) const;
 
+    /** The macro's Toggle (false) or Hold (true) flag; false for a bad index. Safe on any
+        thread, the audio thread included: reads one atomic flag, allocates nothing. */
     bool isHoldMode (int macroIndex) const;
     void setHoldMode (int macroIndex, bool hold);
 
-    /** True for the switch of a macro in Hold mode. Safe on any thread. */
+    /** True for the switch of a macro in Hold mode. Safe on any thread; it compares the
+        given text with constant identifiers and reads atomic flags only. */
     bool isHoldMacroParameter (const juce::String& paramID) const;
 
     static bool isMacroParameterID (const juce::String& paramID);

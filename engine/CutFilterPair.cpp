@@ -1,6 +1,6 @@
 #include "engine/CutFilterPair.h"
 #include "engine/AudioMath.h"
-#include "engine/BiquadDesign.h"
+#include "engine/FilterDesign.h"
 
 #include <cmath>
 
@@ -53,16 +53,16 @@ void CutFilterPair::setHighCut (float normalised)
 
 void CutFilterPair::updateLowCut()
 {
-    const auto c = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, BiquadDesign::clampFrequency (lowCutHz, sampleRate));
-    BiquadDesign::assign (highPassLeft, c);
-    BiquadDesign::assign (highPassRight, c);
+    const auto c = juce::dsp::IIR::ArrayCoefficients<float>::makeHighPass (sampleRate, FilterDesign::clampBelowNyquist (lowCutHz, sampleRate));
+    FilterDesign::assign (highPassLeft, c);
+    FilterDesign::assign (highPassRight, c);
 }
 
 void CutFilterPair::updateHighCut()
 {
-    const auto c = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (sampleRate, BiquadDesign::clampFrequency (highCutHz, sampleRate));
-    BiquadDesign::assign (lowPassLeft, c);
-    BiquadDesign::assign (lowPassRight, c);
+    const auto c = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (sampleRate, FilterDesign::clampBelowNyquist (highCutHz, sampleRate));
+    FilterDesign::assign (lowPassLeft, c);
+    FilterDesign::assign (lowPassRight, c);
 }
 
 void CutFilterPair::process (juce::AudioBuffer<float>& buffer, int numSamples)

@@ -1,5 +1,6 @@
 #include "engine/DeEsser.h"
 #include "engine/AudioMath.h"
+#include "engine/FilterDesign.h"
 
 #include <cmath>
 
@@ -39,7 +40,7 @@ void DeEsser::setFrequency (float hz)
 float DeEsser::designFrequency() const
 {
     // At low host rates the top of the range can reach Nyquist, where the designs break down.
-    return juce::jmin (frequencyHz, 0.45f * (float) sampleRate);
+    return FilterDesign::clampBelowNyquist (frequencyHz, sampleRate);
 }
 
 void DeEsser::updateDetectorAndListen()

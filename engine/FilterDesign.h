@@ -8,7 +8,10 @@
 
 /** Helpers for designing biquads without allocation: coefficient sets live in fixed
     arrays (b0, b1, b2, a0, a1, a2, as juce::dsp::IIR::ArrayCoefficients returns them)
-    and are copied into an existing juce::dsp::IIR::Coefficients object in place. */
+    and are copied into an existing juce::dsp::IIR::Coefficients object in place. The
+    framework's Coefficients::make* factories allocate, which the audio thread must not do.
+    Every cookbook design in the engine keeps its frequency below Nyquist through
+    clampBelowNyquist. */
 namespace FilterDesign
 {
 using Biquad = std::array<float, 6>;
@@ -73,5 +76,12 @@ inline juce::dsp::IIR::Coefficients<float>::Ptr makeCoefficients (const Biquad& 
 inline void assign (juce::dsp::IIR::Coefficients<float>& target, const Biquad& values)
 {
     target = values;
+}
+
+/** Copies a biquad into a filter's coefficient object (no allocation once the object holds
+    a second-order design, which prepare makes sure of). */
+inline void assign (juce::dsp::IIR::Filter<float>& filter, const Biquad& values)
+{
+    *filter.coefficients = values;
 }
 } // namespace FilterDesign

@@ -1,6 +1,6 @@
 #include "engine/InstrumentChannel.h"
 #include "engine/AudioMath.h"
-#include "engine/BiquadDesign.h"
+#include "engine/FilterDesign.h"
 #include "engine/InstrumentEqProfiles.h"
 
 #include <cmath>
@@ -121,7 +121,7 @@ void InstrumentChannel::setVolumeDb (float db)
 void InstrumentChannel::updateBandCoefficients (EqBand& band)
 {
     const auto factor = std::max (AudioMath::gainFactorFromDb (juce::jlimit (-bandGainLimitDb, bandGainLimitDb, band.gainDb)), 1.0e-5f);
-    const auto hz = BiquadDesign::clampFrequency (band.frequencyHz, bandSampleRate);
+    const auto hz = FilterDesign::clampBelowNyquist (band.frequencyHz, bandSampleRate);
     const auto q = std::isfinite (band.q) && band.q > 0.01f ? band.q : 0.01f;
 
     std::array<float, 6> c;
@@ -132,8 +132,8 @@ void InstrumentChannel::updateBandCoefficients (EqBand& band)
     else
         c = Design::makePeakFilter (bandSampleRate, hz, q, factor);
 
-    BiquadDesign::assign (band.filterLeft, c);
-    BiquadDesign::assign (band.filterRight, c);
+    FilterDesign::assign (band.filterLeft, c);
+    FilterDesign::assign (band.filterRight, c);
     band.dirty = false;
 }
 

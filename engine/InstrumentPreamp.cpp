@@ -1,6 +1,6 @@
 #include "engine/InstrumentPreamp.h"
 #include "engine/AudioMath.h"
-#include "engine/BiquadDesign.h"
+#include "engine/FilterDesign.h"
 
 #include <cmath>
 
@@ -75,23 +75,23 @@ void InstrumentPreamp::setLevelDb (float db)
 
 void InstrumentPreamp::updateBass()
 {
-    const auto c = Design::makeLowShelf (sampleRate, BiquadDesign::clampFrequency (bassHz, sampleRate), bassQ, factorOf (bassDb));
-    BiquadDesign::assign (bassLeft, c);
-    BiquadDesign::assign (bassRight, c);
+    const auto c = Design::makeLowShelf (sampleRate, FilterDesign::clampBelowNyquist (bassHz, sampleRate), bassQ, factorOf (bassDb));
+    FilterDesign::assign (bassLeft, c);
+    FilterDesign::assign (bassRight, c);
 }
 
 void InstrumentPreamp::updateMid()
 {
-    const auto c = Design::makePeakFilter (sampleRate, BiquadDesign::clampFrequency (midHz, sampleRate), midQ, factorOf (midDb));
-    BiquadDesign::assign (midLeft, c);
-    BiquadDesign::assign (midRight, c);
+    const auto c = Design::makePeakFilter (sampleRate, FilterDesign::clampBelowNyquist (midHz, sampleRate), midQ, factorOf (midDb));
+    FilterDesign::assign (midLeft, c);
+    FilterDesign::assign (midRight, c);
 }
 
 void InstrumentPreamp::updateTreble()
 {
-    const auto c = Design::makeHighShelf (sampleRate, BiquadDesign::clampFrequency (trebleHz, sampleRate), trebleQ, factorOf (trebleDb));
-    BiquadDesign::assign (trebleLeft, c);
-    BiquadDesign::assign (trebleRight, c);
+    const auto c = Design::makeHighShelf (sampleRate, FilterDesign::clampBelowNyquist (trebleHz, sampleRate), trebleQ, factorOf (trebleDb));
+    FilterDesign::assign (trebleLeft, c);
+    FilterDesign::assign (trebleRight, c);
 }
 
 void InstrumentPreamp::process (juce::AudioBuffer<float>& buffer, int numSamples)

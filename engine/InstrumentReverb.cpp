@@ -1,6 +1,6 @@
 #include "engine/InstrumentReverb.h"
 #include "engine/AudioMath.h"
-#include "engine/BiquadDesign.h"
+#include "engine/FilterDesign.h"
 
 #include <cmath>
 
@@ -149,9 +149,9 @@ InstrumentReverb::InstrumentReverb()
 {
     // Second-order designs from the start: later updates only overwrite coefficient values.
     for (auto* f : { &highPassLeft, &highPassRight })
-        BiquadDesign::assign (*f, Design::makeHighPass (sampleRate, 20.0f));
+        FilterDesign::assign (*f, Design::makeHighPass (sampleRate, 20.0f));
     for (auto* f : { &lowPassLeft, &lowPassRight })
-        BiquadDesign::assign (*f, Design::makeLowPass (sampleRate, 18000.0f));
+        FilterDesign::assign (*f, Design::makeLowPass (sampleRate, 18000.0f));
     for (auto* f : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
         f->reset();
 }
@@ -260,10 +260,10 @@ void InstrumentReverb::updateAlgorithm()
     }
     else
     {
-        const auto hz = BiquadDesign::clampFrequency (20.0f * std::pow (50.0f, param1 / 100.0f), sampleRate);
+        const auto hz = FilterDesign::clampBelowNyquist (20.0f * std::pow (50.0f, param1 / 100.0f), sampleRate);
         const auto c = Design::makeHighPass (sampleRate, hz);
-        BiquadDesign::assign (highPassLeft, c);
-        BiquadDesign::assign (highPassRight, c);
+        FilterDesign::assign (highPassLeft, c);
+        FilterDesign::assign (highPassRight, c);
     }
 
     if (algorithm == shimmer)
@@ -276,10 +276,10 @@ void InstrumentReverb::updateAlgorithm()
     }
     else
     {
-        const auto hz = BiquadDesign::clampFrequency (800.0f * std::pow (22.5f, param2 / 100.0f), sampleRate);
+        const auto hz = FilterDesign::clampBelowNyquist (800.0f * std::pow (22.5f, param2 / 100.0f), sampleRate);
         const auto c = Design::makeLowPass (sampleRate, hz);
-        BiquadDesign::assign (lowPassLeft, c);
-        BiquadDesign::assign (lowPassRight, c);
+        FilterDesign::assign (lowPassLeft, c);
+        FilterDesign::assign (lowPassRight, c);
     }
 
     if (algorithm == room || algorithm == hall || algorithm == plate || algorithm == lofi)

@@ -1,5 +1,6 @@
 #include "engine/LoFiVoice.h"
 #include "engine/AudioMath.h"
+#include "engine/FilterDesign.h"
 #include "engine/PowerTypes.h"
 
 #include <cmath>
@@ -8,12 +9,11 @@ namespace
 {
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
-/** Copies a coefficient set into both channels' filters of one slot. Assigning an array
-    to existing coefficients reuses their storage, so this never allocates. */
+/** Copies a coefficient set into both channels' filters of one slot, without allocating. */
 void assign (std::array<juce::dsp::IIR::Filter<float>, 10>& filters, int slot, const std::array<float, 6>& values)
 {
-    *filters[(size_t) slot].coefficients = values;
-    *filters[(size_t) slot + 1].coefficients = values;
+    FilterDesign::assign (filters[(size_t) slot], values);
+    FilterDesign::assign (filters[(size_t) slot + 1], values);
 }
 } // namespace
 
@@ -31,8 +31,7 @@ LoFiVoice::LoFiVoice()
 
 float LoFiVoice::limitDesignFrequency (float hz, double rate) noexcept
 {
-    const auto ceiling = (float) (0.49 * rate);
-    return juce::jlimit (1.0f, juce::jmax (1.0f, ceiling), hz);
+    return FilterDesign::clampBelowNyquist (hz, rate);
 }
 
 void LoFiVoice::prepare (double newSampleRate)

@@ -1,6 +1,6 @@
 #include "engine/ReverbCore.h"
 #include "engine/AudioMath.h"
-#include "engine/BiquadDesign.h"
+#include "engine/FilterDesign.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,12 +183,12 @@ void ReverbCore::updateShelves()
     const auto lowGain = AudioMath::gainFactorFromDb (juce::jlimit (-shelfGainLimitDb, shelfGainLimitDb, lowShelfGainDb));
     const auto highGain = AudioMath::gainFactorFromDb (juce::jlimit (-shelfGainLimitDb, shelfGainLimitDb, highShelfGainDb));
 
-    const auto low = Design::makeLowShelf (sampleRate, BiquadDesign::clampFrequency (lowShelfHz, sampleRate), shelfQ, lowGain);
-    const auto high = Design::makeHighShelf (sampleRate, BiquadDesign::clampFrequency (highShelfHz, sampleRate), shelfQ, highGain);
-    BiquadDesign::assign (lowShelfLeft, low);
-    BiquadDesign::assign (lowShelfRight, low);
-    BiquadDesign::assign (highShelfLeft, high);
-    BiquadDesign::assign (highShelfRight, high);
+    const auto low = Design::makeLowShelf (sampleRate, FilterDesign::clampBelowNyquist (lowShelfHz, sampleRate), shelfQ, lowGain);
+    const auto high = Design::makeHighShelf (sampleRate, FilterDesign::clampBelowNyquist (highShelfHz, sampleRate), shelfQ, highGain);
+    FilterDesign::assign (lowShelfLeft, low);
+    FilterDesign::assign (lowShelfRight, low);
+    FilterDesign::assign (highShelfLeft, high);
+    FilterDesign::assign (highShelfRight, high);
 }
 
 void ReverbCore::reset()

@@ -91,8 +91,8 @@ VorlanAudioProcessor::VorlanAudioProcessor()
 {
     cacheParameterPointers();
 
-    // MIDI learn and hotkey learn reach the pads, and ask which macro switches are held
-    // while their note or key is down.
+    // MIDI learn and hotkey learn reach the pads, and ask which macro switches are in Hold
+    // mode (held only while their note or key is down).
     midiLearnEngine.soundboard = &soundboardEngine;
     midiLearnEngine.isHoldMacro = [this] (const juce::String& id) { return macroEngine.isHoldMacroParameter (id); };
     hotkeyLearnEngine.setParameters (&valueTreeState);
@@ -424,6 +424,8 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     delaySendLevelDb = levels.delaySend;
     delayReturnLevelDb = levels.delayReturn;
     outputLevelDb = levels.output;
+    reverbDuckingGainDb = levels.reverbDucking;
+    delayDuckingGainDb = levels.delayDucking;
 }
 
 void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, BlockLevels& levels)
@@ -768,6 +770,7 @@ void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, 
     reverbSendCut.process (reverbSend, n);
     reverbDucker.setAmount (load (p.atmosphereReverbDucking));
     reverbDucker.process (buffer, reverbSend, n); // keyed by the voice before any return
+    levels.reverbDucking = std::min (levels.reverbDucking, reverbDucker.getGainReductionDb());
     levels.reverbReturn = std::max (levels.reverbReturn, bufferPeakDecibels (reverbSend, n));
     addReturn (buffer, reverbSend, n, AudioMath::toPercent (load (p.atmosphereReverbAmount)));
 
@@ -785,6 +788,7 @@ void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, 
     delaySendCut.process (delaySend, n);
     delayDucker.setAmount (load (p.atmosphereDelayDucking));
     delayDucker.process (buffer, delaySend, n);
+    levels.delayDucking = std::min (levels.delayDucking, delayDucker.getGainReductionDb());
     levels.delayReturn = std::max (levels.delayReturn, bufferPeakDecibels (delaySend, n));
     addReturn (buffer, delaySend, n, AudioMath::toPercent (load (p.atmosphereDelayAmount)));
 

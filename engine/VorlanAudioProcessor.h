@@ -127,8 +127,8 @@ private:
 public:
     /** The send duckers' deepest gain reduction of the last block, -24..0 dB, for the
         ducking meters; safe from any thread. */
-    float getReverbDuckingDb() const noexcept { return reverbDucker.getGainReductionDb(); }
-    float getDelayDuckingDb() const noexcept  { return delayDucker.getGainReductionDb(); }
+    float getReverbDuckingDb() const noexcept { return reverbDuckingGainDb.load(); }
+    float getDelayDuckingDb() const noexcept  { return delayDuckingGainDb.load(); }
 
 private:
 
@@ -266,6 +266,9 @@ public:
     std::atomic<float> inputLevelDb { -100.0f }, outputLevelDb { -100.0f },
                        reverbSendLevelDb { -100.0f }, reverbReturnLevelDb { -100.0f },
                        delaySendLevelDb { -100.0f }, delayReturnLevelDb { -100.0f };
+    /** The gain the atmosphere's send duckers applied in the last block (dB, -24..0): the
+        deepest reduction over the block, however the host block was split. */
+    std::atomic<float> reverbDuckingGainDb { 0.0f }, delayDuckingGainDb { 0.0f };
 
     std::atomic<int> inputSource { 0 }, instrumentSource { 0 };
 
@@ -275,6 +278,7 @@ private:
     {
         float input = -100.0f, output = -100.0f, reverbSend = -100.0f, reverbReturn = -100.0f,
               delaySend = -100.0f, delayReturn = -100.0f;
+        float reverbDucking = 0.0f, delayDucking = 0.0f;
     };
 
     void cacheParameterPointers();

@@ -87,6 +87,33 @@ TEST_F (MacroFixture, LinksAreAppliedAndReleasedPerParameterAndClampedWhenApplie
     EXPECT_NEAR (normalised (*p, "control_gate_amount"), 0.0f, 1.0e-6f);
 }
 
+TEST_F (MacroFixture, EachJumpIsOneGestureAndAValueAlreadyInPlaceIsLeftAlone)
+{
+    struct GestureCounter : juce::AudioProcessorParameter::Listener
+    {
+        int gestures = 0, changes = 0;
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
+    } counter;
+
+    link (0, amount, 0.4f); // the parameter sits at its link value
+    auto* param = p->valueTreeState.getParameter (amount);
+    param->addListener (&counter);
+
+    setMacro (0, true);
+    setMacro (0, false);
+    EXPECT_EQ (counter.gestures, 0);
+    EXPECT_EQ (counter.changes, 0);
+
+    setNormalised (*p, amount, 0.1f);
+    setMacro (0, true);
+    setMacro (0, false);
+    EXPECT_EQ (counter.gestures, 2) << "engage and release, one gesture each";
+    EXPECT_NEAR (normalised (*p, amount), 0.1f, 1.0e-6f);
+
+    param->removeListener (&counter);
+}
+
 TEST (MacroEngineStartTest, FirstPollOnlyRecordsMacrosThatAreAlreadyOn)
 {
     vt::TempAppData appData;

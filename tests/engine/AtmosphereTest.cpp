@@ -168,6 +168,22 @@ TEST_F (AtmosphereTest, DuckingMetersReportTheDuckersFromTheProcessor)
     play (loud);
     EXPECT_EQ (processor->getReverbDuckingDb(), 0.0f);
     EXPECT_FLOAT_EQ (processor->getDelayDuckingDb(), -24.0f);
+
+    // A host block larger than the prepared size is processed in pieces: the meter shows
+    // the deepest reduction of the whole block, not only its last piece's.
+    set (atmosphereReverbDucking, 100.0f);
+    juce::AudioBuffer<float> quiet (2, (int) rate);
+    quiet.clear();
+    play (quiet);
+    EXPECT_EQ (processor->getDelayDuckingDb(), 0.0f);
+    juce::AudioBuffer<float> loudThenSilent (2, 8 * blockSize);
+    loudThenSilent.clear();
+    for (int ch = 0; ch < 2; ++ch)
+        juce::FloatVectorOperations::fill (loudThenSilent.getWritePointer (ch), 0.5f, blockSize);
+    juce::MidiBuffer midi;
+    processor->processBlock (loudThenSilent, midi);
+    EXPECT_LT (processor->getReverbDuckingDb(), -1.0f);
+    EXPECT_LT (processor->getDelayDuckingDb(), -1.0f);
 }
 
 TEST_F (AtmosphereTest, SuperReverbSendFollowsItsSwitchAndItsTailRingsOut)

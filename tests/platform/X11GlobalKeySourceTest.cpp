@@ -32,8 +32,10 @@ constexpr int xKeyPressEvent = KeyPress;
 
 namespace
 {
-/** A private virtual X server for one test, found through -displayfd; DISPLAY points at it
-    while the object lives. Empty name when Xvfb is not installed or does not start. */
+/** A private virtual X server for one test; DISPLAY points at it while the object lives.
+    Empty name when Xvfb is not installed or does not start. It takes a high display number:
+    a program started without DISPLAY connects to :0, so a server there that comes and goes
+    would break other tests running at the same time. */
 class ScopedXvfb
 {
 public:
@@ -42,47 +44,14 @@ public:
         if (::access ("/usr/bin/Xvfb", X_OK) != 0)
             return;
 
-        int fds[2];
-        if (::pipe (fds) != 0)
+        const int first = 400 + (int) (::getpid() % 400);
+        for (int number = first; number < first + 20 && name.isEmpty(); ++number)
+            if (! juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+                tryStart (number);
+
+        if (name.isEmpty())
             return;
 
-        pid = ::fork();
-        if (pid == 0)
-        {
-            ::close (fds[0]);
-            const auto fdText = std::to_string (fds[1]);
-            const int devNull = ::open ("/dev/null", O_RDWR);
-            ::dup2 (devNull, 0);
-            ::dup2 (devNull, 1);
-            ::dup2 (devNull, 2);
-            ::execl ("/usr/bin/Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-nolisten", "tcp",
-                     "-screen", "0", "320x240x24", (char*) nullptr);
-            ::_exit (127);
-        }
-
-        ::close (fds[1]);
-        if (pid < 0)
-        {
-            ::close (fds[0]);
-            return;
-        }
-
-        // The server writes its display number once it accepts connections.
-        std::string number;
-        pollfd pfd { fds[0], POLLIN, 0 };
-        while (::poll (&pfd, 1, 10000) > 0)
-        {
-            char c = 0;
-            if (::read (fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        ::close (fds[0]);
-
-        if (number.empty() || number.find_first_not_of ("0123456789") != std::string::npos)
-            return;
-
-        name = ":" + juce::String (number);
         if (const char* d = std::getenv ("DISPLAY"))
             previousDisplay = d;
         ::setenv ("DISPLAY", name.toRawUTF8(), 1);
@@ -109,6 +78,59 @@ public:
     juce::String name;
 
 private:
+    void tryStart (int number)
+    {
+        int fds[2];
+        if (::pipe (fds) != 0)
+            return;
+
+        const auto displayText = ":" + std::to_string (number);
+        const auto fdText = std::to_string (fds[1]);
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            ::close (fds[0]);
+            const int devNull = ::open ("/dev/null", O_RDWR);
+            ::dup2 (devNull, 0);
+            ::dup2 (devNull, 1);
+            ::dup2 (devNull, 2);
+            ::execl ("/usr/bin/Xvfb", "Xvfb", displayText.c_str(), "-displayfd", fdText.c_str(), "-nolisten", "tcp",
+                     "-screen", "0", "320x240x24", (char*) nullptr);
+            ::_exit (127);
+        }
+
+        ::close (fds[1]);
+        if (child < 0)
+        {
+            ::close (fds[0]);
+            return;
+        }
+
+        // The server writes its display number once it accepts connections; a server that
+        // cannot take the number exits, which closes the pipe.
+        std::string written;
+        pollfd pfd { fds[0], POLLIN, 0 };
+        while (::poll (&pfd, 1, 10000) > 0)
+        {
+            char c = 0;
+            if (::read (fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            written += c;
+        }
+        ::close (fds[0]);
+
+        if (written == std::to_string (number))
+        {
+            pid = child;
+            name = displayText;
+            return;
+        }
+
+        ::kill (child, SIGTERM);
+        int status = 0;
+        ::waitpid (child, &status, 0);
+    }
+
     pid_t pid = -1;
     juce::String previousDisplay;
 };

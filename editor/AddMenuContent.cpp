@@ -3,6 +3,7 @@
 #include "control/MacroEngine.h"
 #include "editor/AddToMacro.h"
 #include "editor/ColourThemes.h"
+#include "editor/EditorFonts.h"
 
 AddMenuContent::AddMenuContent (juce::Component& target, juce::StringArray ids, MacroEngine& engine)
     : targetComponent (&target), paramIDs (std::move (ids)), macroEngine (engine)
@@ -12,7 +13,7 @@ AddMenuContent::AddMenuContent (juce::Component& target, juce::StringArray ids, 
     if (hasLinkedMacros)
     {
         linkedMacrosLabel.setText ("In: " + linked, juce::dontSendNotification);
-        linkedMacrosLabel.setFont (juce::Font (10.0f));
+        linkedMacrosLabel.setFont (makeFont (10.0f, false));
         linkedMacrosLabel.setJustificationType (juce::Justification::centred);
         linkedMacrosLabel.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).c11);
         addAndMakeVisible (linkedMacrosLabel);

@@ -2,6 +2,7 @@
 
 #include "control/MacroEngine.h"
 #include "editor/ColourThemes.h"
+#include "editor/EditorFonts.h"
 #include "editor/MacroNames.h"
 
 namespace
@@ -23,7 +24,7 @@ PickerContent::PickerContent (juce::StringArray ids, MacroEngine& engine)
     for (const auto& id : paramIDs)
         displayNames.add (macroEngine.getParameterDisplayName (id));
     titleLabel.setText ("Add  " + displayNames.joinIntoString (" + ") + "  to which macro?", juce::dontSendNotification);
-    titleLabel.setFont (juce::Font (11.0f, juce::Font::bold));
+    titleLabel.setFont (makeFont (11.0f, true));
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setColour (juce::Label::textColourId, palette.c9);
     addAndMakeVisible (titleLabel);
@@ -49,7 +50,7 @@ PickerContent::PickerContent (juce::StringArray ids, MacroEngine& engine)
 
     hintLabel.setText ("Saves the control's current value as this macro's ON setting. Turning the macro off puts it back.",
                        juce::dontSendNotification);
-    hintLabel.setFont (juce::Font (10.0f));
+    hintLabel.setFont (makeFont (10.0f, false));
     hintLabel.setJustificationType (juce::Justification::topLeft);
     hintLabel.setColour (juce::Label::textColourId, palette.c11);
     addAndMakeVisible (hintLabel);

@@ -7,8 +7,9 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$1"; seconds="${2:-10}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-# Undefined behaviour ends the run like a crash does.
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+# Undefined behaviour ends the run like a crash does, except the few reports inside the
+# system's JUCE listed (with their reasons) in the suppressions file.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$here/fuzz/ubsan-suppressions.txt${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
 harnesses=(
   "vorlan_fuzz_presets presets"

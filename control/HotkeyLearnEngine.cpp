@@ -3,11 +3,24 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <limits>
 
 namespace
 {
 // The one instance that receives keys from other programs: the one that enabled last.
 std::atomic<HotkeyLearnEngine*> globalTarget { nullptr };
+
+/** A stored number as an int. A file can hold numbers far beyond int (1e30): those are
+    clamped, because converting them directly is undefined. */
+int readInt (const juce::var& entry, const char* name, int fallback)
+{
+    const auto value = entry.getProperty (name, fallback);
+    const double number = value.isVoid() || value.isUndefined() ? (double) fallback : (double) value;
+    if (std::isnan (number))
+        return fallback;
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(), (double) std::numeric_limits<int>::max(), number);
+}
 } // namespace
 
 HotkeyLearnEngine::HotkeyLearnEngine()
@@ -264,10 +277,10 @@ HotkeyBinding HotkeyLearnEngine::bindingFromVar (const juce::var& entry)
         return b;
 
     b.type = entry.getProperty ("type", "parameter").toString() == "pad" ? BindingTarget::pad : BindingTarget::parameter;
-    b.keyCode = (int) entry.getProperty ("keyCode", 0);
-    b.modifiers = (int) entry.getProperty ("modifiers", 0);
+    b.keyCode = readInt (entry, "keyCode", 0);
+    b.modifiers = readInt (entry, "modifiers", 0);
     b.paramID = entry.getProperty ("paramID", {}).toString();
-    b.padIndex = (int) entry.getProperty ("padIndex", -1);
+    b.padIndex = readInt (entry, "padIndex", -1);
     return b;
 }
 

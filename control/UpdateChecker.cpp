@@ -191,26 +191,39 @@ void UpdateChecker::run()
     finished = true;
 }
 
-void UpdateChecker::handleReply (const juce::String& body)
+bool UpdateChecker::parseReply (const juce::String& body, Offer& offer)
 {
     const auto reply = juce::JSON::parse (body);
     if (! reply.isObject() || ! reply.hasProperty ("success") || ! (bool) reply.getProperty ("success", false))
-        return;
+        return false;
 
     const auto latest = reply.getProperty ("latest_version", {}).toString();
-    const auto url = reply.getProperty ("download_url", {}).toString();
-    const auto notes = reply.getProperty ("release_notes", {}).toString();
-
-    answered = true;
+    offer.answered = true;
     if (! isVersionNewer (latest, getCurrentVersion()))
+        return false;
+
+    const auto url = reply.getProperty ("download_url", {}).toString();
+    offer.latestVersion = latest;
+    // An address we would not open is not offered at all.
+    offer.downloadUrl = BrowserLauncher::isSafeHttpsUrl (url) ? url : juce::String();
+    offer.releaseNotes = reply.getProperty ("release_notes", {}).toString();
+    return true;
+}
+
+void UpdateChecker::handleReply (const juce::String& body)
+{
+    Offer offer;
+    const bool newer = parseReply (body, offer);
+    if (offer.answered)
+        answered = true;
+    if (! newer)
         return;
 
     {
         const juce::ScopedLock sl (lock);
-        latestVersion = latest;
-        // An address we would not open is not offered at all.
-        downloadUrl = BrowserLauncher::isSafeHttpsUrl (url) ? url : juce::String();
-        releaseNotes = notes;
+        latestVersion = offer.latestVersion;
+        downloadUrl = offer.downloadUrl;
+        releaseNotes = offer.releaseNotes;
     }
     updateAvailable = true;
 }

@@ -43,6 +43,18 @@ public:
     juce::String getReleaseNotes() const;
     static juce::String getCurrentVersion() { return "1.1.0"; }
 
+    /** What a reply of the server offers: a newer version, where to get it, and its notes. */
+    struct Offer
+    {
+        juce::String latestVersion, downloadUrl, releaseNotes;
+        bool answered = false; ///< the reply was a well-formed, successful answer
+    };
+
+    /** Reads the server's reply. True, with the offer filled in, when the reply is a
+        successful answer naming a version newer than this one; a download address that
+        would not be opened is left empty. */
+    static bool parseReply (const juce::String& body, Offer& offer);
+
     static std::vector<long> parseVersionNumbers (const juce::String& version);
     static bool isVersionNewer (const juce::String& candidate, const juce::String& current);
 

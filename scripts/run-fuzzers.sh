@@ -1,19 +1,42 @@
 #!/usr/bin/env bash
 # Runs every fuzz harness for a bounded time from its committed seed corpus:
 # scripts/run-fuzzers.sh <fuzz build folder> [seconds per harness]
+# New inputs a run finds stay in a temporary folder; the committed corpora do not change.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$1"; seconds="${2:-20}"
+build="$1"; seconds="${2:-10}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# Undefined behaviour ends the run like a crash does, except the few reports inside the
+# system's JUCE listed (with their reasons) in the suppressions file.
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$here/fuzz/ubsan-suppressions.txt${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
-run() {
-  local name="$1" corpus="$2"
+harnesses=(
+  "vorlan_fuzz_presets presets"
+  "vorlan_fuzz_state state"
+  "vorlan_fuzz_midi_bindings midi"
+  "vorlan_fuzz_hotkey_bindings hotkeys"
+  "vorlan_fuzz_macro_links macros"
+  "vorlan_fuzz_soundboard soundboard"
+  "vorlan_fuzz_settings settings"
+  "vorlan_fuzz_update_reply update-reply"
+)
+passed=0; failed=0
+for entry in "${harnesses[@]}"; do
+  read -r name corpus <<<"$entry"
   mkdir -p "$work/$name"
   echo "fuzzing $name for ${seconds}s"
-  "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$work/" "$work/$name" "$here/fuzz/corpus/$corpus" 2>"$work/$name.log" || {
-      tail -50 "$work/$name.log"; echo "1 passed, 1 failed"; exit 1; }
-}
-run vorlan_fuzz_presets presets
-echo "fuzz: 1 passed, 0 failed"
+  if "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$work/$name-" "$work/$name" "$here/fuzz/corpus/$corpus" 2>"$work/$name.log"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    tail -50 "$work/$name.log"
+    # Keep what it found where the caller can reach it.
+    mkdir -p "$build/fuzz-artifacts"
+    cp "$work/$name"-* "$build/fuzz-artifacts/" 2>/dev/null || true
+    echo "$name failed; its input is in $build/fuzz-artifacts/"
+  fi
+done
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

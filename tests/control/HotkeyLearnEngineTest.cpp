@@ -239,6 +239,32 @@ TEST (HotkeyFileTest, DamagedEntriesGetTheirDefaults)
     }
 }
 
+TEST (HotkeyFileTest, NumbersBeyondIntAreClampedNotWrapped)
+{
+    vt::TempAppData appData;
+    appData.write ("hotkeyBindings.json",
+                   R"([ { "type": "parameter", "keyCode": 1e30, "modifiers": -1e30, "paramID": "global_voice_mute" },
+                        { "type": "pad", "keyCode": 65, "padIndex": 1e300 },
+                        { "type": "pad", "keyCode": "66", "padIndex": -4294967296 } ])");
+    HotkeyLearnEngine engine;
+    const auto& b = engine.getBindings();
+    ASSERT_EQ (b.size(), 3u);
+    EXPECT_EQ (b[0].keyCode, std::numeric_limits<int>::max());
+    EXPECT_EQ (b[0].modifiers, std::numeric_limits<int>::min());
+    EXPECT_EQ (b[1].padIndex, std::numeric_limits<int>::max());
+    EXPECT_EQ (b[2].keyCode, 66);
+    EXPECT_EQ (b[2].padIndex, std::numeric_limits<int>::min());
+
+    // Such bindings match no real key and reach no pad.
+    auto processor = vt::makeProcessor();
+    std::vector<int> triggered;
+    engine.setPadActions ({ [&] (int pad) { triggered.push_back (pad); }, [] (int) {} });
+    engine.setEditorKeyStateQuery ([] (int) { return false; });
+    for (int key : { 0, 65, 66, -1 })
+        engine.handleKeyPress (juce::KeyPress (key), processor->valueTreeState);
+    EXPECT_TRUE (triggered.empty());
+}
+
 TEST (HotkeyGlobalLayerTest, LastEnabledInstanceOwnsTheLayerUntilItIsDestroyed)
 {
     vt::TempAppData appData;

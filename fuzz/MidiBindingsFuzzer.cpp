@@ -17,7 +17,10 @@ juce::MidiBuffer testMessages()
     for (int channel : { 1, 2, 10, 16 })
     {
         for (int cc : { 0, 1, 7, 64, 127 })
-            midi.addEvent (juce::MidiMessage::controllerEvent (channel, cc, (t * 37) % 128), t++ % 64);
+        {
+            midi.addEvent (juce::MidiMessage::controllerEvent (channel, cc, (t * 37) % 128), t % 64);
+            ++t;
+        }
         for (int note : { 0, 36, 60, 127 })
         {
             midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100), t++ % 64);

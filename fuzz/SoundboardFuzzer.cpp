@@ -52,9 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             || soundboard.getPadRetriggerMode (pad) != 0 || soundboard.getPadGainDb (pad) != 0.0f)
             soundboard.clearPad (pad);
 
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) juce::jmin (size, (size_t) 1 << 20))
-                          .replace ("@WORK@", FuzzEngine::baseFolder().getFullPathName());
-    FuzzEngine::appFile ("soundboard.json").replaceWithText (text);
+    // Valid UTF-8 gets the folder of the test sounds put in; anything else is stored as the
+    // raw bytes (JUCE's string functions are only safe on valid UTF-8, and the engine's
+    // reader refuses such a file anyway).
+    const auto* chars = reinterpret_cast<const char*> (data);
+    const int length = (int) juce::jmin (size, (size_t) 1 << 20);
+    const auto file = FuzzEngine::appFile ("soundboard.json");
+    if (juce::CharPointer_UTF8::isValidString (chars, length))
+        file.replaceWithText (juce::String::fromUTF8 (chars, length).replace ("@WORK@", FuzzEngine::baseFolder().getFullPathName()));
+    else
+        file.replaceWithData (data, (size_t) length);
     soundboard.loadState();
 
     for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)

@@ -4,6 +4,9 @@
 # New inputs a run finds stay in a temporary folder; the committed corpora do not change.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# A fixed seed makes the bounded run in test.sh repeatable; VORLAN_FUZZ_SEED=0 picks a
+# fresh one (libFuzzer's default) for exploratory runs.
+seed="${VORLAN_FUZZ_SEED:-1}"
 build="$1"; seconds="${2:-10}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +29,7 @@ for entry in "${harnesses[@]}"; do
   read -r name corpus <<<"$entry"
   mkdir -p "$work/$name"
   echo "fuzzing $name for ${seconds}s"
-  if "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if "$build/fuzz/$name" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$work/$name-" "$work/$name" "$here/fuzz/corpus/$corpus" 2>"$work/$name.log"; then
     passed=$((passed + 1))
   else

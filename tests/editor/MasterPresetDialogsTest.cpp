@@ -336,3 +336,264 @@ TEST_F (MasterPresetDialogsTest, AnswersArrivingAfterTheEditorClosedDoNothing)
     windows.answerText (true, "Too Late");
     EXPECT_FALSE (MasterPresetFiles::masterPresetsFile().exists());
 }
+
+//==============================================================================
+TEST_F (MasterPresetDialogsTest, ImportAddsAReadablePresetAtTheEndAndAppliesIt)
+{
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("Existing", -2.0f) }));
+    auto good = userPreset ("Imported", 5.0f);
+    good.author = "Someone";
+    good.characterPresetIndex = 3;
+    const auto goodFile = tempFolder.getChildFile ("Imported.vlpreset");
+    ASSERT_TRUE (MasterPresetFiles::writeMasterPresetFile (good, goodFile));
+    // Only the required members: every other value takes its default.
+    const auto sparseFile = tempFolder.getChildFile ("sparse.vlpreset");
+    ASSERT_TRUE (sparseFile.replaceWithText (R"({ "name": "Sparse", "values": [ { "id": "character_low_gain", "v": -3.0 } ] })"));
+
+    auto& v = openEditor();
+    set (ParameterIDs::characterHighGain, 6.0f);
+
+    v.importPresetFromDisk();
+    ASSERT_EQ (windows.importAnswers.size(), 1u);
+    windows.importAnswers.back() (goodFile);
+    EXPECT_TRUE (windows.messages.empty());
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Existing", "Imported" }));
+    EXPECT_EQ (v.getUserMasterPresets().back().author, "Someone");
+    EXPECT_EQ (v.getCurrentPresetName(), "Imported");
+    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Imported");
+    EXPECT_TRUE (v.topBar.deletePresetButton.isVisible());
+    EXPECT_EQ (v.characterFrame.presetBox.getSelectedItemIndex(), 3);
+    EXPECT_EQ (value (ParameterIDs::characterLowGain), 5.0f);
+
+    v.importPresetFromDisk();
+    windows.importAnswers.back() (sparseFile);
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Existing", "Imported", "Sparse" }));
+    EXPECT_EQ (v.getCurrentPresetName(), "Sparse");
+    EXPECT_EQ (value (ParameterIDs::characterLowGain), -3.0f);
+    auto* highGain = processor->valueTreeState.getParameter (ParameterIDs::characterHighGain);
+    EXPECT_FLOAT_EQ (value (ParameterIDs::characterHighGain), highGain->convertFrom0to1 (highGain->getDefaultValue()));
+}
+
+TEST_F (MasterPresetDialogsTest, UnreadableFilesAreReportedByNameAndLoseNothing)
+{
+    struct Case
+    {
+        const char* fileName;
+        const char* content;
+    };
+    const Case cases[] = {
+        { "broken.vlpreset", R"({ "name": "Half", "values": [ )" },
+        { "array.vlpreset", R"([ { "name": "A", "values": [] } ])" },
+        { "foreign.vlpreset", R"({ "title": "Some other program", "tracks": 3 })" },
+        { "no values.vlpreset", R"({ "name": "No Values" })" },
+        { "empty name.vlpreset", R"({ "name": "", "values": [] })" },
+        { "song.wav", "RIFF\x01\x02WAVEfmt " },
+        { "empty.vlpreset", "" },
+    };
+
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("Keep Me", -2.0f) }));
+    const auto listBefore = MasterPresetFiles::masterPresetsFile().loadFileAsString();
+    auto& v = openEditor();
+    v.applyMasterPreset ("Keep Me");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        windows.messages.clear();
+        const auto file = tempFolder.getChildFile (c.fileName);
+        ASSERT_TRUE (file.replaceWithText (c.content));
+
+        v.importPresetFromDisk();
+        windows.importAnswers.back() (file);
+        ASSERT_EQ (windows.messages.size(), 1u);
+        EXPECT_EQ (windows.messages[0].title, "Import Failed");
+        EXPECT_EQ (windows.messages[0].text, "\"" + juce::String (c.fileName) + "\" isn't a valid VORLAN preset file.");
+        EXPECT_EQ (MasterPresetFiles::masterPresetsFile().loadFileAsString(), listBefore);
+        EXPECT_EQ (v.getUserMasterPresets().size(), 1u);
+        EXPECT_EQ (v.getCurrentPresetName(), "Keep Me");
+        EXPECT_EQ (value (ParameterIDs::characterLowGain), -2.0f);
+    }
+
+    // Cancelling, a path that vanished and a folder: silently nothing.
+    windows.messages.clear();
+    for (const auto& chosen : { juce::File(), tempFolder.getChildFile ("gone.vlpreset"), tempFolder })
+    {
+        v.importPresetFromDisk();
+        windows.importAnswers.back() (chosen);
+    }
+    EXPECT_TRUE (windows.messages.empty());
+    EXPECT_EQ (MasterPresetFiles::masterPresetsFile().loadFileAsString(), listBefore);
+}
+
+TEST_F (MasterPresetDialogsTest, ImportingAnExistingNameAddsASecondPresetButAppliesTheEarlierOne)
+{
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("Warm", -2.0f) }));
+    const auto file = tempFolder.getChildFile ("other warm.vlpreset");
+    ASSERT_TRUE (MasterPresetFiles::writeMasterPresetFile (userPreset ("Warm", 5.0f), file));
+
+    auto& v = openEditor();
+    v.importPresetFromDisk();
+    windows.importAnswers.back() (file);
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Warm", "Warm" }));
+    EXPECT_EQ (v.getCurrentPresetName(), "Warm");
+    EXPECT_EQ (value (ParameterIDs::characterLowGain), -2.0f);
+}
+
+TEST_F (MasterPresetDialogsTest, AnImportThatCannotBeStoredIsReportedAndNotApplied)
+{
+    const auto file = tempFolder.getChildFile ("fine.vlpreset");
+    ASSERT_TRUE (MasterPresetFiles::writeMasterPresetFile (userPreset ("Fine", 5.0f), file));
+    ASSERT_TRUE (MasterPresetFiles::masterPresetsFile().createDirectory());
+
+    auto& v = openEditor();
+    const auto lowGainBefore = value (ParameterIDs::characterLowGain);
+    v.importPresetFromDisk();
+    windows.importAnswers.back() (file);
+    ASSERT_EQ (windows.messages.size(), 1u);
+    EXPECT_EQ (windows.messages[0].title, "Save Failed");
+    EXPECT_TRUE (v.getUserMasterPresets().empty());
+    EXPECT_NE (v.getCurrentPresetName(), "Fine");
+    EXPECT_EQ (value (ParameterIDs::characterLowGain), lowGainBefore);
+}
+
+//==============================================================================
+TEST_F (MasterPresetDialogsTest, ExportWritesACopyWithTheTypedAuthorAndKeepsTheStoredOne)
+{
+    auto warm = userPreset ("Warm", 2.5f);
+    warm.author = "Old Author";
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ warm }));
+    auto& v = openEditor();
+    v.applyMasterPreset ("Warm");
+
+    v.exportSelectedPresetToDisk();
+    ASSERT_EQ (windows.prompts.size(), 1u);
+    const auto& prompt = windows.prompts.front();
+    EXPECT_EQ (prompt.title, "Export Preset");
+    EXPECT_EQ (prompt.message, "Author name (shown to anyone who imports this -- leave blank for none):");
+    EXPECT_EQ (prompt.editorName, "author");
+    EXPECT_EQ (prompt.initialText, "");
+    EXPECT_EQ (prompt.acceptText, "Export");
+    windows.answerText (true, "  Jo Bloggs ");
+
+    ASSERT_EQ (windows.exports.size(), 1u);
+    EXPECT_EQ (windows.exports[0].title, "Export \"Warm\"");
+    EXPECT_EQ (windows.exports[0].proposed.getFileName(), "Warm.vlpreset");
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    if (documents.isDirectory())
+        EXPECT_EQ (windows.exports[0].proposed.getParentDirectory(), documents);
+
+    // Written exactly where chosen: no extension is added.
+    const auto target = tempFolder.getChildFile ("warm export");
+    windows.exports[0].answer (target);
+    EXPECT_TRUE (windows.messages.empty());
+    MasterPreset written;
+    ASSERT_TRUE (MasterPresetFiles::readMasterPresetFile (target, written));
+    EXPECT_EQ (written.name, "Warm");
+    EXPECT_EQ (written.author, "Jo Bloggs");
+    EXPECT_EQ (written.controlPresetIndex, warm.controlPresetIndex);
+    ASSERT_EQ (written.values.size(), warm.values.size());
+    for (size_t i = 0; i < warm.values.size(); ++i)
+    {
+        EXPECT_EQ (written.values[i].paramID, warm.values[i].paramID);
+        EXPECT_FLOAT_EQ (written.values[i].value, warm.values[i].value);
+    }
+    EXPECT_TRUE (target.loadFileAsString().contains ("\r\n"));
+    // The typed author reaches the exported file only.
+    EXPECT_EQ (MasterPresetFiles::loadUserMasterPresets().front().author, "Old Author");
+    EXPECT_EQ (v.getUserMasterPresets().front().author, "Old Author");
+}
+
+TEST_F (MasterPresetDialogsTest, ExportProposesALegalFileNameAndABlankAuthorReplacesTheImportedOne)
+{
+    auto odd = userPreset ("Live: A/B \"mix\"?");
+    odd.author = "Imported Author";
+    const auto source = tempFolder.getChildFile ("odd.vlpreset");
+    ASSERT_TRUE (MasterPresetFiles::writeMasterPresetFile (odd, source));
+    auto& v = openEditor();
+    v.importPresetFromDisk();
+    windows.importAnswers.back() (source);
+    ASSERT_EQ (v.getCurrentPresetName(), odd.name);
+
+    v.exportSelectedPresetToDisk();
+    windows.answerText (true, "   ");
+    ASSERT_EQ (windows.exports.size(), 1u);
+    const auto proposedName = windows.exports[0].proposed.getFileName();
+    EXPECT_TRUE (proposedName.endsWith (".vlpreset"));
+    EXPECT_FALSE (proposedName.containsAnyOf ("/\\:\"?*<>|")) << proposedName;
+    EXPECT_TRUE (proposedName.startsWith ("Live")) << proposedName;
+    EXPECT_EQ (windows.exports[0].title, "Export \"Live: A/B \"mix\"?\"");
+
+    const auto target = tempFolder.getChildFile ("out.vlpreset");
+    windows.exports[0].answer (target);
+    MasterPreset written;
+    ASSERT_TRUE (MasterPresetFiles::readMasterPresetFile (target, written));
+    EXPECT_EQ (written.name, odd.name);
+    EXPECT_EQ (written.author, "");
+}
+
+TEST_F (MasterPresetDialogsTest, ExportDoesNothingWithoutAUserPresetOrWhenCancelledAndReportsAFailedWrite)
+{
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("Mine") }));
+    auto& v = openEditor();
+
+    for (const auto& name : { juce::String ("Default"), getFactoryMasterPresets().front().name })
+    {
+        v.applyMasterPreset (name);
+        v.exportSelectedPresetToDisk();
+    }
+    v.deleteCurrentUserPreset();   // a factory preset: nothing is deleted
+    EXPECT_TRUE (windows.prompts.empty()) << "only user presets are exported";
+
+    v.applyMasterPreset ("Mine");
+    v.exportSelectedPresetToDisk();
+    windows.answerText (false, "Ignored");
+    EXPECT_TRUE (windows.exports.empty()) << "a cancelled dialog opens no chooser";
+
+    v.exportSelectedPresetToDisk();
+    windows.answerText (true, "");
+    ASSERT_EQ (windows.exports.size(), 1u);
+    windows.exports[0].answer (juce::File());   // chooser cancelled
+    EXPECT_EQ (tempFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_TRUE (windows.messages.empty());
+
+    // Into a folder that does not exist: reported with the full path, nothing created.
+    v.exportSelectedPresetToDisk();
+    windows.answerText (true, "");
+    const auto unwritable = tempFolder.getChildFile ("missing folder").getChildFile ("Mine.vlpreset");
+    windows.exports.back().answer (unwritable);
+    ASSERT_EQ (windows.messages.size(), 1u);
+    EXPECT_EQ (windows.messages[0].title, "Export Failed");
+    EXPECT_EQ (windows.messages[0].text, "Couldn't write to \"" + unwritable.getFullPathName() + "\".");
+    EXPECT_FALSE (unwritable.getParentDirectory().exists());
+
+    // An existing file whose replacement fails keeps its content.
+    const auto existing = tempFolder.getChildFile ("existing.vlpreset");
+    ASSERT_TRUE (existing.createDirectory());   // a folder bearing the chosen name
+    v.exportSelectedPresetToDisk();
+    windows.answerText (true, "");
+    windows.exports.back().answer (existing);
+    ASSERT_EQ (windows.messages.size(), 2u);
+    EXPECT_EQ (windows.messages[1].title, "Export Failed");
+    EXPECT_TRUE (existing.isDirectory());
+}
+
+TEST_F (MasterPresetDialogsTest, ChooserAndExportAnswersAfterTheEditorClosedDoNothing)
+{
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("Mine") }));
+    const auto file = tempFolder.getChildFile ("late.vlpreset");
+    ASSERT_TRUE (MasterPresetFiles::writeMasterPresetFile (userPreset ("Late"), file));
+    auto& v = openEditor();
+    v.importPresetFromDisk();
+    v.applyMasterPreset ("Mine");
+    v.exportSelectedPresetToDisk();
+    windows.answerText (true, "Me");
+    v.exportSelectedPresetToDisk();
+    editor.reset();
+
+    windows.importAnswers.back() (file);
+    windows.exports.back().answer (tempFolder.getChildFile ("out.vlpreset"));
+    windows.answerText (true, "Me");
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Mine" }));
+    EXPECT_FALSE (tempFolder.getChildFile ("out.vlpreset").exists());
+    EXPECT_EQ (windows.exports.size(), 1u);
+}

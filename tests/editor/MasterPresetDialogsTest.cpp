@@ -597,3 +597,160 @@ TEST_F (MasterPresetDialogsTest, ChooserAndExportAnswersAfterTheEditorClosedDoNo
     EXPECT_FALSE (tempFolder.getChildFile ("out.vlpreset").exists());
     EXPECT_EQ (windows.exports.size(), 1u);
 }
+
+//==============================================================================
+namespace
+{
+/** One line per item: "id text", with "(off)" for disabled and "(ticked)" for ticked
+    items, "---" for separators and "text >" for submenus. */
+juce::StringArray describe (const juce::PopupMenu& menu)
+{
+    juce::StringArray lines;
+    juce::PopupMenu::MenuItemIterator it (menu);
+    while (it.next())
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            lines.add ("---");
+        else if (item.subMenu != nullptr)
+            lines.add (item.text + " >");
+        else
+            lines.add (juce::String (item.itemID) + " " + item.text + (item.isEnabled ? "" : " (off)")
+                       + (item.isTicked ? " (ticked)" : ""));
+    }
+    return lines;
+}
+
+const juce::PopupMenu* subMenu (const juce::PopupMenu& menu, const juce::String& name)
+{
+    juce::PopupMenu::MenuItemIterator it (menu);
+    while (it.next())
+        if (it.getItem().subMenu != nullptr && it.getItem().text == name)
+            return it.getItem().subMenu.get();
+    return nullptr;
+}
+
+/** The identifier of the item with that text in the submenu. */
+std::vector<int> idsOf (const juce::PopupMenu& menu, const juce::String& text)
+{
+    std::vector<int> ids;
+    juce::PopupMenu::MenuItemIterator it (menu);
+    while (it.next())
+        if (it.getItem().text == text && it.getItem().subMenu == nullptr)
+            ids.push_back (it.getItem().itemID);
+    return ids;
+}
+} // namespace
+
+TEST_F (MasterPresetDialogsTest, MenuWithoutUserPresetsOrFavouritesListsTheFactoryCategories)
+{
+    auto& v = openEditor();
+    v.topBar.presetNameButton.triggerClick();
+    et::dispatchPendingMessages();
+    ASSERT_TRUE (windows.menuHandler != nullptr) << "the name button opens the menu";
+
+    EXPECT_EQ (describe (windows.menu),
+               juce::StringArray ({ "1 Default", "---", "Favorites >", "User Presets >", "Core >", "Genres >",
+                                    "Performance >", "Character >", "Artist >", "---",
+                                    "-2 Export Selected Preset... (off)", "-1 Import Preset..." }));
+    for (auto* empty : { "Favorites", "User Presets" })
+    {
+        auto* sub = subMenu (windows.menu, empty);
+        ASSERT_NE (sub, nullptr);
+        EXPECT_EQ (describe (*sub), juce::StringArray ({ "1 (none yet) (off)" })) << empty;
+    }
+
+    const std::pair<const char*, int> categories[] = { { "Core", 10 }, { "Genres", 20 }, { "Performance", 8 },
+                                                       { "Character", 10 }, { "Artist", 1 } };
+    int expectedId = 2;   // 1 is "Default"
+    for (const auto& [category, count] : categories)
+    {
+        SCOPED_TRACE (category);
+        auto* sub = subMenu (windows.menu, category);
+        ASSERT_NE (sub, nullptr);
+        juce::StringArray expected;
+        for (const auto& p : getFactoryMasterPresets())
+            if (p.category == category)
+                expected.add (juce::String (expectedId++) + " " + p.name);
+        EXPECT_EQ (expected.size(), count);
+        EXPECT_EQ (describe (*sub), expected);
+    }
+}
+
+TEST_F (MasterPresetDialogsTest, MenuFavouritesAndUserPresetsAndTheItemsApplyTheirPresetByName)
+{
+    // "Warm" is also a factory name; "Clean" is a factory preset; "Ghost" matches nothing.
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("Mine", 1.0f), userPreset ("Warm", -2.0f) }));
+    ASSERT_TRUE (MasterPresetFiles::saveFavoritePresetNames ({ "Default", "Clean", "Ghost", "Warm", "Mine" }));
+    auto& v = openEditor();
+    v.applyMasterPreset ("Mine");
+
+    v.showMasterPresetMenu();
+    auto* favourites = subMenu (windows.menu, "Favorites");
+    auto* users = subMenu (windows.menu, "User Presets");
+    ASSERT_NE (favourites, nullptr);
+    ASSERT_NE (users, nullptr);
+    EXPECT_EQ (describe (*favourites), juce::StringArray ({ "2 Mine", "3 Warm", "4 Clean", "5 Warm" }));
+    EXPECT_EQ (describe (*users), juce::StringArray ({ "6 Mine", "7 Warm" }));
+    EXPECT_TRUE (describe (windows.menu).contains ("-2 Export Selected Preset...")) << "a user preset is current";
+
+    const auto choose = [&] (int id)
+    {
+        v.applyMasterPreset ("Default");
+        windows.menuHandler (id);
+    };
+
+    // Both "Warm" items of the favourites apply the user preset: the earlier of that name.
+    for (int id : { 3, 5 })
+    {
+        choose (id);
+        EXPECT_EQ (v.getCurrentPresetName(), "Warm");
+        EXPECT_EQ (value (ParameterIDs::characterLowGain), -2.0f);
+    }
+    // A factory favourite and its category item apply the same factory preset.
+    const auto cleanIds = idsOf (*subMenu (windows.menu, "Core"), "Clean");
+    ASSERT_EQ (cleanIds.size(), 1u);
+    for (int id : { 4, cleanIds.front() })
+    {
+        choose (id);
+        EXPECT_EQ (v.getCurrentPresetName(), "Clean");
+        EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->valueTreeState,
+                                                                      *v.findMasterPreset ("Clean")));
+        EXPECT_FALSE (v.topBar.deletePresetButton.isVisible());
+    }
+    choose (1);
+    EXPECT_EQ (v.getCurrentPresetName(), "Default");
+
+    // Dismissed or unknown results change nothing.
+    v.applyMasterPreset ("Mine");
+    for (int id : { 0, 999, -3 })
+        windows.menuHandler (id);
+    EXPECT_EQ (v.getCurrentPresetName(), "Mine");
+    EXPECT_TRUE (windows.prompts.empty());
+    EXPECT_TRUE (windows.importAnswers.empty());
+
+    // The two file items start the import and the export.
+    windows.menuHandler (MainView::importMenuResult);
+    EXPECT_EQ (windows.importAnswers.size(), 1u);
+    windows.menuHandler (MainView::exportMenuResult);
+    ASSERT_EQ (windows.prompts.size(), 1u);
+    EXPECT_EQ (windows.prompts[0].title, "Export Preset");
+
+    // The menu is built from the lists as they are when it opens.
+    v.applyMasterPreset ("Clean");
+    v.showMasterPresetMenu();
+    EXPECT_TRUE (describe (windows.menu).contains ("-2 Export Selected Preset... (off)"));
+}
+
+TEST_F (MasterPresetDialogsTest, AMenuAnsweredAfterTheEditorClosedDoesNothing)
+{
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("Mine") }));
+    auto& v = openEditor();
+    v.showMasterPresetMenu();
+    auto handler = windows.menuHandler;
+    editor.reset();
+    for (int id : { 1, 2, MainView::importMenuResult, MainView::exportMenuResult })
+        handler (id);
+    EXPECT_TRUE (windows.importAnswers.empty());
+    EXPECT_TRUE (windows.prompts.empty());
+}

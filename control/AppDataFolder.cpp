@@ -58,3 +58,10 @@ juce::String AppDataFolder::readText (const juce::File& file)
 
     return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + size));
 }
+
+juce::var AppDataFolder::readJson (const juce::File& file)
+{
+    if (! isReadable (file))
+        return {};
+    return juce::JSON::parse (readText (file));
+}

@@ -30,4 +30,9 @@ public:
 
     /** True when the file can be read by the read rule (exists as a file). */
     static bool isReadable (const juce::File& file);
+
+    /** The JSON value stored in a file read by the read rule; a void var when the file is
+        missing or unreadable, and whatever JSON makes of broken text (callers check the
+        shape they expect). */
+    static juce::var readJson (const juce::File& file);
 };

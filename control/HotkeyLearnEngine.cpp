@@ -297,11 +297,7 @@ juce::var HotkeyLearnEngine::bindingToVar (const HotkeyBinding& b)
 
 void HotkeyLearnEngine::loadBindings()
 {
-    const auto file = hotkeyBindingsFile();
-    if (! AppDataFolder::isReadable (file))
-        return;
-
-    const auto parsed = juce::JSON::parse (AppDataFolder::readText (file));
+    const auto parsed = AppDataFolder::readJson (hotkeyBindingsFile());
     const auto* array = parsed.getArray();
     if (array == nullptr)
         return;

@@ -340,11 +340,7 @@ void MacroEngine::saveLinks()
 
 void MacroEngine::loadLinks()
 {
-    const auto file = macroLinksFile();
-    if (! AppDataFolder::isReadable (file))
-        return;
-
-    const auto parsed = juce::JSON::parse (AppDataFolder::readText (file));
+    const auto parsed = AppDataFolder::readJson (macroLinksFile());
     const auto* array = parsed.getArray();
     if (array == nullptr)
         return;

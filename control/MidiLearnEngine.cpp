@@ -314,11 +314,7 @@ bool MidiLearnEngine::saveBindings()
 
 void MidiLearnEngine::loadBindings()
 {
-    const auto file = midiBindingsFile();
-    if (! AppDataFolder::isReadable (file))
-        return;
-
-    const auto parsed = juce::JSON::parse (AppDataFolder::readText (file));
+    const auto parsed = AppDataFolder::readJson (midiBindingsFile());
     const auto* elements = parsed.getArray();
     if (elements == nullptr)
         return;

@@ -604,11 +604,7 @@ float SoundboardEngine::getPadPlaybackProgress (int index) const
 //==============================================================================
 void SoundboardEngine::loadState()
 {
-    const auto file = getStateFile();
-    if (! AppDataFolder::isReadable (file))
-        return;
-
-    const auto parsed = juce::JSON::parse (AppDataFolder::readText (file));
+    const auto parsed = AppDataFolder::readJson (getStateFile());
     const auto* entries = parsed.getArray();
     if (entries == nullptr)
         return;

@@ -246,26 +246,28 @@ void ReverbCore::reset()
     for (auto* bank : { &combsLeft, &combsRight })
         for (auto& comb : *bank)
             comb.clear();
-    for (auto* bank : { &allpassesLeft, &allpassesRight })
-        for (auto& allpass : *bank)
-            allpass.clear();
-    for (auto* f : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
-        f->reset();
+    clearAllpassesAndShelves();
     // Everything is zero: silence in gives silence out until the next sound.
     idle = true;
     quietSamples = 0;
 }
 
-void ReverbCore::enterIdle()
+void ReverbCore::clearAllpassesAndShelves()
 {
-    for (auto* bank : { &combsLeft, &combsRight })
-        for (auto& comb : *bank)
-            comb.silence();
     for (auto* bank : { &allpassesLeft, &allpassesRight })
         for (auto& allpass : *bank)
             allpass.clear();
     for (auto* f : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
         f->reset();
+}
+
+void ReverbCore::enterIdle()
+{
+    // The combs keep their modulation running; everything else starts from zero anyway.
+    for (auto* bank : { &combsLeft, &combsRight })
+        for (auto& comb : *bank)
+            comb.silence();
+    clearAllpassesAndShelves();
     idle = true;
 }
 

@@ -123,5 +123,6 @@ private:
     bool idle = false;
 
     void enterIdle();
+    void clearAllpassesAndShelves();
     void skipIdle (int numSamples);
 };

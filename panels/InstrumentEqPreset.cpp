@@ -47,9 +47,7 @@ juce::var gainsToVar (const InstrumentEqGains& gains)
 
 juce::var parseFile (const juce::File& file)
 {
-    if (! AppDataFolder::isReadable (file))
-        return {};
-    return juce::JSON::parse (AppDataFolder::readText (file));
+    return AppDataFolder::readJson (file);
 }
 
 bool writeJson (const juce::File& file, const juce::var& value)

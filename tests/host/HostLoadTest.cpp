@@ -100,19 +100,30 @@ juce::String parameterID (juce::AudioProcessorParameter* p)
     return {};
 }
 
-/** Runs one instance through everything a host (and a live show) may do to it. */
-void hostMatrix (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc)
+/** A stereo instance of the plug-in, as a host makes one; null (and a failure) when none. */
+std::unique_ptr<juce::AudioPluginInstance> createStereoInstance (juce::AudioPluginFormatManager& formats,
+                                                                 const juce::PluginDescription& desc,
+                                                                 double rate, int blockSize, const juce::String& what)
 {
     juce::String error;
-    auto instance = formats.createPluginInstance (desc, 48000.0, 512, error);
-    check (instance != nullptr, "matrix instance created: " + error);
+    auto instance = formats.createPluginInstance (desc, rate, blockSize, error);
+    check (instance != nullptr, what + " instance created: " + error);
     if (instance == nullptr)
-        return;
+        return {};
 
     juce::AudioProcessor::BusesLayout stereo;
     stereo.inputBuses.add (juce::AudioChannelSet::stereo());
     stereo.outputBuses.add (juce::AudioChannelSet::stereo());
     instance->setBusesLayout (stereo);
+    return instance;
+}
+
+/** Runs one instance through everything a host (and a live show) may do to it. */
+void hostMatrix (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc)
+{
+    auto instance = createStereoInstance (formats, desc, 48000.0, 512, "matrix");
+    if (instance == nullptr)
+        return;
 
     std::mt19937 rng (1234);
     juce::MidiBuffer midi;
@@ -253,16 +264,9 @@ void hostMatrix (juce::AudioPluginFormatManager& formats, const juce::PluginDesc
     many times over, while the audio thread keeps processing. */
 void editorCycles (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc)
 {
-    juce::String error;
-    auto instance = formats.createPluginInstance (desc, 48000.0, 256, error);
-    check (instance != nullptr, "editor instance created: " + error);
+    auto instance = createStereoInstance (formats, desc, 48000.0, 256, "editor");
     if (instance == nullptr)
         return;
-
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    instance->setBusesLayout (stereo);
     instance->prepareToPlay (48000.0, 256);
     check (instance->hasEditor(), "the plug-in has an editor");
 

@@ -754,3 +754,38 @@ TEST_F (MasterPresetDialogsTest, AMenuAnsweredAfterTheEditorClosedDoesNothing)
     EXPECT_TRUE (windows.importAnswers.empty());
     EXPECT_TRUE (windows.prompts.empty());
 }
+
+TEST_F (MasterPresetDialogsTest, TheRealExportDialogAsksForTheAuthorBeforeTheChooser)
+{
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("Mine") }));
+    auto& v = openEditor (false);
+    v.chooseFileToExport = [this] (const juce::String& title, const juce::File& proposed, MainView::FileAnswer answer)
+    { windows.exports.push_back ({ title, proposed, std::move (answer) }); };
+    v.applyMasterPreset ("Mine");
+
+    v.exportSelectedPresetToDisk();
+    auto* dialog = v.getExportDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (v.getSaveDialog(), nullptr);
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+    EXPECT_EQ (dialog->getName(), "Export Preset");
+    ASSERT_NE (dialog->getTextEditor ("author"), nullptr);
+    EXPECT_EQ (dialog->getTextEditorContents ("author"), "");
+
+    // A second export replaces the open dialog; the replaced one's answer is dropped.
+    v.exportSelectedPresetToDisk();
+    dialog = v.getExportDialog();
+    ASSERT_NE (dialog, nullptr);
+    dialog->getTextEditor ("author")->setText ("Ann");
+    static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    runMessageLoopFor (200);
+    EXPECT_EQ (v.getExportDialog(), nullptr);
+    ASSERT_EQ (windows.exports.size(), 1u);
+    EXPECT_EQ (windows.exports[0].title, "Export \"Mine\"");
+
+    const auto target = tempFolder.getChildFile ("Mine.vlpreset");
+    windows.exports[0].answer (target);
+    MasterPreset written;
+    ASSERT_TRUE (MasterPresetFiles::readMasterPresetFile (target, written));
+    EXPECT_EQ (written.author, "Ann");
+}

@@ -116,6 +116,8 @@ MainView::MainView (juce::AudioProcessorValueTreeState& tree, LevelGetter inputL
     applyStartupModulePresets (processor);
     showMatchingModulePresets();
 
+    installDefaultPresetWindows();
+
     defaultPreset = MasterPresetParameters::makeDefaultMasterPreset (tree);
     userPresets = MasterPresetFiles::loadUserMasterPresets();
     favourites = MasterPresetFiles::loadFavoritePresetNames();
@@ -364,11 +366,279 @@ void MainView::deleteCurrentUserPreset()
     updateFavoriteButton();
 }
 
-// Stand-ins until the preset browser lands: the menu, the save dialog and the preset files.
-void MainView::saveCurrentStateAsNewMasterPreset() {}
-void MainView::showMasterPresetMenu() {}
-void MainView::importPresetFromDisk() {}
-void MainView::exportSelectedPresetToDisk() {}
+//==============================================================================
+namespace
+{
+juce::String limitText (const char* action)
+{
+    return "You've reached the " + juce::String (MainView::userPresetLimit) + "-preset limit. Delete a saved preset before "
+           + action + " a new one.";
+}
+
+juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
+
+/** Where an export is proposed: the documents folder, or the home folder when there is none. */
+juce::File exportFolder()
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    if (documents.isDirectory())
+        return documents;
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+} // namespace
+
+void MainView::installDefaultPresetWindows()
+{
+    showMessage = [] (const juce::String& title, const juce::String& text)
+    {
+        juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                          .withIconType (juce::MessageBoxIconType::WarningIcon)
+                                          .withTitle (title)
+                                          .withMessage (text)
+                                          .withButton ("OK"),
+                                      nullptr);
+    };
+
+    askForText = [this] (const TextPrompt& prompt, TextAnswer answer)
+    {
+        const auto kind = prompt.kind;
+        auto& slot = kind == PromptKind::presetName ? saveDialog : exportDialog;
+        auto dialog = std::make_unique<juce::AlertWindow> (prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon, nullptr);
+        dialog->addTextEditor (prompt.editorName, prompt.initialText);
+        dialog->addButton (prompt.acceptText, 1, juce::KeyPress (juce::KeyPress::returnKey));
+        dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        auto* shown = dialog.get();
+        // The new dialog is in place before the one it replaces goes (whose callback then
+        // finds itself replaced and does nothing).
+        slot = std::move (dialog);
+
+        const auto editorName = prompt.editorName;
+        shown->enterModalState (true, juce::ModalCallbackFunction::create (
+                                          [safeView = juce::Component::SafePointer<MainView> (this), kind, shown, editorName,
+                                           answer = std::move (answer)] (int result)
+                                          {
+                                              if (safeView == nullptr)
+                                                  return;
+                                              auto& current = kind == PromptKind::presetName ? safeView->saveDialog
+                                                                                             : safeView->exportDialog;
+                                              if (current.get() != shown)
+                                                  return;
+                                              const auto text = shown->getTextEditorContents (editorName);
+                                              current.reset();
+                                              answer (result == 1, text);
+                                          }),
+                                false);
+    };
+
+    chooseFileToImport = [this] (FileAnswer answer)
+    {
+        presetFileChooser = MasterPresetParameters::importPresetChooser ({});
+        presetFileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                        [safeView = juce::Component::SafePointer<MainView> (this),
+                                         answer = std::move (answer)] (const juce::FileChooser& chooser)
+                                        {
+                                            if (safeView != nullptr)
+                                                answer (chooser.getResult());
+                                        });
+    };
+
+    chooseFileToExport = [this] (const juce::String& title, const juce::File& proposed, FileAnswer answer)
+    {
+        presetFileChooser = std::make_unique<juce::FileChooser> (title, proposed, "*.vlpreset", true);
+        presetFileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                            | juce::FileBrowserComponent::warnAboutOverwriting,
+                                        [safeView = juce::Component::SafePointer<MainView> (this),
+                                         answer = std::move (answer)] (const juce::FileChooser& chooser)
+                                        {
+                                            if (safeView != nullptr)
+                                                answer (chooser.getResult());
+                                        });
+    };
+
+    showPresetMenu = [this] (const juce::PopupMenu& menu, std::function<void (int)> handler)
+    {
+        juce::PopupMenu (menu).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&topBar.presetNameButton), std::move (handler));
+    };
+}
+
+void MainView::storeNewUserPreset (const MasterPreset& preset, bool applyIt)
+{
+    userPresets.push_back (preset);
+    if (! MasterPresetFiles::saveUserMasterPresets (userPresets))
+    {
+        // Keep memory and file alike: a preset that is not on disk would vanish at the next
+        // start while the user believes it saved.
+        userPresets.pop_back();
+        showMessage ("Save Failed", "Couldn't save " + quoted (preset.name) + ": the preset list "
+                                        + quoted (MasterPresetFiles::masterPresetsFile().getFullPathName())
+                                        + " could not be written.");
+        return;
+    }
+
+    if (applyIt)
+    {
+        applyMasterPreset (preset.name);
+        return;
+    }
+    currentPresetName = preset.name;
+    topBar.presetNameButton.setButtonText (preset.name);
+    topBar.deletePresetButton.setVisible (true);
+    updateFavoriteButton();
+}
+
+void MainView::saveCurrentStateAsNewMasterPreset()
+{
+    if ((int) userPresets.size() >= userPresetLimit)
+    {
+        showMessage ("Preset Limit Reached", limitText ("adding"));
+        return;
+    }
+
+    askForText ({ PromptKind::presetName, "Save Master Preset", "Name this preset:", "name", "My Preset", "Save" },
+                [safeView = juce::Component::SafePointer<MainView> (this)] (bool accepted, const juce::String& text)
+                {
+                    auto* view = safeView.getComponent();
+                    const auto name = text.trim();
+                    if (view == nullptr || ! accepted || name.isEmpty())
+                        return;
+                    // The settings as they are now, including boxes that show no selection (-1).
+                    view->storeNewUserPreset (
+                        MasterPresetParameters::makeUserMasterPreset (view->valueTreeState, name,
+                                                                      view->controlFrame.presetBox.getSelectedItemIndex(),
+                                                                      view->characterFrame.presetBox.getSelectedItemIndex(),
+                                                                      view->atmosphereFrame.presetBox.getSelectedItemIndex(),
+                                                                      view->textureFrame.presetBox.getSelectedItemIndex()),
+                        false);
+                });
+}
+
+void MainView::importPresetFromDisk()
+{
+    if ((int) userPresets.size() >= userPresetLimit)
+    {
+        showMessage ("Preset Limit Reached", limitText ("importing"));
+        return;
+    }
+
+    chooseFileToImport ([safeView = juce::Component::SafePointer<MainView> (this)] (const juce::File& chosen)
+                        {
+                            if (safeView != nullptr)
+                                safeView->importPresetFile (chosen);
+                        });
+}
+
+void MainView::importPresetFile (const juce::File& file)
+{
+    if (file == juce::File() || ! file.existsAsFile())
+        return;
+
+    MasterPreset preset;
+    if (! MasterPresetFiles::readMasterPresetFile (file, preset))
+    {
+        showMessage ("Import Failed", quoted (file.getFileName()) + " isn't a valid VORLAN preset file.");
+        return;
+    }
+    preset.isUser = true;
+    preset.category.clear();
+    storeNewUserPreset (preset, true);
+}
+
+void MainView::exportSelectedPresetToDisk()
+{
+    const auto* found = findMasterPreset (currentPresetName);
+    if (found == nullptr || ! found->isUser)
+        return;
+
+    // The dialog and the chooser work on a copy: the list may change while they are open,
+    // and the author typed here belongs to the exported file only.
+    askForText ({ PromptKind::exportAuthor, "Export Preset",
+                  "Author name (shown to anyone who imports this -- leave blank for none):", "author", {}, "Export" },
+                [safeView = juce::Component::SafePointer<MainView> (this), copy = *found] (bool accepted,
+                                                                                         const juce::String& text) mutable
+                {
+                    if (safeView == nullptr || ! accepted)
+                        return;
+                    copy.author = text.trim();
+                    const auto proposed = exportFolder().getChildFile (juce::File::createLegalFileName (copy.name) + ".vlpreset");
+                    safeView->chooseFileToExport ("Export " + quoted (copy.name), proposed,
+                                                  [safeView, copy] (const juce::File& chosen)
+                                                  {
+                                                      if (safeView != nullptr && chosen != juce::File())
+                                                          safeView->writeExportedPreset (copy, chosen);
+                                                  });
+                });
+}
+
+void MainView::writeExportedPreset (const MasterPreset& preset, const juce::File& file)
+{
+    if (! MasterPresetFiles::writeMasterPresetFile (preset, file))
+        showMessage ("Export Failed", "Couldn't write to " + quoted (file.getFullPathName()) + ".");
+}
+
+void MainView::showMasterPresetMenu()
+{
+    // The names live as long as the menu's handler: item k applies entry k - 1.
+    auto names = std::make_shared<std::vector<juce::String>>();
+    const auto addPreset = [&names] (juce::PopupMenu& menu, const juce::String& name)
+    {
+        names->push_back (name);
+        menu.addItem ((int) names->size(), name, true, false);
+    };
+    const auto isFavourite = [this] (const juce::String& name)
+    { return std::find (favourites.begin(), favourites.end(), name) != favourites.end(); };
+
+    juce::PopupMenu menu;
+    addPreset (menu, defaultPreset.name);
+    menu.addSeparator();
+
+    juce::PopupMenu favouriteMenu;
+    for (const auto& p : userPresets)
+        if (isFavourite (p.name))
+            addPreset (favouriteMenu, p.name);
+    for (const auto& p : getFactoryMasterPresets())
+        if (isFavourite (p.name))
+            addPreset (favouriteMenu, p.name);
+    if (favouriteMenu.getNumItems() == 0)
+        favouriteMenu.addItem (1, "(none yet)", false, false);
+    menu.addSubMenu ("Favorites", favouriteMenu);
+
+    juce::PopupMenu userMenu;
+    for (const auto& p : userPresets)
+        addPreset (userMenu, p.name);
+    if (userPresets.empty())
+        userMenu.addItem (1, "(none yet)", false, false);
+    menu.addSubMenu ("User Presets", userMenu);
+
+    juce::StringArray categories;
+    for (const auto& p : getFactoryMasterPresets())
+        categories.addIfNotAlreadyThere (p.category);
+    for (const auto& category : categories)
+    {
+        juce::PopupMenu categoryMenu;
+        for (const auto& p : getFactoryMasterPresets())
+            if (p.category == category)
+                addPreset (categoryMenu, p.name);
+        menu.addSubMenu (category, categoryMenu);
+    }
+
+    menu.addSeparator();
+    const auto* current = findMasterPreset (currentPresetName);
+    menu.addItem (exportMenuResult, "Export Selected Preset...", current != nullptr && current->isUser, false);
+    menu.addItem (importMenuResult, "Import Preset...", true, false);
+
+    showPresetMenu (menu, [safeView = juce::Component::SafePointer<MainView> (this), names] (int result)
+    {
+        auto* view = safeView.getComponent();
+        if (view == nullptr)
+            return;
+        if (result == importMenuResult)
+            view->importPresetFromDisk();
+        else if (result == exportMenuResult)
+            view->exportSelectedPresetToDisk();
+        else if (result >= 1 && result <= (int) names->size())
+            view->applyMasterPreset ((*names)[(size_t) result - 1]);
+    });
+}
 
 //==============================================================================
 void MainView::setPage (int page)

@@ -75,6 +75,37 @@ public:
     void exportSelectedPresetToDisk();
 
     const juce::String& getCurrentPresetName() const noexcept { return currentPresetName; }
+    const std::vector<MasterPreset>& getUserMasterPresets() const noexcept { return userPresets; }
+
+    /** At most this many user presets: saving and importing are refused at the limit. */
+    static constexpr int userPresetLimit = 30;
+    /** Result codes of the master preset menu besides the presets (1 and up). */
+    static constexpr int importMenuResult = -1, exportMenuResult = -2;
+
+    // Windows the preset operations open --------------------------------------------
+    // Each defaults to the real JUCE window shown asynchronously; tests replace them to
+    // answer without a window. An answer that arrives after this view is gone is ignored.
+    enum class PromptKind { presetName, exportAuthor };
+    struct TextPrompt
+    {
+        PromptKind kind;
+        juce::String title, message, editorName, initialText, acceptText;
+    };
+    /** accepted: the accepting button (or Return) was used; text: the editor's text. */
+    using TextAnswer = std::function<void (bool accepted, const juce::String& text)>;
+    /** The chosen file, or a default File when the user cancelled. */
+    using FileAnswer = std::function<void (const juce::File& chosen)>;
+
+    std::function<void (const juce::String& title, const juce::String& text)> showMessage;
+    std::function<void (const TextPrompt&, TextAnswer)> askForText;
+    std::function<void (FileAnswer)> chooseFileToImport;
+    std::function<void (const juce::String& title, const juce::File& proposed, FileAnswer)> chooseFileToExport;
+    /** Shows the master preset menu; the handler takes the chosen item's result (0: none). */
+    std::function<void (const juce::PopupMenu&, std::function<void (int)> handler)> showPresetMenu;
+
+    /** The open save / export dialog of the real windows (null when none is open). */
+    juce::AlertWindow* getSaveDialog() const noexcept { return saveDialog.get(); }
+    juce::AlertWindow* getExportDialog() const noexcept { return exportDialog.get(); }
 
     /** The frames whose card shadows the next paint draws, in drawing order. */
     juce::Array<ModuleFrame*> getFramesWithShadows() const;
@@ -87,6 +118,10 @@ private:
                     MidiLearnEngine& midi, HotkeyLearnEngine& hotkey);
     void onPageButtonClicked (juce::Button& button, int page, const juce::String& onText, const juce::String& offText);
     void setModulePresetCallback (ModuleFrame& frame, const std::vector<ModulePreset>& presets);
+    void installDefaultPresetWindows();
+    void storeNewUserPreset (const MasterPreset& preset, bool applyIt);
+    void importPresetFile (const juce::File& file);
+    void writeExportedPreset (const MasterPreset& preset, const juce::File& file);
 
     MacroEngine* macroEngine = nullptr;
     int currentPage = modulesPage;

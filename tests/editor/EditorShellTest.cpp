@@ -774,3 +774,57 @@ TEST_F (EditorShellTest, GalleryOfTheThreePagesInThreeThemes)
     }
     view().setPage (MainView::modulesPage);
 }
+
+TEST_F (EditorShellTest, MasterPresetsStepInOrderAndFavouritesAndDeletionPersist)
+{
+    makeProcessor (vt::Wrapper::standalone);
+    auto first = MasterPresetParameters::makeUserMasterPreset (processor->valueTreeState, "Mine", 0, 0, 0, 0);
+    auto second = MasterPresetParameters::makeUserMasterPreset (processor->valueTreeState, "Other", 0, 0, 0, 0);
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ first, second, first }));
+    openEditor();
+    auto& v = view();
+    const auto& factory = getFactoryMasterPresets();
+    ASSERT_FALSE (factory.empty());
+
+    // "Default", the user presets, then the factory presets; stepping wraps both ways.
+    const auto names = v.getAllMasterPresetNames();
+    ASSERT_EQ (names.size(), 4 + (int) factory.size());
+    EXPECT_EQ (names[0], "Default");
+    EXPECT_EQ (names[1], "Mine");
+    EXPECT_EQ (names[2], "Other");
+    EXPECT_EQ (names[4], factory.front().name);
+    v.applyMasterPreset ("Default");
+    v.stepMasterPreset (-1);
+    EXPECT_EQ (v.getCurrentPresetName(), factory.back().name);
+    v.stepMasterPreset (1);
+    EXPECT_EQ (v.getCurrentPresetName(), "Default");
+    v.stepMasterPreset (1);
+    EXPECT_EQ (v.getCurrentPresetName(), "Mine");
+
+    // An unknown name changes nothing.
+    set (ParameterIDs::characterLowGain, 3.0f);
+    v.applyMasterPreset ("No Such Preset");
+    EXPECT_EQ (v.getCurrentPresetName(), "Mine");
+    EXPECT_EQ (value (ParameterIDs::characterLowGain), 3.0f);
+
+    // Favourites toggle and are written at once.
+    EXPECT_EQ (v.topBar.favouriteButton.getButtonText(), "Favorite");
+    v.toggleFavoriteForCurrentPreset();
+    EXPECT_EQ (v.topBar.favouriteButton.getButtonText(), "Unfavorite");
+    EXPECT_EQ (MasterPresetFiles::loadFavoritePresetNames(), std::vector<juce::String> { "Mine" });
+    v.toggleFavoriteForCurrentPreset();
+    EXPECT_TRUE (MasterPresetFiles::loadFavoritePresetNames().empty());
+    v.toggleFavoriteForCurrentPreset();
+
+    // Deleting removes every user preset of that name and hides DELETE.
+    v.deleteCurrentUserPreset();
+    EXPECT_FALSE (v.topBar.deletePresetButton.isVisible());
+    const auto left = MasterPresetFiles::loadUserMasterPresets();
+    ASSERT_EQ (left.size(), 1u);
+    EXPECT_EQ (left.front().name, "Other");
+    EXPECT_EQ (v.findMasterPreset ("Mine"), nullptr);
+
+    // A second editor reads what was stored.
+    openEditor();
+    EXPECT_EQ (view().getAllMasterPresetNames()[1], "Other");
+}

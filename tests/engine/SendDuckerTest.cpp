@@ -110,8 +110,10 @@ TEST (SendDucker, GainReductionIsReadableFromAnotherThreadWhileProcessing)
         }
     });
 
+    // At least 2000 blocks, and on until the meter thread has read while processing ran (on
+    // a busy machine it may not be scheduled before the first 2000 are done).
     auto target = constant (1.0f, 256);
-    for (int block = 0; block < 2000; ++block)
+    for (int block = 0; block < 2000 || (reads.load() < 100 && block < 2000000); ++block)
     {
         const auto key = constant ((block / 50) % 2 == 0 ? 1.0f : 0.001f, 256);
         ducker.process (key, target);
@@ -120,5 +122,5 @@ TEST (SendDucker, GainReductionIsReadableFromAnotherThreadWhileProcessing)
     meter.join();
 
     EXPECT_EQ (outOfRange.load(), 0);
-    EXPECT_GT (reads.load(), 0);
+    EXPECT_GE (reads.load(), 100);
 }

@@ -56,3 +56,11 @@ void UserFolders::clearApplicationDataBaseOverride()
     o.active = false;
     o.base = juce::File();
 }
+
+bool UserFolders::getApplicationDataBaseOverride (juce::File& base)
+{
+    auto& o = baseOverride();
+    const std::lock_guard<std::mutex> guard (o.lock);
+    base = o.base;
+    return o.active;
+}

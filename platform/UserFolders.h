@@ -21,4 +21,7 @@ public:
         without a home folder; call clearApplicationDataBaseOverride to undo. */
     static void setApplicationDataBaseOverride (const juce::File& base);
     static void clearApplicationDataBaseOverride();
+
+    /** The override in force: true with its base, or false when none is set. */
+    static bool getApplicationDataBaseOverride (juce::File& base);
 };

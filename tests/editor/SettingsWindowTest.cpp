@@ -12,30 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 
 namespace
 {
-/** A temporary application-data folder for one test that, unlike a bare TempAppData,
-    points the folder back at the test program's own temporary one afterwards, so that
-    nothing after the test (theme restores, destructors) can reach the real home. */
-class ScopedAppData
-{
-public:
-    ScopedAppData() : previous (UserFolders::getApplicationDataBase()) { temp.emplace(); }
-    ~ScopedAppData()
-    {
-        temp.reset();
-        UserFolders::setApplicationDataBaseOverride (previous);
-    }
-    const vt::TempAppData& operator*() const { return *temp; }
-    const vt::TempAppData* operator->() const { return &*temp; }
-
-private:
-    juce::File previous;
-    std::optional<vt::TempAppData> temp;
-};
-
 std::vector<SettingsWindow*> openSettingsWindows()
 {
     std::vector<SettingsWindow*> result;
@@ -139,7 +118,7 @@ protected:
     SettingsWindow::Content& content() { return holder->getContent(); }
     GeneralSettingsPage& general() { return content().getGeneralPage(); }
 
-    ScopedAppData appData;
+    vt::TempAppData appData;
     std::unique_ptr<VorlanAudioProcessor> processor;
     SettingsWindow::Holder holder;
 };
@@ -380,7 +359,7 @@ class PadImportTest : public SettingsWindowTest
 protected:
     void SetUp() override
     {
-        folder = appData->base().getChildFile ("sounds");
+        folder = appData.base().getChildFile ("sounds");
         folder.createDirectory();
         for (int i = 0; i < 15; ++i)
         {
@@ -530,7 +509,7 @@ bool waitForFinished (const UpdateChecker& checker)
 
 TEST (AboutSettingsPageTest, ShowsTheVersionsThisProgramUses)
 {
-    ScopedAppData appData;
+    vt::TempAppData appData;
     auto processor = vt::makeProcessor();
     AboutSettingsPage page (*processor);
     EXPECT_EQ (page.versionValue.getText(), UpdateChecker::getCurrentVersion());
@@ -543,7 +522,7 @@ TEST (AboutSettingsPageTest, ShowsTheVersionsThisProgramUses)
 
 TEST (AboutSettingsPageTest, TheThreeUpdateStates)
 {
-    ScopedAppData appData;
+    vt::TempAppData appData;
     et::ScopedTheme theme (ThemeIndex::neonStage);
     const auto& palette = getThemePalette (ThemeIndex::neonStage);
 
@@ -603,7 +582,7 @@ TEST (AboutSettingsPageTest, TheThreeUpdateStates)
 
 TEST (AboutSettingsPageTest, DownloadOpensOnlyAValidatedHttpsAddress)
 {
-    ScopedAppData appData;
+    vt::TempAppData appData;
     struct Case { juce::String url; bool opens; };
     const Case cases[] { { "https://example.com/vorlan-1.2.0.deb?src=app", true },
                          { "https://example.com/x;touch${IFS}/tmp/owned", false },
@@ -614,7 +593,7 @@ TEST (AboutSettingsPageTest, DownloadOpensOnlyAValidatedHttpsAddress)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.url);
-        LauncherSpy spy (appData->base().getChildFile ("browser" + juce::String (n++)));
+        LauncherSpy spy (appData.base().getChildFile ("browser" + juce::String (n++)));
         et::LoopbackHttpServer server (reply ("2.0.0", c.url, ""));
         UpdateChecker checker ({ server.base(), true, 3000 });
         ASSERT_TRUE (waitForFinished (checker));

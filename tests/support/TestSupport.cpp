@@ -18,13 +18,17 @@ TempAppData::TempAppData()
                    .getChildFile ("vorlan-test-" + juce::String ((int) getpid()) + "-"
                                   + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
 {
+    hadPrevious = UserFolders::getApplicationDataBaseOverride (previousBase);
     baseDir.createDirectory();
     UserFolders::setApplicationDataBaseOverride (baseDir);
 }
 
 TempAppData::~TempAppData()
 {
-    UserFolders::clearApplicationDataBaseOverride();
+    if (hadPrevious)
+        UserFolders::setApplicationDataBaseOverride (previousBase);
+    else
+        UserFolders::clearApplicationDataBaseOverride();
     baseDir.deleteRecursively();
 }
 

@@ -10,7 +10,8 @@
     measurements. */
 namespace vt
 {
-/** Points the application-data base at a fresh temporary folder for its lifetime. */
+/** Points the application-data base at a fresh temporary folder for its lifetime, then
+    puts back whatever was in force before (so nested ones never reach the real home). */
 class TempAppData
 {
 public:
@@ -25,6 +26,8 @@ public:
 
 private:
     juce::File baseDir;
+    juce::File previousBase;
+    bool hadPrevious = false;
 };
 
 enum class Wrapper { plugin, standalone };

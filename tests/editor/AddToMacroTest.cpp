@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using et::MacroUiTest;
+// The shared macro-aware editor fixture, named after this file's subject.
+using AddToMacroTest = et::MacroUiTest;
+
 
 namespace
 {
@@ -28,7 +30,7 @@ struct Target : juce::Component
 
 // A range slider's two parameters: both names in the title, both linked with their own value,
 // the file written, and a second pick updates instead of adding.
-TEST_F (MacroUiTest, PickerLinksEveryIDAtItsCurrentValue)
+TEST_F (AddToMacroTest, PickerLinksEveryIDAtItsCurrentValue)
 {
     param (lowCut).setValueNotifyingHost (0.25f);
     param (highCut).setValueNotifyingHost (0.75f);
@@ -62,7 +64,7 @@ TEST_F (MacroUiTest, PickerLinksEveryIDAtItsCurrentValue)
 }
 
 // The menu lists a macro linking any of the IDs; the picker marks only a macro linking all.
-TEST_F (MacroUiTest, MenuListsAnyLinkPickerMarksOnlyFullLinks)
+TEST_F (AddToMacroTest, MenuListsAnyLinkPickerMarksOnlyFullLinks)
 {
     setMacroName (2, "Drop");
     macros().addOrUpdateLink (2, lowCut);
@@ -104,7 +106,7 @@ TEST_F (MacroUiTest, MenuListsAnyLinkPickerMarksOnlyFullLinks)
     EXPECT_EQ (menu->getIndexOfChildComponent (&menu->getLinkedMacrosLabel()), -1);
 }
 
-TEST_F (MacroUiTest, MenuOpensNothingForNoIDsOrAGoneTarget)
+TEST_F (AddToMacroTest, MenuOpensNothingForNoIDsOrAGoneTarget)
 {
     Target target;
     showAddToMacroMenu (target, {}, macros());
@@ -122,7 +124,7 @@ TEST_F (MacroUiTest, MenuOpensNothingForNoIDsOrAGoneTarget)
 
 // Linking to a macro that is on leaves the control where it is; ids the engine refuses are
 // skipped and the rest still link.
-TEST_F (MacroUiTest, PickOnAnActiveMacroAndRefusedIDs)
+TEST_F (AddToMacroTest, PickOnAnActiveMacroAndRefusedIDs)
 {
     macros().timerCallback(); // the first poll only records the switches
     param ("macro_4_on").setValueNotifyingHost (1.0f);

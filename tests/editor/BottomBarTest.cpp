@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
-using et::MacroUiTest;
+// The shared macro-aware editor fixture, named after this file's subject.
+using BottomBarTest = et::MacroUiTest;
+
 
 namespace
 {
@@ -81,7 +83,7 @@ TEST (LevelMeter, DecibelsToFill)
     EXPECT_EQ (meter.getLevel(), 0.0f);
 }
 
-TEST_F (MacroUiTest, MetersFollowTheLevelGettersAndPaintTheFill)
+TEST_F (BottomBarTest, MetersFollowTheLevelGettersAndPaintTheFill)
 {
     BarWindow window (*processor);
     auto& meter = window.bar.inputMeter;
@@ -124,7 +126,7 @@ TEST_F (MacroUiTest, MetersFollowTheLevelGettersAndPaintTheFill)
     EXPECT_FLOAT_EQ (meter.getLevel(), 0.75f);
 }
 
-TEST_F (MacroUiTest, MetersWithoutGettersStayWhereTheyAre)
+TEST_F (BottomBarTest, MetersWithoutGettersStayWhereTheyAre)
 {
     BarWindow window (*processor, false);
     window.bar.inputMeter.setLevel (0.3f);
@@ -133,7 +135,7 @@ TEST_F (MacroUiTest, MetersWithoutGettersStayWhereTheyAre)
     EXPECT_FLOAT_EQ (window.bar.outputMeter.getLevel(), 0.0f);
 }
 
-TEST_F (MacroUiTest, BottomBarLayoutCaptionsAndLogo)
+TEST_F (BottomBarTest, BottomBarLayoutCaptionsAndLogo)
 {
     BarWindow window (*processor);
     auto& b = window.bar;
@@ -165,7 +167,7 @@ TEST_F (MacroUiTest, BottomBarLayoutCaptionsAndLogo)
     EXPECT_EQ (b.muteButton.getTooltip(), "Mute your voice only -- soundboard playback keeps going");
 }
 
-TEST_F (MacroUiTest, MuteKeyTogglesOnLeftClickOnlyAndItsPopupOffersLearnAndReset)
+TEST_F (BottomBarTest, MuteKeyTogglesOnLeftClickOnlyAndItsPopupOffersLearnAndReset)
 {
     BarWindow window (*processor);
     window.engine = &macros();
@@ -206,7 +208,7 @@ TEST_F (MacroUiTest, MuteKeyTogglesOnLeftClickOnlyAndItsPopupOffersLearnAndReset
     EXPECT_TRUE (processor->midiLearnEngine.getBindingTextForParameter (ParameterIDs::globalVoiceMute).isNotEmpty());
 }
 
-TEST_F (MacroUiTest, GainKnobsResetToZeroAndOfferNoLearning)
+TEST_F (BottomBarTest, GainKnobsResetToZeroAndOfferNoLearning)
 {
     BarWindow window (*processor);
     window.engine = &macros();
@@ -245,7 +247,7 @@ TEST_F (MacroUiTest, GainKnobsResetToZeroAndOfferNoLearning)
     EXPECT_EQ (window.target.shown, "Output gain -- trims level after the full chain");
 }
 
-TEST_F (MacroUiTest, FizzetColoursTheKnobDials)
+TEST_F (BottomBarTest, FizzetColoursTheKnobDials)
 {
     BarWindow window (*processor);
     const auto fillOf = [&] (RotaryKnob& k) { return k.slider.findColour (juce::Slider::rotarySliderFillColourId); };

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using et::MacroUiTest;
+// The shared macro-aware editor fixture, named after this file's subject.
+using CharacterContentTest = et::MacroUiTest;
+
 
 namespace
 {
@@ -60,7 +62,7 @@ float drawnDecibels (const juce::Image& image, const CharacterEqCurve& curve, in
 }
 } // namespace
 
-TEST_F (MacroUiTest, CharacterFadersAndSwitchWriteTheirParametersAndFollowTheHost)
+TEST_F (CharacterContentTest, CharacterFadersAndSwitchWriteTheirParametersAndFollowTheHost)
 {
     auto window = makeWindow (*processor);
     auto& c = window->content;
@@ -110,7 +112,7 @@ TEST_F (MacroUiTest, CharacterFadersAndSwitchWriteTheirParametersAndFollowTheHos
     EXPECT_FALSE (c.airCharacterSwitch.getToggleState());
 }
 
-TEST_F (MacroUiTest, CharacterCutRangeWritesBothParametersAndFollowsTheHostExceptWhileHeld)
+TEST_F (CharacterContentTest, CharacterCutRangeWritesBothParametersAndFollowsTheHostExceptWhileHeld)
 {
     auto window = makeWindow (*processor);
     auto& c = window->content;
@@ -313,7 +315,7 @@ TEST (CharacterEqCurve, RepaintsOnlyWhenAnInputChanges)
     }
 }
 
-TEST_F (MacroUiTest, CharacterRefreshFeedsTheCurveFromTheParameters)
+TEST_F (CharacterContentTest, CharacterRefreshFeedsTheCurveFromTheParameters)
 {
     auto window = makeWindow (*processor);
     auto& c = window->content;
@@ -335,7 +337,7 @@ TEST_F (MacroUiTest, CharacterRefreshFeedsTheCurveFromTheParameters)
     EXPECT_EQ (s.lowCut, 0.0f);
 }
 
-TEST_F (MacroUiTest, CharacterLayoutInsideTheModuleFrame)
+TEST_F (CharacterContentTest, CharacterLayoutInsideTheModuleFrame)
 {
     auto window = makeWindow (*processor);
     auto& c = window->content;

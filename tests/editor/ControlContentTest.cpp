@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using et::MacroUiTest;
+// The shared macro-aware editor fixture, named after this file's subject.
+using ControlContentTest = et::MacroUiTest;
+
 
 namespace
 {
@@ -49,7 +51,7 @@ void resetThroughPopup (et::PeerMouse& mouse, juce::Component& window, juce::Com
 }
 } // namespace
 
-TEST_F (MacroUiTest, ControlKnobsFaderSwitchAndListenWriteTheirParametersAndFollowTheHost)
+TEST_F (ControlContentTest, ControlKnobsFaderSwitchAndListenWriteTheirParametersAndFollowTheHost)
 {
     auto window = makeWindow (*processor);
     auto& c = window->content;
@@ -100,7 +102,7 @@ TEST_F (MacroUiTest, ControlKnobsFaderSwitchAndListenWriteTheirParametersAndFoll
     EXPECT_EQ (getMacroParamIDs (c.listenButton), juce::StringArray (ID::controlDeesserListen));
 }
 
-TEST_F (MacroUiTest, ControlValueBoxesWriteTheirParametersAndFollowTheHost)
+TEST_F (ControlContentTest, ControlValueBoxesWriteTheirParametersAndFollowTheHost)
 {
     auto& color = param (ID::controlColorAmount);
     auto& freq = param (ID::controlDeesserFreq);
@@ -142,7 +144,7 @@ TEST_F (MacroUiTest, ControlValueBoxesWriteTheirParametersAndFollowTheHost)
     EXPECT_EQ (getMacroParamIDs (c.freqBox), juce::StringArray (ID::controlDeesserFreq));
 }
 
-TEST_F (MacroUiTest, ControlTypedValuesClampToTheBoxRanges)
+TEST_F (ControlContentTest, ControlTypedValuesClampToTheBoxRanges)
 {
     auto window = makeWindow (*processor);
     auto& c = window->content;
@@ -167,7 +169,7 @@ TEST_F (MacroUiTest, ControlTypedValuesClampToTheBoxRanges)
     EXPECT_NEAR (et::plainValue (freq), 7250.0f, 0.5f);
 }
 
-TEST_F (MacroUiTest, ControlResetValues)
+TEST_F (ControlContentTest, ControlResetValues)
 {
     auto window = makeWindow (*processor);
     auto& c = window->content;
@@ -196,7 +198,7 @@ TEST_F (MacroUiTest, ControlResetValues)
     EXPECT_EQ (c.colorBox.getDisplayText(), "0%");
 }
 
-TEST_F (MacroUiTest, CharacterMidResetAndRightClicksOnFadersAndSwitchesChangeNothing)
+TEST_F (ControlContentTest, CharacterMidResetAndRightClicksOnFadersAndSwitchesChangeNothing)
 {
     CharacterWindow character (processor->valueTreeState, "Character", "EQ", { "Natural Balance" });
     {
@@ -241,7 +243,7 @@ TEST_F (MacroUiTest, CharacterMidResetAndRightClicksOnFadersAndSwitchesChangeNot
     }
 }
 
-TEST_F (MacroUiTest, ControlLayoutInsideTheModuleFrame)
+TEST_F (ControlContentTest, ControlLayoutInsideTheModuleFrame)
 {
     auto window = makeWindow (*processor);
     auto& c = window->content;
@@ -263,7 +265,7 @@ TEST_F (MacroUiTest, ControlLayoutInsideTheModuleFrame)
         EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0);
 }
 
-TEST_F (MacroUiTest, GalleryCharacterAndControlPanelsInTheirFrames)
+TEST_F (ControlContentTest, GalleryCharacterAndControlPanelsInTheirFrames)
 {
     const std::pair<const juce::String*, float> values[] = {
         { &ID::characterLowGain, 6.0f },   { &ID::characterMidGain, -3.0f },  { &ID::characterHighGain, 4.5f },

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
-using et::MacroUiTest;
+// The shared macro-aware editor fixture, named after this file's subject.
+using MacroButtonTest = et::MacroUiTest;
+
 
 namespace
 {
@@ -40,7 +42,7 @@ struct ButtonWindow : juce::Component
 };
 } // namespace
 
-TEST_F (MacroUiTest, ToggleClickIsOneGestureAndRightClickNeverWrites)
+TEST_F (MacroButtonTest, ToggleClickIsOneGestureAndRightClickNeverWrites)
 {
     ButtonWindow window (*processor, 0);
     GestureLog log (param ("macro_1_on"));
@@ -64,7 +66,7 @@ TEST_F (MacroUiTest, ToggleClickIsOneGestureAndRightClickNeverWrites)
     }
 }
 
-TEST_F (MacroUiTest, HoldPressWritesOneAndItsReleaseZeroEvenOutside)
+TEST_F (MacroButtonTest, HoldPressWritesOneAndItsReleaseZeroEvenOutside)
 {
     ButtonWindow window (*processor, 4);
     macros().setHoldMode (4, true);
@@ -78,7 +80,7 @@ TEST_F (MacroUiTest, HoldPressWritesOneAndItsReleaseZeroEvenOutside)
     EXPECT_FALSE (window.button.getToggleState());
 }
 
-TEST_F (MacroUiTest, BadgesShowHoldAndTheNumberOfLinks)
+TEST_F (MacroButtonTest, BadgesShowHoldAndTheNumberOfLinks)
 {
     ButtonWindow window (*processor, 2);
     EXPECT_EQ (window.button.getMacroName(), "Macro 3");
@@ -123,7 +125,7 @@ TEST_F (MacroUiTest, BadgesShowHoldAndTheNumberOfLinks)
     EXPECT_EQ (outside.button.getBadgeText(), "");
 }
 
-TEST_F (MacroUiTest, PopupShowsModesBindingsAndAnEmptyList)
+TEST_F (MacroButtonTest, PopupShowsModesBindingsAndAnEmptyList)
 {
     learnMidiController ("macro_2_on", 3, 21);
     ButtonWindow window (*processor, 1);
@@ -173,7 +175,7 @@ TEST_F (MacroUiTest, PopupShowsModesBindingsAndAnEmptyList)
     EXPECT_NE (processor->hotkeyLearnEngine.getBindingTextForParameter ("macro_2_on"), "");
 }
 
-TEST_F (MacroUiTest, LinkListScrollsAndDeletingTheLastLinkOfAnActiveMacroRestores)
+TEST_F (MacroButtonTest, LinkListScrollsAndDeletingTheLastLinkOfAnActiveMacroRestores)
 {
     const char* ids[] = { "stage_megaphone_amount", "stage_telephone_on", "stage_telephone_amount",
                           "control_gate_amount", "character_low_gain", "stage_megaphone_on" };
@@ -222,7 +224,7 @@ TEST_F (MacroUiTest, LinkListScrollsAndDeletingTheLastLinkOfAnActiveMacroRestore
     EXPECT_EQ (et::openPopup<MacroButtonPopupContent>(), popup); // Delete leaves it open
 }
 
-TEST_F (MacroUiTest, DeleteAfterThePopupClosedKeepsTheLink)
+TEST_F (MacroButtonTest, DeleteAfterThePopupClosedKeepsTheLink)
 {
     macros().addOrUpdateLink (0, "stage_megaphone_on");
     auto popup = std::make_unique<MacroButtonPopupContent> (std::function<void()>(), processor->midiLearnEngine,
@@ -235,7 +237,7 @@ TEST_F (MacroUiTest, DeleteAfterThePopupClosedKeepsTheLink)
 
 // Rename through the popup's button: Return renames (trimmed), white space and Escape change
 // nothing, and a name that cannot be stored is reported and not shown.
-TEST_F (MacroUiTest, RenameDialog)
+TEST_F (MacroButtonTest, RenameDialog)
 {
     ButtonWindow window (*processor, 3);
     et::PeerMouse mouse (window);

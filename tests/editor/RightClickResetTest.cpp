@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
-using et::MacroUiTest;
+// The shared macro-aware editor fixture, named after this file's subject.
+using RightClickResetTest = et::MacroUiTest;
+
 
 namespace
 {
@@ -32,7 +34,7 @@ struct SwitchWindow : et::MacroHostWindow
 } // namespace
 
 // What the popup shows depends on what the owner gave the handler and on the host above it.
-TEST_F (MacroUiTest, PopupRowsAndSizePerOwner)
+TEST_F (RightClickResetTest, PopupRowsAndSizePerOwner)
 {
     const juce::String id = "stage_megaphone_on";
     macros().addOrUpdateLink (2, id);
@@ -102,7 +104,7 @@ TEST_F (MacroUiTest, PopupRowsAndSizePerOwner)
     }
 }
 
-TEST_F (MacroUiTest, OnlyTheRightButtonOpensThePopupWhateverTheModifiers)
+TEST_F (RightClickResetTest, OnlyTheRightButtonOpensThePopupWhateverTheModifiers)
 {
     SwitchWindow window;
     RightClickReset handler (window.key, [] {});
@@ -123,7 +125,7 @@ TEST_F (MacroUiTest, OnlyTheRightButtonOpensThePopupWhateverTheModifiers)
     EXPECT_TRUE (hasOwnRightClickPopup (window.key));
 }
 
-TEST_F (MacroUiTest, ResetRunsTheOwnersActionAndCloses)
+TEST_F (RightClickResetTest, ResetRunsTheOwnersActionAndCloses)
 {
     SwitchWindow window;
     int resets = 0;
@@ -140,7 +142,7 @@ TEST_F (MacroUiTest, ResetRunsTheOwnersActionAndCloses)
 
 // A bound parameter shows the engines' binding texts; the buttons remove every binding of the
 // parameter, an unbound one arms learning.
-TEST_F (MacroUiTest, LearnRowsFollowTheEnginesBindings)
+TEST_F (RightClickResetTest, LearnRowsFollowTheEnginesBindings)
 {
     const juce::String id = "stage_megaphone_on";
     learnMidiController (id, 2, 7);
@@ -191,7 +193,7 @@ TEST_F (MacroUiTest, LearnRowsFollowTheEnginesBindings)
 
 // "Add to Macro..." opens the picker for the control's IDs (its own ID first, else the ID list
 // it carries); with the control gone it does nothing.
-TEST_F (MacroUiTest, AddToMacroOpensThePickerForTheControlsIDs)
+TEST_F (RightClickResetTest, AddToMacroOpensThePickerForTheControlsIDs)
 {
     SwitchWindow window;
     setMacroParamIDs (window.key, "stage_telephone_on");
@@ -212,7 +214,7 @@ TEST_F (MacroUiTest, AddToMacroOpensThePickerForTheControlsIDs)
     EXPECT_EQ (et::openPopup<PickerContent>(), nullptr);
 }
 
-TEST_F (MacroUiTest, AddToMacroDoesNothingOnceTheControlIsGone)
+TEST_F (RightClickResetTest, AddToMacroDoesNothingOnceTheControlIsGone)
 {
     SwitchWindow window;
     window.engine = &macros();
@@ -232,7 +234,7 @@ TEST_F (MacroUiTest, AddToMacroDoesNothingOnceTheControlIsGone)
     EXPECT_TRUE (et::openCallOutBoxes().isEmpty());
 }
 
-TEST_F (MacroUiTest, SliderKeepsItsValueAndLosesItsOwnRightClickHabits)
+TEST_F (RightClickResetTest, SliderKeepsItsValueAndLosesItsOwnRightClickHabits)
 {
     et::MacroHostWindow window;
     window.setSize (300, 60);
@@ -274,7 +276,7 @@ struct RangeWindow : et::MacroHostWindow
 } // namespace
 
 // The thumb nearer to the click goes back to its default; a tie resets the lower thumb.
-TEST_F (MacroUiTest, RangeSliderResetsTheNearerThumb)
+TEST_F (RightClickResetTest, RangeSliderResetsTheNearerThumb)
 {
     struct Case { int width; float x; double lower, upper; };
     const Case cases[] = {
@@ -297,7 +299,7 @@ TEST_F (MacroUiTest, RangeSliderResetsTheNearerThumb)
     }
 }
 
-TEST_F (MacroUiTest, RangeSliderOfNoWidthAndCtrlRightClick)
+TEST_F (RightClickResetTest, RangeSliderOfNoWidthAndCtrlRightClick)
 {
     {
         // Width 0 counts as 1: any click is past the end, nearest the upper thumb.

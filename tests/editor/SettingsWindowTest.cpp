@@ -1,5 +1,5 @@
 #include "EditorTestSupport.h"
-#include "LoopbackHttpServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TestSupport.h"
 
 #include "control/FactoryMasterPresets.h"
@@ -546,7 +546,7 @@ TEST (AboutSettingsPageTest, TheThreeUpdateStates)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        et::LoopbackHttpServer server (c.body, c.hang);
+        vt::LoopbackHttpServer server (c.body, c.hang);
         UpdateChecker checker ({ server.base(), true, 3000 });
         if (c.hang)
             juce::Thread::sleep (300);
@@ -594,7 +594,7 @@ TEST (AboutSettingsPageTest, DownloadOpensOnlyAValidatedHttpsAddress)
     {
         SCOPED_TRACE (c.url);
         LauncherSpy spy (appData.base().getChildFile ("browser" + juce::String (n++)));
-        et::LoopbackHttpServer server (reply ("2.0.0", c.url, ""));
+        vt::LoopbackHttpServer server (reply ("2.0.0", c.url, ""));
         UpdateChecker checker ({ server.base(), true, 3000 });
         ASSERT_TRUE (waitForFinished (checker));
 

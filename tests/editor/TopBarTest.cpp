@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
-using et::MacroUiTest;
+// The shared macro-aware editor fixture, named after this file's subject.
+using TopBarTest = et::MacroUiTest;
+
 
 namespace
 {
@@ -107,7 +109,7 @@ TEST (TapTempo, MeanOfTheKeptTapsAndRestartAfterALongGap)
     }
 }
 
-TEST_F (MacroUiTest, TapKeySetsTheBoxAndTheParameterWithinTheLimits)
+TEST_F (TopBarTest, TapKeySetsTheBoxAndTheParameterWithinTheLimits)
 {
     auto& bpm = param (ParameterIDs::atmosphereBpm);
     const struct { double interval; double expected; } cases[] = {
@@ -139,7 +141,7 @@ TEST_F (MacroUiTest, TapKeySetsTheBoxAndTheParameterWithinTheLimits)
     }
 }
 
-TEST_F (MacroUiTest, TempoBoxWritesSnappedValuesAndFollowsOutsideChangesWithoutWritingBack)
+TEST_F (TopBarTest, TempoBoxWritesSnappedValuesAndFollowsOutsideChangesWithoutWritingBack)
 {
     auto& bpm = param (ParameterIDs::atmosphereBpm);
     vt::setParam (*processor, ParameterIDs::atmosphereBpm, 300.0f);   // beyond the box's range, if the parameter allows it
@@ -164,7 +166,7 @@ TEST_F (MacroUiTest, TempoBoxWritesSnappedValuesAndFollowsOutsideChangesWithoutW
     EXPECT_EQ (window.bar.bpmBox.getProperties()["vorlanMacroParamIDs"].toString(), "atmosphere_bpm");
 }
 
-TEST_F (MacroUiTest, TempoBoxRightClickResetsTo120AndOffersAddToMacro)
+TEST_F (TopBarTest, TempoBoxRightClickResetsTo120AndOffersAddToMacro)
 {
     BarWindow window (*processor);
     window.engine = &macros();
@@ -185,7 +187,7 @@ TEST_F (MacroUiTest, TempoBoxRightClickResetsTo120AndOffersAddToMacro)
     EXPECT_EQ (bpm.convertFrom0to1 (bpm.getValue()), 120.0f);
 }
 
-TEST_F (MacroUiTest, ThemesMenuChoosesSavesAndRestylesEveryThemedComponent)
+TEST_F (TopBarTest, ThemesMenuChoosesSavesAndRestylesEveryThemedComponent)
 {
     et::ScopedTheme start (ThemeIndex::spotlightGold);
     et::dispatchPendingMessages();
@@ -239,7 +241,7 @@ TEST_F (MacroUiTest, ThemesMenuChoosesSavesAndRestylesEveryThemedComponent)
     file.deleteFile();
 }
 
-TEST_F (MacroUiTest, UpdateFlagShowsTheDotAndSwitchesTheTooltip)
+TEST_F (TopBarTest, UpdateFlagShowsTheDotAndSwitchesTheTooltip)
 {
     et::ScopedTheme theme (ThemeIndex::oceanBlue);
     BarWindow window (*processor);
@@ -277,7 +279,7 @@ TEST_F (MacroUiTest, UpdateFlagShowsTheDotAndSwitchesTheTooltip)
     EXPECT_FALSE (window.bar.isUpdateDotShown());
 }
 
-TEST_F (MacroUiTest, TopBarLayoutKeysAndCallbacks)
+TEST_F (TopBarTest, TopBarLayoutKeysAndCallbacks)
 {
     BarWindow window (*processor);
     auto& b = window.bar;
@@ -315,7 +317,7 @@ TEST_F (MacroUiTest, TopBarLayoutKeysAndCallbacks)
     b.settingsButton.triggerClick();   // no shell attached: nothing happens
 }
 
-TEST_F (MacroUiTest, SunkKeysSitInAWellAndGalleryOfTheBars)
+TEST_F (TopBarTest, SunkKeysSitInAWellAndGalleryOfTheBars)
 {
     // The same key drawn plain and sunk: the sunk one has the dark well at its rim.
     VorlanLookAndFeel lnf;

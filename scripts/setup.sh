@@ -19,6 +19,7 @@ packages=(
   pkg-config ninja-build ccache libgtest-dev libbenchmark-dev xvfb xauth cmake g++ dpkg-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   clang lld libclang-rt-14-dev fonts-manrope
+  jackd2
 )
 
 missing=()
@@ -27,6 +28,9 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
+  # jackd2 asks whether to allow real-time scheduling for the audio group; the tests run
+  # the server without real-time priority, so answer "no" instead of waiting for a user.
+  echo "jackd2 jackd/tweak_rt_limits boolean false" | $SUDO debconf-set-selections
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

@@ -1,0 +1,130 @@
+// The standalone program's application object. It runs the processor and its editor in
+// JUCE's standalone window exactly as JUCE's default standalone application does, and adds
+// what a Linux program needs beyond it:
+//  - MIDI from a JACK server (JUCE reads MIDI from ALSA only), and
+//  - an orderly quit on SIGTERM and SIGINT, which save the processor's state like closing
+//    the window does (a desktop session ending sends SIGTERM; JUCE's own SIGINT handler
+//    quits without saving).
+
+#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include "platform/JackMidiInput.h"
+
+#include <atomic>
+#include <csignal>
+
+namespace
+{
+// Set by the signal handler, polled by the application's timer: the only async-signal-safe
+// way to reach the message thread without a pipe.
+std::atomic<int> pendingQuitSignal { 0 };
+static_assert (std::atomic<int>::is_always_lock_free);
+
+extern "C" void onQuitSignal (int signalNumber)
+{
+    pendingQuitSignal.store (signalNumber);
+}
+
+void installQuitSignalHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset (&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction (SIGTERM, &action, nullptr);
+    sigaction (SIGINT, &action, nullptr);
+}
+} // namespace
+
+class VorlanStandaloneApp : public juce::JUCEApplication,
+                            private juce::Timer
+{
+public:
+    VorlanStandaloneApp()
+    {
+        // The same settings file as JUCE's standalone: ~/.config/VORLAN.settings.
+        juce::PropertiesFile::Options options;
+        options.applicationName = getApplicationName();
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+        options.folderName = "~/.config";
+        appProperties.setStorageParameters (options);
+    }
+
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        // Installed before anything else (JUCE put its own SIGINT handler in place while the
+        // message manager started), so no early signal is lost.
+        installQuitSignalHandlers();
+        startTimer (100);
+
+        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+            getApplicationName(),
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+            appProperties.getUserSettings(), false);
+
+        jackMidi = std::make_unique<JackMidiInput> (mainWindow->pluginHolder->player.getMidiMessageCollector(),
+                                                    getApplicationName() + " MIDI");
+
+        mainWindow->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        stopTimer();
+        // The collector belongs to the window's player: the JACK client goes first.
+        jackMidi = nullptr;
+
+        // Every way out saves the state, also a quit that did not pass systemRequestedQuit.
+        if (mainWindow != nullptr)
+            mainWindow->pluginHolder->savePluginState();
+
+        mainWindow = nullptr;
+        appProperties.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (mainWindow != nullptr)
+            mainWindow->pluginHolder->savePluginState();
+
+        // Open modal windows (dialogs, menus) get closed first; then try again.
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+        {
+            juce::Timer::callAfterDelay (100, []
+            {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
+            });
+        }
+        else
+        {
+            quit();
+        }
+    }
+
+private:
+    void timerCallback() override
+    {
+        if (pendingQuitSignal.exchange (0) != 0)
+            systemRequestedQuit();
+    }
+
+    juce::ApplicationProperties appProperties;
+    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<JackMidiInput> jackMidi;
+};
+
+juce::JUCEApplicationBase* juce_CreateApplication();
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new VorlanStandaloneApp();
+}

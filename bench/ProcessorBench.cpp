@@ -33,10 +33,41 @@ void runWholeProcessor (benchmark::State& state, bool worstCase)
 }
 
 void BM_Defaults (benchmark::State& state)  { runWholeProcessor (state, false); }
+
+// How long prepareToPlay takes: the standalone's audio device is already running when
+// its processor is prepared, and the audio callback waits for the preparation to end, so
+// a preparation longer than one device period is an audible drop-out at start.
+void BM_PrepareToPlay (benchmark::State& state)
+{
+    bench::TempAppData appData;
+    const bool fresh = state.range (0) != 0;
+    auto processor = bench::makeProcessor (true);
+    double rate = bench::sampleRate;
+    for (auto _ : state)
+    {
+        if (fresh)
+        {
+            // The first preparation of a new processor (the program's start).
+            state.PauseTiming();
+            processor.reset();
+            processor = bench::makeProcessor (true);
+            state.ResumeTiming();
+            processor->prepareToPlay (bench::sampleRate, 2048);
+        }
+        else
+        {
+            // A rate change on a prepared processor.
+            processor->prepareToPlay (rate, 2048);
+            rate = rate == bench::sampleRate ? 44100.0 : bench::sampleRate;
+        }
+    }
+    processor->releaseResources();
+}
 void BM_WorstCase (benchmark::State& state) { runWholeProcessor (state, true); }
 } // namespace
 
 BENCHMARK (BM_Defaults)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK (BM_PrepareToPlay)->ArgName ("fresh")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_WorstCase)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 int main (int argc, char** argv)

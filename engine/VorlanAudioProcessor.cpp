@@ -107,6 +107,14 @@ VorlanAudioProcessor::VorlanAudioProcessor()
     qualityMode = UserSettings::readQualityMode();
     globalHotkeysEnabled = UserSettings::readGlobalHotkeysEnabled();
     hotkeyLearnEngine.setGlobalHookEnabled (globalHotkeysEnabled.load());
+
+    // The standalone program's audio device is already running when its player first
+    // prepares this processor, and the device's callback waits for that preparation: the
+    // first one pays for fetching and clearing every delay line from the system, which
+    // can outlast a device period and drop out. Preparing once here, at the usual rate,
+    // leaves only the clearing for then.
+    if (wrapperType == wrapperType_Standalone)
+        prepareToPlay (48000.0, 512);
 }
 
 VorlanAudioProcessor::~VorlanAudioProcessor()

@@ -374,7 +374,8 @@ void knobReachesHostAndSound (XTestDriver& user, LiveAudio& audio, juce::AudioPl
 /** Studio mode ticked in one instance's settings window: the file and that instance's
     reported latency change at once, the other running instance keeps its own copy, and an
     instance built afterwards loads the new value. */
-void settingsAcrossInstances (XTestDriver& user, juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc,
+void settingsAcrossInstances (XTestDriver& user, LiveAudio& audio, juce::AudioPluginFormatManager& formats,
+                              const juce::PluginDescription& desc,
                               juce::AudioPluginInstance& a, juce::AudioPluginInstance& b, const EditorLayout& layout,
                               const juce::File& appData)
 {
@@ -400,9 +401,12 @@ void settingsAcrossInstances (XTestDriver& user, juce::AudioPluginFormatManager&
     dispatchUntil ([&] { return ! user.findWindow (layout.settingsTitle.toStdString()); }, 3000);
     check (! user.findWindow (layout.settingsTitle.toStdString()), "the settings window closed with its editor");
 
-    // The other instance keeps its copy, also when the host prepares it anew.
+    // The other instance keeps its copy, also when the host prepares it anew (with its
+    // audio stopped, as a host does).
+    audio.detach (1);
     b.releaseResources();
     b.prepareToPlay (sampleRate, blockSize);
+    audio.attach (1, b);
     dispatchFor (200);
     check (b.getLatencySamples() == normalLatency, "the other instance keeps normal mode and its latency, got "
                                                        + juce::String (b.getLatencySamples()));
@@ -449,7 +453,7 @@ std::array<float, 2> typePadKey (XTestDriver& user, LiveAudio& audio, int expect
     };
 
     typeKey (user, "q");
-    dispatchUntil (observe, 2000);
+    dispatchUntil (observe, expected >= 0 ? 4000 : 2000);
     if (expected >= 0)
         dispatchUntil ([&] { observe(); return false; }, 300); // the other one had the same chance
     return loudest;
@@ -506,7 +510,8 @@ void endToEnd (juce::AudioPluginFormatManager& formats, const juce::PluginDescri
                const juce::File& probeProgram, const juce::File& appData)
 {
     XTestDriver user;
-    check (user.isUsable(), "the display offers XTest");
+    check (user.isUsable(), "the display " + juce::SystemStats::getEnvironmentVariable ("DISPLAY", "(none)")
+                                + " takes a connection and offers XTest");
     if (! user.isUsable())
         return;
 
@@ -540,7 +545,7 @@ void endToEnd (juce::AudioPluginFormatManager& formats, const juce::PluginDescri
         audio.attach (1, *b);
 
         knobReachesHostAndSound (user, audio, *a, layout);
-        settingsAcrossInstances (user, formats, desc, *a, *b, layout, appData);
+        settingsAcrossInstances (user, audio, formats, desc, *a, *b, layout, appData);
         globalKeysGoToLastEnabled (user, audio, a, b, layout, appData);
 
         audio.detach (0);

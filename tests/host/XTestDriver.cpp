@@ -4,7 +4,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -13,7 +15,12 @@ Display* asDisplay (void* d) { return static_cast<Display*> (d); }
 
 XTestDriver::XTestDriver()
 {
-    auto* dpy = XOpenDisplay (nullptr);
+    // A display that has only just started may refuse the first connection on a busy
+    // machine: try for a few seconds.
+    Display* dpy = nullptr;
+    for (int attempt = 0; attempt < 40 && dpy == nullptr; ++attempt)
+        if ((dpy = XOpenDisplay (nullptr)) == nullptr)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
     if (dpy == nullptr)
         return;
 

@@ -5,7 +5,12 @@
 // new rate without a release, every parameter moved at random during playback, state
 // restored from a background thread while audio runs, and NaN fed into the input.
 // With "--editor" (run on a virtual display) it opens and closes the plug-in's editor
-// repeatedly while audio runs on another thread instead.
+// repeatedly while audio runs on another thread instead; with "--e2e" it drives the
+// editor, the settings and the global hotkeys of several instances as a user does
+// (PluginEndToEndTest.cpp).
+
+#include "HostTestSupport.h"
+#include "PluginEndToEndTest.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -19,64 +24,7 @@
 
 namespace
 {
-int failures = 0;
-
-void check (bool condition, const juce::String& what)
-{
-    if (! condition)
-    {
-        ++failures;
-        std::cout << "FAILED: " << what << std::endl;
-    }
-}
-
-bool allFinite (const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (ch, i)))
-                return false;
-    return true;
-}
-
-bool anySubnormal (const juce::AudioBuffer<float>& b)
-{
-    for (int ch = 0; ch < b.getNumChannels(); ++ch)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (std::fpclassify (b.getSample (ch, i)) == FP_SUBNORMAL)
-                return true;
-    return false;
-}
-
-/** A stereo sine source that keeps its phase across blocks of any size. */
-struct SineSource
-{
-    double rate = 48000.0, hz = 220.0, phase = 0.0;
-    float level = 0.5f;
-
-    void fill (juce::AudioBuffer<float>& b, int n)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto v = level * (float) std::sin (phase);
-            phase += juce::MathConstants<double>::twoPi * hz / rate;
-            for (int ch = 0; ch < b.getNumChannels(); ++ch)
-                b.setSample (ch, i, v);
-        }
-    }
-};
-
-/** Output health over a whole run: never NaN, Inf or subnormal. */
-struct OutputHealth
-{
-    bool finite = true, normal = true;
-
-    void check (const juce::AudioBuffer<float>& b)
-    {
-        finite = finite && allFinite (b);
-        normal = normal && ! anySubnormal (b);
-    }
-};
+using namespace hosttest;
 
 juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
 {
@@ -98,24 +46,6 @@ juce::String parameterID (juce::AudioProcessorParameter* p)
     if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
         return withID->paramID;
     return {};
-}
-
-/** A stereo instance of the plug-in, as a host makes one; null (and a failure) when none. */
-std::unique_ptr<juce::AudioPluginInstance> createStereoInstance (juce::AudioPluginFormatManager& formats,
-                                                                 const juce::PluginDescription& desc,
-                                                                 double rate, int blockSize, const juce::String& what)
-{
-    juce::String error;
-    auto instance = formats.createPluginInstance (desc, rate, blockSize, error);
-    check (instance != nullptr, what + " instance created: " + error);
-    if (instance == nullptr)
-        return {};
-
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.inputBuses.add (juce::AudioChannelSet::stereo());
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    instance->setBusesLayout (stereo);
-    return instance;
 }
 
 /** Runs one instance through everything a host (and a live show) may do to it. */
@@ -331,17 +261,23 @@ void prepareXForTests();
 
 int main (int argc, char** argv)
 {
-    const bool editorMode = argc >= 3 && juce::String (argv[1]) == "--editor";
-    if (argc < 2 || (juce::String (argv[1]) == "--editor" && ! editorMode))
+    const juce::String mode = argc >= 2 ? juce::String (argv[1]) : juce::String();
+    const bool editorMode = mode == "--editor" && argc == 3;
+    const bool endToEndMode = mode == "--e2e" && argc == 4;
+    if (argc < 2 || (mode.startsWith ("--") && ! editorMode && ! endToEndMode))
     {
-        std::cout << "usage: vorlan_host_test [--editor] <path to VORLAN.vst3>" << std::endl;
+        std::cout << "usage: vorlan_host_test [--editor | --e2e <editor probe program>] <path to VORLAN.vst3>" << std::endl;
         return 2;
     }
-    const char* bundlePath = argv[editorMode ? 2 : 1];
+    const char* bundlePath = argv[argc - 1];
     // A console program that shows windows sets up Xlib's threading and error handling
     // itself (an application would get this from JUCE).
-    if (editorMode)
+    if (editorMode || endToEndMode)
         prepareXForTests();
+
+    // The end-to-end run writes settings files: into a folder of its own, made before the
+    // module is first loaded.
+    const auto appData = endToEndMode ? hosttest::usePrivateHome() : juce::File();
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     std::error_code ec;
@@ -365,6 +301,14 @@ int main (int argc, char** argv)
         return 1;
 
     const auto& desc = *found[0];
+    if (endToEndMode)
+    {
+        hosttest::endToEnd (formats, desc, juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]), appData);
+        appData.getParentDirectory().getParentDirectory().getParentDirectory().deleteRecursively();
+        std::cout << (failures == 0 ? "end-to-end host test passed" : "end-to-end host test FAILED") << std::endl;
+        return failures == 0 ? 0 : 1;
+    }
+
     if (editorMode)
     {
         editorCycles (formats, desc);

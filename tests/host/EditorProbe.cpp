@@ -1,0 +1,125 @@
+// Builds the plug-in's editor and its settings window in this process, as the plug-in
+// does, and prints where the controls an end-to-end test drives lie. A host sees the
+// plug-in's editor only as a foreign window, so the hosting test asks this program where
+// to point the mouse instead of hard-coding the layout.
+//
+// Output, one control per line: "<name> <x> <y> <width> <height>", editor controls
+// relative to the editor's top-left corner, settings window controls relative to the
+// settings window's; and "settingsTitle <title>".
+
+#include "editor/ComponentProperties.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/VorlanAudioProcessorEditor.h"
+#include "engine/ParameterIDs.h"
+#include "engine/VorlanAudioProcessor.h"
+#include "panels/SettingsWindow.h"
+#include "platform/UserFolders.h"
+
+#include <iostream>
+
+void prepareXForTests();
+
+namespace
+{
+void print (const char* name, juce::Rectangle<int> r)
+{
+    std::cout << name << ' ' << r.getX() << ' ' << r.getY() << ' ' << r.getWidth() << ' ' << r.getHeight() << std::endl;
+}
+
+juce::Slider* findSliderFor (juce::Component& root, const juce::String& paramID)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* slider = dynamic_cast<juce::Slider*> (child))
+            if (getMacroParamIDs (*slider).contains (paramID))
+                return slider;
+
+        if (auto* found = findSliderFor (*child, paramID))
+            return found;
+    }
+    return nullptr;
+}
+
+SettingsWindow* findSettingsWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<SettingsWindow*> (desktop.getComponent (i)))
+            return window;
+    return nullptr;
+}
+
+/** Delivers messages for a while (this build has no modal loops). */
+void dispatchFor (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        et::dispatchPendingMessages();
+        juce::Thread::sleep (5);
+    }
+}
+
+int probe()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto processor = std::make_unique<VorlanAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    auto* shell = dynamic_cast<VorlanAudioProcessorEditor*> (editor.get());
+    if (shell == nullptr)
+        return 1;
+
+    auto* outputKnob = findSliderFor (*shell, ParameterIDs::globalOutputGainDb);
+    if (outputKnob == nullptr)
+        return 1;
+    print ("outputKnob", shell->getLocalArea (outputKnob, outputKnob->getLocalBounds()));
+
+    auto& settingsButton = shell->getMainView().topBar.settingsButton;
+    print ("settingsButton", shell->getLocalArea (&settingsButton, settingsButton.getLocalBounds()));
+
+    settingsButton.triggerClick();
+    dispatchFor (200);
+    auto* window = findSettingsWindow();
+    if (window == nullptr)
+        return 1;
+
+    auto& general = window->getContent().getGeneralPage();
+    const auto origin = window->getScreenPosition();
+    std::cout << "settingsTitle " << window->getName() << std::endl;
+    print ("settingsWindow", window->getLocalBounds());
+    print ("studioToggle", general.studioModeToggle.getScreenBounds() - origin);
+    print ("hotkeysToggle", general.hotkeysToggle.getScreenBounds() - origin);
+
+    SettingsWindow::closeAllFor (*processor);
+    processor->editorBeingDeleted (editor.get());
+    editor.reset();
+    processor.reset();
+    dispatchFor (50);
+    return 0;
+}
+} // namespace
+
+int main()
+{
+    prepareXForTests();
+
+    // Nothing this program does may reach the user's own settings.
+    const auto appData = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getNonexistentChildFile ("vorlan-editor-probe", {}, false);
+    appData.createDirectory();
+    UserFolders::setApplicationDataBaseOverride (appData);
+
+    int result = 1;
+    {
+        juce::ScopedJuceInitialiser_GUI juceInit;
+        result = probe();
+    }
+
+    UserFolders::clearApplicationDataBaseOverride();
+    appData.deleteRecursively();
+    if (result != 0)
+        std::cout << "probe FAILED: a control was not found" << std::endl;
+    return result;
+}

@@ -20,9 +20,9 @@
 #    SIGTERM (a desktop session ending) must quit in order and save that new state, which
 #    an offline render confirms.
 # The probe counts every xrun the server reports while it runs; the server's log is scanned
-# from the moment each start has finished (window on screen) until the program has quit.
-# Xruns while the program starts are reported but not failed: JUCE's standalone holder
-# prepares the processor under the audio callback's lock after the JACK device has started.
+# for xruns put down to a client over the whole run, the program's starts included (JUCE's
+# standalone holder prepares the processor under the audio callback's lock after the JACK
+# device has started: the processor's own preparation at construction keeps that short).
 set -u
 app="$1"; probe="$2"; render="$3"; xwindow="$4"; work="$5"; shot="$6"
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run under with-xvfb.sh"; exit 1; }
@@ -81,16 +81,14 @@ cat >"$HOME/.config/Vorlan Audio/VORLAN/midiBindings.json" <<'JSON'
 JSON
 
 start_app() {  # start_app LOG: starts the program and waits for its window
-  local before; before=$(server_xruns)
   "$app" >"$1" 2>&1 &
   app_pid=$!
   pids+=("$app_pid")
   "$xwindow" wait VORLAN 30 || { echo "the window did not appear"; cat "$1"; exit 1; }
-  xrun_mark=$(server_xruns)
-  echo "note: $((xrun_mark - before)) xrun(s) while the program started"
+  check "the server reported no xruns while the program started" "$(server_xruns) == 0"
 }
 check_server_xruns() {  # check_server_xruns WHEN
-  check "the server reported no xruns $1" "$(server_xruns) == $xrun_mark"
+  check "the server reported no xruns $1" "$(server_xruns) == 0"
 }
 wait_exit() {  # wait_exit PID SECONDS: the exit status, or 124 when it is still running
   for _ in $(seq 1 $(($2 * 10))); do

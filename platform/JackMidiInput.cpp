@@ -148,7 +148,10 @@ void JackMidiInput::process (unsigned int numFrames)
     for (uint32_t i = 0; i < count; ++i)
     {
         jack_midi_event_t event {};
-        if (api->midiEventGet (&event, buffer, i) != 0 || event.size == 0)
+        // Channel messages only (notes and controllers are all that learning and the
+        // bindings use): a system-exclusive message would allocate on JACK's thread.
+        if (api->midiEventGet (&event, buffer, i) != 0 || event.size == 0 || event.size > 3
+            || event.buffer[0] < 0x80 || event.buffer[0] >= 0xf0)
             continue;
 
         const auto eventTime = (double) api->framesToTime (c, cycleStart + event.time);

@@ -144,6 +144,8 @@ void CharacterContent::writeCutParameters()
     // Each thumb drives its own filter: the lower one the low cut, the upper one the high cut.
     PlainParameterValue::write (*lowCutParameter, (float) cutRangeSlider.getMinValue());
     PlainParameterValue::write (*highCutParameter, (float) cutRangeSlider.getMaxValue());
+    lastLowCut = PlainParameterValue::read (*lowCutParameter);
+    lastHighCut = PlainParameterValue::read (*highCutParameter);
 }
 
 void CharacterContent::timerCallback()
@@ -169,7 +171,14 @@ void CharacterContent::timerCallback()
     if (cutRangeSlider.isMouseButtonDown())
         return;
 
+    // Only a change of the parameters themselves moves the thumbs. A thumb the user has just
+    // let go of may be ahead of its parameter until the slider's own (asynchronous) change
+    // message arrives: comparing thumb and parameter would drag it back to the old value.
     const auto low = PlainParameterValue::read (*lowCutParameter), high = PlainParameterValue::read (*highCutParameter);
+    if (AudioMath::approximatelyEqual (low, lastLowCut) && AudioMath::approximatelyEqual (high, lastHighCut))
+        return;
+    lastLowCut = low;
+    lastHighCut = high;
     if (AudioMath::approximatelyEqual ((float) cutRangeSlider.getMinValue(), (float) juce::jmin (low, high))
         && AudioMath::approximatelyEqual ((float) cutRangeSlider.getMaxValue(), (float) juce::jmax (low, high)))
         return;

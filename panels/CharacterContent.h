@@ -50,6 +50,7 @@ private:
     juce::Array<juce::Slider*> faders();
     juce::Array<juce::Label*> labels();
 
+    float lastLowCut = -1.0f, lastHighCut = -1.0f; // the cut parameters as the thumbs last followed them
     bool lastVintage = false;
 
     std::atomic<float>* curveValue = nullptr;

@@ -126,12 +126,16 @@ TEST_F (CharacterContentTest, CharacterCutRangeWritesBothParametersAndFollowsThe
     // Drag each thumb inwards: each writes its own filter, and the other keeps its value.
     const auto bounds = window->getLocalArea (&c, c.cutRangeSlider.getBounds()).toFloat();
     const auto thumbX = [&] (double v) { return bounds.getX() + (float) c.cutRangeSlider.getPositionOfValue (v); };
+    // The slider reports thumb moves asynchronously: a refresh that comes first must not pull
+    // the released thumb back to the parameter's old value.
     mouse.click ({ thumbX (0.0), bounds.getCentreY() }, left, { 60.0f, 0.0f });
-    et::dispatchPendingMessages();   // the slider reports thumb moves asynchronously
+    c.timerCallback();
+    et::dispatchPendingMessages();
     EXPECT_GT (et::plainValue (low), 0.2f);
     EXPECT_NEAR (et::plainValue (low), (float) c.cutRangeSlider.getMinValue(), 1.0e-4f);
     EXPECT_EQ (et::plainValue (high), 1.0f);
     mouse.click ({ thumbX (1.0), bounds.getCentreY() }, left, { -50.0f, 0.0f });
+    c.timerCallback();
     et::dispatchPendingMessages();
     EXPECT_LT (et::plainValue (high), 0.85f);
     EXPECT_NEAR (et::plainValue (high), (float) c.cutRangeSlider.getMaxValue(), 1.0e-4f);

@@ -114,17 +114,8 @@ AtmosphereContent::AtmosphereContent (HoverInfoTarget& hoverTarget, juce::AudioP
     addAndMakeVisible (cutRangeSlider);
     setMacroParamIDPair (cutRangeSlider, atmosphereLowCut, atmosphereHighCut);
     enablePercentagePopup (cutRangeSlider);
-    lowCutParam = state.getParameter (atmosphereLowCut);
-    highCutParam = state.getParameter (atmosphereHighCut);
-    {
-        const auto low = PlainParameterValue::read (*lowCutParam), high = PlainParameterValue::read (*highCutParam);
-        cutRangeSlider.setMinAndMaxValues (juce::jmin (low, high), juce::jmax (low, high), juce::dontSendNotification);
-    }
-    cutRangeSlider.onValueChange = [this]
-    {
-        PlainParameterValue::write (*lowCutParam, (float) cutRangeSlider.getMinValue());
-        PlainParameterValue::write (*highCutParam, (float) cutRangeSlider.getMaxValue());
-    };
+    cutRange = std::make_unique<CutRangeBinding> (cutRangeSlider, *state.getParameter (atmosphereLowCut),
+                                                  *state.getParameter (atmosphereHighCut));
 
     styleSmallLabel (lowCutLabel, "Low Cut", juce::Justification::centredLeft);
     styleSmallLabel (highCutLabel, "High Cut", juce::Justification::centredRight);
@@ -191,19 +182,7 @@ void AtmosphereContent::timerCallback()
     if (rate != rateBox.getSelectedIndex())
         rateBox.setSelectedIndex (rate, false);
 
-    // While the user holds a thumb, the slider is the source of the values.
-    if (! cutRangeSlider.isMouseButtonDown())
-    {
-        const auto a = PlainParameterValue::read (*lowCutParam), b = PlainParameterValue::read (*highCutParam);
-        // A host may set the low cut above the high cut: the thumbs show the range, never crossed.
-        const auto low = juce::jlimit (0.0f, 1.0f, juce::jmin (a, b));
-        const auto high = juce::jlimit (0.0f, 1.0f, juce::jmax (a, b));
-        if (! sameValue (cutRangeSlider.getMinValue(), low) || ! sameValue (cutRangeSlider.getMaxValue(), high))
-        {
-            cutRangeSlider.setMinAndMaxValues (low, high, juce::dontSendNotification);
-            cutRangeSlider.repaint();
-        }
-    }
+    cutRange->follow();
 
     const auto level = [this] (size_t i) { return levels[i] != nullptr ? levels[i]() : (i % 3 == 1 ? 0.0f : -100.0f); };
     reverbMeters.setLevels (level (0), level (1), level (2));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panels/CutRangeBinding.h"
 #include "editor/DragValueBox.h"
 #include "editor/HoverInfoAttachment.h"
 #include "editor/RightClickSafe.h"
@@ -67,8 +68,7 @@ private:
     void updateDuckingLabel (juce::Label&, const juce::Slider&);
 
     juce::RangedAudioParameter* decayParam = nullptr;
-    juce::RangedAudioParameter* lowCutParam = nullptr;
-    juce::RangedAudioParameter* highCutParam = nullptr;
+    std::unique_ptr<CutRangeBinding> cutRange;
     juce::RangedAudioParameter* rateParam = nullptr;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;

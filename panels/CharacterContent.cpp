@@ -68,13 +68,12 @@ CharacterContent::CharacterContent (HoverInfoTarget& hoverTarget, juce::AudioPro
     addAndMakeVisible (cutRangeSlider);
     setMacroParamIDPair (cutRangeSlider, ID::characterLowCut, ID::characterHighCut);
     enablePercentagePopup (cutRangeSlider);
-    lowCutParameter = apvts.getParameter (ID::characterLowCut);
-    highCutParameter = apvts.getParameter (ID::characterHighCut);
-    jassert (lowCutParameter != nullptr && highCutParameter != nullptr);
-    cutRangeSlider.setMinAndMaxValues (juce::jmin (PlainParameterValue::read (*lowCutParameter), PlainParameterValue::read (*highCutParameter)),
-                                       juce::jmax (PlainParameterValue::read (*lowCutParameter), PlainParameterValue::read (*highCutParameter)),
-                                       juce::dontSendNotification);
-    cutRangeSlider.onValueChange = [this] { writeCutParameters(); };
+    {
+        auto* low = apvts.getParameter (ID::characterLowCut);
+        auto* high = apvts.getParameter (ID::characterHighCut);
+        jassert (low != nullptr && high != nullptr);
+        cutRange = std::make_unique<CutRangeBinding> (cutRangeSlider, *low, *high);
+    }
     hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (cutRangeSlider, hoverTarget,
                                                                  "Low/High cut -- filters everything outside this range"));
     cutRangeReset = RangeSliderRightClickReset::create (cutRangeSlider, 0.0, 1.0);
@@ -139,15 +138,6 @@ void CharacterContent::applyThemeColours()
     }
 }
 
-void CharacterContent::writeCutParameters()
-{
-    // Each thumb drives its own filter: the lower one the low cut, the upper one the high cut.
-    PlainParameterValue::write (*lowCutParameter, (float) cutRangeSlider.getMinValue());
-    PlainParameterValue::write (*highCutParameter, (float) cutRangeSlider.getMaxValue());
-    lastLowCut = PlainParameterValue::read (*lowCutParameter);
-    lastHighCut = PlainParameterValue::read (*highCutParameter);
-}
-
 void CharacterContent::timerCallback()
 {
     CharacterEqCurve::State s;
@@ -167,25 +157,7 @@ void CharacterContent::timerCallback()
         repaint (modernLabel.getBounds().getUnion (vintageLabel.getBounds()).expanded (6));
     }
 
-    // A thumb under the mouse stays where the user holds it; outside changes follow after.
-    if (cutRangeSlider.isMouseButtonDown())
-        return;
-
-    // Only a change of the parameters themselves moves the thumbs. A thumb the user has just
-    // let go of may be ahead of its parameter until the slider's own (asynchronous) change
-    // message arrives: comparing thumb and parameter would drag it back to the old value.
-    const auto low = PlainParameterValue::read (*lowCutParameter), high = PlainParameterValue::read (*highCutParameter);
-    if (AudioMath::approximatelyEqual (low, lastLowCut) && AudioMath::approximatelyEqual (high, lastHighCut))
-        return;
-    lastLowCut = low;
-    lastHighCut = high;
-    if (AudioMath::approximatelyEqual ((float) cutRangeSlider.getMinValue(), (float) juce::jmin (low, high))
-        && AudioMath::approximatelyEqual ((float) cutRangeSlider.getMaxValue(), (float) juce::jmax (low, high)))
-        return;
-    const auto range = cutRangeSlider.getRange();
-    cutRangeSlider.setMinAndMaxValues (range.clipValue (juce::jmin (low, high)), range.clipValue (juce::jmax (low, high)),
-                                       juce::dontSendNotification);
-    cutRangeSlider.repaint();
+    cutRange->follow();
 }
 
 void CharacterContent::changeListenerCallback (juce::ChangeBroadcaster*)

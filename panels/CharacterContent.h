@@ -5,6 +5,7 @@
 #include "editor/HoverInfoTarget.h"
 #include "editor/RightClickSafe.h"
 #include "panels/CharacterEqCurve.h"
+#include "panels/CutRangeBinding.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
@@ -45,12 +46,10 @@ public:
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    void writeCutParameters();
     void applyThemeColours();
     juce::Array<juce::Slider*> faders();
     juce::Array<juce::Label*> labels();
 
-    float lastLowCut = -1.0f, lastHighCut = -1.0f; // the cut parameters as the thumbs last followed them
     bool lastVintage = false;
 
     std::atomic<float>* curveValue = nullptr;
@@ -62,8 +61,7 @@ private:
     std::atomic<float>* lowCutValue = nullptr;
     std::atomic<float>* highCutValue = nullptr;
 
-    juce::RangedAudioParameter* lowCutParameter = nullptr;
-    juce::RangedAudioParameter* highCutParameter = nullptr;
+    std::unique_ptr<CutRangeBinding> cutRange;
 
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> switchAttachment;

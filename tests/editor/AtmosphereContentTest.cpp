@@ -222,6 +222,20 @@ TEST_F (AtmospherePanelTest, BoxesAndCutRangeWriteTheirParameters)
     et::sendMouse (window, lowerThumb + juce::Point<float> (60.0f, 0.0f), {}, time);
     panel->timerCallback();
     EXPECT_NEAR (slider.getMinValue(), 0.05, 1.0e-6);
+
+    // A quick drag let go of before the slider's change message arrives: a refresh in between
+    // keeps the thumb where the user left it, and the parameter follows when the message does.
+    const auto from = juce::Point<float> ((float) slider.getX() + slider.getPositionOfValue (slider.getMinValue()), y);
+    et::sendMouse (window, from, {}, time);
+    et::sendMouse (window, from, juce::ModifierKeys::leftButtonModifier, time);
+    et::sendMouse (window, from + juce::Point<float> (40.0f, 0.0f), juce::ModifierKeys::leftButtonModifier, time);
+    et::sendMouse (window, from + juce::Point<float> (40.0f, 0.0f), {}, time);
+    const auto released = slider.getMinValue();
+    EXPECT_GT (released, 0.1);
+    panel->timerCallback();
+    EXPECT_EQ (slider.getMinValue(), released);
+    et::dispatchPendingMessages();
+    EXPECT_NEAR (plain (atmosphereLowCut), released, 1.0e-6);
 }
 
 TEST_F (AtmospherePanelTest, RightClickResetsAndNeverMovesTheControl)

@@ -52,6 +52,14 @@ check() {  # check DESCRIPTION CONDITION(awk expression)
 }
 value() { sed -n "s/^$1=//p" "$2" | head -n 1; }
 abs() { awk -v x="$1" 'BEGIN { print (x < 0 ? -x : x) }'; }
+check_near() {  # check_near DESCRIPTION ACTUAL EXPECTED TOLERANCE (dB)
+  check "$1 ($2 vs $3 dB)" "$(abs "$(awk -v a="$2" -v b="$3" 'BEGIN { print a - b }')") < $4"
+}
+check_render_matches() {  # check_render_matches PROBE_OUTPUT RENDER_OUTPUT WHAT: live level after the change vs offline
+  for ch in 1 2; do
+    check_near "$3 on channel $ch" "$(value "level_after_$ch" "$1")" "$(value "level_$ch" "$2")" "$tolerance"
+  done
+}
 
 jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r "$rate" -p "$period" >"$work/jackd.log" 2>&1 &
 pids+=($!)
@@ -126,14 +134,10 @@ check "the probe saw no xruns on the first run" "$(value xruns "$work/probe1.txt
 for ch in 1 2; do
   before=$(value "level_before_$ch" "$work/probe1.txt"); after=$(value "level_after_$ch" "$work/probe1.txt")
   check "the voice comes out on channel $ch ($before dB)" "$before > -60"
-  check "CC 7 = 0 lowers channel $ch by 12 dB ($before -> $after dB)" "$(abs "$(awk -v a="$before" -v b="$after" 'BEGIN { print a - b - 12 }')") < $step_tolerance"
+  check_near "CC 7 = 0 lowers channel $ch by 12 dB" "$after" "$(awk -v a="$before" 'BEGIN { print a - 12 }')" "$step_tolerance"
 done
 render_saved "$work/render1.txt" || exit 1
-for ch in 1 2; do
-  live=$(value "level_after_$ch" "$work/probe1.txt"); offline=$(value "level_$ch" "$work/render1.txt")
-  check "channel $ch through JACK matches the saved state rendered offline ($live vs $offline dB)" \
-        "$(abs "$(awk -v a="$live" -v b="$offline" 'BEGIN { print a - b }')") < $tolerance"
-done
+check_render_matches "$work/probe1.txt" "$work/render1.txt" "the sound through JACK matches the saved state rendered offline"
 
 echo "== second start: the saved state comes back"
 cp "$HOME/.config/VORLAN.settings" "$work/settings-after-first-run.xml"
@@ -141,24 +145,17 @@ start_app "$work/app2.log"
 run_probe "$work/probe2.txt" 1:7:32 || { echo "probe failed"; cat "$work/app2.log"; exit 1; }
 check "the probe saw no xruns on the second run" "$(value xruns "$work/probe2.txt") == 0"
 for ch in 1 2; do
-  restored=$(value "level_before_$ch" "$work/probe2.txt"); saved=$(value "level_after_$ch" "$work/probe1.txt")
-  check "channel $ch starts at the level it had when it quit ($restored vs $saved dB)" \
-        "$(abs "$(awk -v a="$restored" -v b="$saved" 'BEGIN { print a - b }')") < $tolerance"
-  after=$(value "level_after_$ch" "$work/probe2.txt")
+  restored=$(value "level_before_$ch" "$work/probe2.txt")
+  check_near "channel $ch starts at the level it had when it quit" "$restored" "$(value "level_after_$ch" "$work/probe1.txt")" "$tolerance"
   expected=$(awk -v a="$restored" 'BEGIN { print a + 24 * 32 / 127 }')   # -12 dB -> -12 + 24 * 32/127 dB
-  check "CC 7 = 32 moves channel $ch to -5.95 dB output gain ($after vs $expected dB)" \
-        "$(abs "$(awk -v a="$after" -v b="$expected" 'BEGIN { print a - b }')") < $step_tolerance"
+  check_near "CC 7 = 32 moves channel $ch to -5.95 dB output gain" "$(value "level_after_$ch" "$work/probe2.txt")" "$expected" "$step_tolerance"
 done
 kill -TERM "$app_pid"
 wait_exit "$app_pid" 20; status=$?
 check "SIGTERM quits the program cleanly (status $status)" "$status == 0"
 check_server_xruns "while the program ran and quit the second time"
 render_saved "$work/render2.txt" || exit 1
-for ch in 1 2; do
-  live=$(value "level_after_$ch" "$work/probe2.txt"); offline=$(value "level_$ch" "$work/render2.txt")
-  check "SIGTERM saved the state the program last played on channel $ch ($live vs $offline dB)" \
-        "$(abs "$(awk -v a="$live" -v b="$offline" 'BEGIN { print a - b }')") < $tolerance"
-done
+check_render_matches "$work/probe2.txt" "$work/render2.txt" "SIGTERM saved the state the program last played"
 
 grep "JackTimedDriver::Process XRun" "$work/jackd.log" | sed 's/^/note: server timer late: /'
 for log in "$work/app1.log" "$work/app2.log"; do

@@ -6,6 +6,13 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <xmmintrin.h>
+ #define VORLAN_SOUNDBOARD_SSE 1
+#else
+ #define VORLAN_SOUNDBOARD_SSE 0
+#endif
+
 namespace
 {
 /** A sample of a channel, 0 outside the file, or wrapped around it when looping. */
@@ -28,6 +35,30 @@ inline float hermite (float xm1, float x0, float x1, float x2, float t) noexcept
     const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
     return ((c3 * t + c2) * t + c1) * t + x0;
 }
+
+/** The cubic at a file position, reading the taps directly inside the file and through
+    sampleAt near its ends. */
+inline float interpolate (const float* data, int length, int index, float t, bool looping) noexcept
+{
+    if (index >= 1 && index <= length - 3)
+        return hermite (data[index - 1], data[index], data[index + 1], data[index + 2], t);
+    return hermite (sampleAt (data, length, (juce::int64) index - 1, looping), sampleAt (data, length, index, looping),
+                    sampleAt (data, length, (juce::int64) index + 1, looping),
+                    sampleAt (data, length, (juce::int64) index + 2, looping), t);
+}
+
+#if VORLAN_SOUNDBOARD_SSE
+/** hermite() for four positions at once: the same operations in the same order, so each
+    lane equals the scalar result bit for bit. */
+inline __m128 hermite4 (__m128 xm1, __m128 x0, __m128 x1, __m128 x2, __m128 t) noexcept
+{
+    const auto mul = [] (float a, __m128 b) { return _mm_mul_ps (_mm_set1_ps (a), b); };
+    const __m128 c1 = mul (0.5f, _mm_sub_ps (x1, xm1));
+    const __m128 c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (xm1, mul (2.5f, x0)), mul (2.0f, x1)), mul (0.5f, x2));
+    const __m128 c3 = _mm_add_ps (mul (0.5f, _mm_sub_ps (x2, xm1)), mul (1.5f, _mm_sub_ps (x0, x1)));
+    return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), x0);
+}
+#endif
 
 float clampGainDb (float gainDb)
 {
@@ -109,30 +140,85 @@ bool SoundboardEngine::Voice::hasReachedEnd() const
     return getPositionSeconds() >= length - 0.01;
 }
 
-void SoundboardEngine::Voice::render (juce::AudioBuffer<float>& out, int numSamples, int numChannels, double hostRate,
-                                      bool looping, float gain)
+void SoundboardEngine::Voice::Scratch::resize (int blockSize)
 {
-    const juce::ScopedLock sl (renderLock);
-    if (! playing.load() || audio == nullptr || hostRate <= 0.0 || numSamples <= 0)
-        return;
+    index.assign ((size_t) blockSize, 0);
+    fraction.assign ((size_t) blockSize, 0.0f);
+    gains.assign ((size_t) blockSize, 0.0f);
+}
 
-    numChannels = juce::jmin (numChannels, out.getNumChannels(), 2);
-    const auto& source = audio->samples;
-    const juce::int64 length = source.getNumSamples();
-    const int sourceChannels = source.getNumChannels();
-    const double step = audio->sampleRate / hostRate;
+namespace
+{
+/** How many read positions from p on can be written in closed form as p + k * stepTaken
+    (stepTaken = fl(p + step) - p), giving exactly the values that adding step one sample at a
+    time would give, with every position before the last one below limit.
 
-    const float* in[2] {};
-    float* dst[2] {};
-    for (int ch = 0; ch < numChannels; ++ch)
+    Within one binade [2^e, 2^(e+1)) every double is a multiple of its spacing u, so each
+    rounded sum p + step moves by the same amount, step rounded to a multiple of u, unless
+    step lies exactly halfway between two multiples (then the even neighbour wins and the
+    amount alternates). While the sums stay inside the binade, k * stepTaken and p + k * stepTaken
+    are multiples of u below 2^(e+1) and therefore exact. 0 when p is not positive, when the
+    step rounds on a tie, or when the next sum already leaves the binade. */
+int closedFormRun (double p, double step, double limit, int maxCount, double& stepTaken) noexcept
+{
+    if (! (p > 0.0) || maxCount <= 0)
+        return 0;
+
+    const int e = std::ilogb (p);
+    const double binadeEnd = std::ldexp (1.0, e + 1);
+    const double spacing = std::ldexp (1.0, e - 52);
+    stepTaken = (p + step) - p;
+    if (std::abs (step - stepTaken) == 0.5 * spacing)
+        return 0;
+
+    // An estimate one short of the bound, so that every product below stays exact, then
+    // trimmed with exact tests.
+    const double room = std::min (binadeEnd - step, limit) - p;
+    int count = maxCount;
+    if (stepTaken > 0.0)
     {
-        in[ch] = source.getReadPointer (juce::jmin (ch, sourceChannels - 1));
-        dst[ch] = out.getWritePointer (ch);
+        const double estimate = std::floor (room / stepTaken) - 1.0;
+        if (! (estimate >= 1.0))
+            return 0;
+        count = (int) std::min ((double) maxCount, estimate);
     }
 
+    while (count > 0)
+    {
+        // The position of the last sample of the run, and the sum that leads past it.
+        const double last = p + (double) (count - 1) * stepTaken;
+        if (last < limit && last + step < binadeEnd)
+            break;
+        --count;
+    }
+    return count;
+}
+
+} // namespace
+
+void SoundboardEngine::Voice::mixInto (float* const* dest, int numChannels, int numSamples, double hostRate,
+                                       bool looping, float gain, Scratch& scratch)
+{
+    const juce::ScopedLock sl (renderLock);
+    if (! playing.load() || audio == nullptr || hostRate <= 0.0 || numSamples <= 0 || numChannels <= 0)
+        return;
+
+    numSamples = juce::jmin (numSamples, (int) scratch.index.size());
+    numChannels = juce::jmin (numChannels, 2);
+    const auto& source = audio->samples;
+    const int length = source.getNumSamples();
+    const int sourceChannels = source.getNumChannels();
+    const double step = audio->sampleRate / hostRate;
+    int* const index = scratch.index.data();
+    float* const fraction = scratch.fraction.data();
+
+    // Pass 1: the read position of every output sample. The position advances by step per
+    // sample in double precision; long stretches are written in closed form (bit-identical
+    // to adding step sample by sample), the rest one sample at a time.
     double p = position.load();
     bool ended = false;
-    for (int i = 0; i < numSamples; ++i)
+    int rendered = numSamples;
+    for (int i = 0; i < numSamples;)
     {
         if (p >= (double) length)
         {
@@ -143,18 +229,33 @@ void SoundboardEngine::Voice::render (juce::AudioBuffer<float>& out, int numSamp
             else
             {
                 ended = true;
-                for (int ch = 0; ch < numChannels; ++ch)
-                    juce::FloatVectorOperations::clear (dst[ch] + i, numSamples - i);
+                rendered = i;
                 break;
             }
         }
 
-        const auto index = (juce::int64) p;
-        const auto t = (float) (p - (double) index);
-        for (int ch = 0; ch < numChannels; ++ch)
-            dst[ch][i] = hermite (sampleAt (in[ch], length, index - 1, looping), sampleAt (in[ch], length, index, looping),
-                                  sampleAt (in[ch], length, index + 1, looping), sampleAt (in[ch], length, index + 2, looping), t);
-        p += step;
+        double stepTaken = 0.0;
+        const int run = closedFormRun (p, step, (double) length, numSamples - i, stepTaken);
+        if (run > 0)
+        {
+            for (int k = 0; k < run; ++k)
+            {
+                const double pk = p + (double) k * stepTaken;
+                const int whole = (int) pk;
+                index[i + k] = whole;
+                fraction[i + k] = (float) (pk - (double) whole);
+            }
+            p += (double) run * stepTaken;
+            i += run;
+        }
+        else
+        {
+            const int whole = (int) p;
+            index[i] = whole;
+            fraction[i] = (float) (p - (double) whole);
+            p += step;
+            ++i;
+        }
     }
 
     // A file that ends exactly at the block's end stops now, not one silent block later,
@@ -172,9 +273,67 @@ void SoundboardEngine::Voice::render (juce::AudioBuffer<float>& out, int numSamp
         position.store (p);
     }
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        out.applyGainRamp (ch, 0, numSamples, lastGain, gain);
+    // The gain of each sample: constant, or a ramp over the whole block from the previous
+    // gain, accumulated sample by sample.
+    const bool ramping = lastGain != gain;
+    float* const gains = scratch.gains.data();
+    if (ramping)
+    {
+        const float increment = (gain - lastGain) / (float) numSamples;
+        float g = lastGain;
+        for (int i = 0; i < rendered; ++i)
+        {
+            gains[i] = g;
+            g += increment;
+        }
+    }
     lastGain = gain;
+
+    // Pass 2: the cubic from the four taps around each position, weighted and added. Where
+    // all four taps of four outputs lie inside the file, the taps are read as one vector per
+    // output and transposed, so the four cubics are computed side by side with the same
+    // operations in the same order; near the ends of the file each output reads its taps
+    // through sampleAt (silence, or wrapped when looping).
+    const int lastInterior = length - 3;
+    const auto isInterior = [lastInterior] (int j) noexcept { return j >= 1 && j <= lastInterior; };
+    const float* in[2] {};
+    for (int ch = 0; ch < numChannels; ++ch)
+        in[ch] = source.getReadPointer (juce::jmin (ch, sourceChannels - 1));
+
+    const auto mixOne = [&] (int k) noexcept
+    {
+        const float g = ramping ? gains[k] : gain;
+        for (int ch = 0; ch < numChannels; ++ch)
+            dest[ch][k] += interpolate (in[ch], length, index[k], fraction[k], looping) * g;
+    };
+
+    int k = 0;
+#if VORLAN_SOUNDBOARD_SSE
+    for (; k + 4 <= rendered; k += 4)
+    {
+        const int j0 = index[k], j1 = index[k + 1], j2 = index[k + 2], j3 = index[k + 3];
+        if (! (isInterior (j0) && isInterior (j1) && isInterior (j2) && isInterior (j3)))
+        {
+            for (int q = k; q < k + 4; ++q)
+                mixOne (q);
+            continue;
+        }
+
+        const __m128 t = _mm_loadu_ps (fraction + k);
+        const __m128 g = ramping ? _mm_loadu_ps (gains + k) : _mm_set1_ps (gain);
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const float* x = in[ch] - 1;
+            __m128 xm1 = _mm_loadu_ps (x + j0), x0 = _mm_loadu_ps (x + j1);
+            __m128 x1 = _mm_loadu_ps (x + j2), x2 = _mm_loadu_ps (x + j3);
+            _MM_TRANSPOSE4_PS (xm1, x0, x1, x2);
+            float* out = dest[ch] + k;
+            _mm_storeu_ps (out, _mm_add_ps (_mm_loadu_ps (out), _mm_mul_ps (hermite4 (xm1, x0, x1, x2, t), g)));
+        }
+    }
+#endif
+    for (; k < rendered; ++k)
+        mixOne (k);
 }
 
 //==============================================================================
@@ -195,7 +354,6 @@ SoundboardEngine::~SoundboardEngine()
     releaseResources();
     for (auto& pad : pads)
         pad.reset();
-    mixBuffer.setSize (0, 0);
     formatManager.clearFormats();
 }
 
@@ -213,8 +371,8 @@ SoundboardEngine::Pad* SoundboardEngine::getPad (int index) const noexcept
 void SoundboardEngine::prepareToPlay (double newSampleRate, int newBlockSize)
 {
     sampleRate = newSampleRate;
-    blockSize = juce::jmax (1, newBlockSize);
-    mixBuffer.setSize (2, blockSize, false, false, true);
+    preparedBlockSize = juce::jmax (1, newBlockSize);
+    scratch.resize (preparedBlockSize);
 }
 
 void SoundboardEngine::releaseResources()
@@ -225,8 +383,8 @@ void SoundboardEngine::releaseResources()
 
 void SoundboardEngine::mixInto (juce::AudioBuffer<float>& buffer)
 {
-    const int n = juce::jmin (mixBuffer.getNumSamples(), buffer.getNumSamples());
-    const int channels = juce::jmin (mixBuffer.getNumChannels(), buffer.getNumChannels());
+    const int n = juce::jmin (preparedBlockSize, buffer.getNumSamples());
+    const int channels = juce::jmin (2, buffer.getNumChannels());
     if (n <= 0 || channels <= 0)
         return;
 
@@ -242,11 +400,7 @@ void SoundboardEngine::mixInto (juce::AudioBuffer<float>& buffer)
             if (! voice.isPlaying())
                 continue;
 
-            for (int ch = 0; ch < channels; ++ch)
-                juce::FloatVectorOperations::clear (mixBuffer.getWritePointer (ch), n);
-            voice.render (mixBuffer, n, channels, sampleRate, looping, gain);
-            for (int ch = 0; ch < channels; ++ch)
-                juce::FloatVectorOperations::add (buffer.getWritePointer (ch), mixBuffer.getReadPointer (ch), n);
+            voice.mixInto (buffer.getArrayOfWritePointers(), channels, n, sampleRate, looping, gain, scratch);
         }
 
         // One waiting trigger starts once voice 0 is found stopped; it sounds from the next block.

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 /** How a pad answers a trigger; stored as "mode" in "soundboard.json". */
 namespace PadPlayMode
@@ -131,11 +132,21 @@ public:
         double getPositionSeconds() const;
         double getLengthSeconds() const;
 
-        /** Renders numSamples into the first channels of out from sample 0, ramping from
-            the previous gain to gain (audio thread). Leaves the playing state when a
-            non-looping file has been played to its end. */
-        void render (juce::AudioBuffer<float>& out, int numSamples, int numChannels, double hostRate,
-                     bool looping, float gain);
+        /** Per-block working memory of the mixing path, sized by prepareToPlay and shared
+            by all voices (they render one after another on the audio thread). */
+        struct Scratch
+        {
+            std::vector<int> index;      // integer part of each output sample's file position
+            std::vector<float> fraction; // its fractional part
+            std::vector<float> gains;    // the gain ramp of a block in which the gain changed
+            void resize (int blockSize);
+        };
+
+        /** Adds numSamples of the voice to dest[0 .. numChannels-1] (at most two channels),
+            ramping from the previous gain to gain (audio thread). Leaves the playing state
+            when a non-looping file has been played to its end. */
+        void mixInto (float* const* dest, int numChannels, int numSamples, double hostRate, bool looping, float gain,
+                      Scratch& scratch);
 
         int triggerOrder = 0; // guarded by the pad lock
 
@@ -174,8 +185,8 @@ private:
     juce::AudioFormatManager formatManager;
     std::array<std::unique_ptr<Pad>, numPads> pads;
     double sampleRate = 44100.0;
-    int blockSize = 512;
-    juce::AudioBuffer<float> mixBuffer;
+    int preparedBlockSize = 0;
+    Voice::Scratch scratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundboardEngine)
 };

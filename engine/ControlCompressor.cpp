@@ -103,6 +103,9 @@ void ControlCompressor::prepare (double newSampleRate)
     updateCurve();
     slowFollower.envelopeDb = midFollower.envelopeDb = fastFollower.envelopeDb = -100.0f;
     reductionDb = 0.0f;
+    gainReductionDb = 0.0f;
+    gainReductionFactor = 1.0f;
+    updateSettings (juce::jlimit (0.0f, 100.0f, macro.getCurrentValue()));
 }
 
 void ControlCompressor::setCurve (int index)
@@ -136,7 +139,6 @@ void ControlCompressor::setColour (float amount)
 float ControlCompressor::reductionFor (float envelopeDb) const
 {
     const float d = envelopeDb - thresholdDb;
-    const float slope = 1.0f - 1.0f / ratio;
     if (2.0f * d < -kneeDb)
         return 0.0f;
     if (2.0f * std::abs (d) <= kneeDb)
@@ -147,27 +149,46 @@ float ControlCompressor::reductionFor (float envelopeDb) const
     return slope * d;
 }
 
-float ControlCompressor::colourSample (float x, float a) const
+void ControlCompressor::updateSettings (float m)
+{
+    const auto settings = mapMacro (m, curve);
+    thresholdDb = settings.thresholdDb;
+    ratio = settings.ratio;
+    kneeDb = settings.kneeDb;
+    makeupGain = settings.makeupGain;
+    slope = 1.0f - 1.0f / ratio;
+    settingsMacro = m;
+    settingsCurve = curve;
+}
+
+void ControlCompressor::updateColour (float a)
 {
     const auto& c = colourRows[curve];
-    const float drive = 1.0f + 2.5f * a * c.drive * c.driveScale;
-    const float e = x + 0.2f * a * c.bend * x * std::abs (x);
-    const float g = std::tanh (e * drive) / std::tanh (drive);
-    const float h = e / (1.0f + 0.5f * std::abs (e) * drive);
+    colourDrive = 1.0f + 2.5f * a * c.drive * c.driveScale;
+    colourBend = 0.2f * a * c.bend;
+    colourTanhDrive = std::tanh (colourDrive);
+    colourLift = 1.0f + 0.05f * a * c.lift;
+    colourStrength = a;
+    colourCurve = curve;
+}
+
+float ControlCompressor::colourSample (float x) const
+{
+    const auto& c = colourRows[curve];
+    const float a = colourStrength;
+    const float e = x + colourBend * x * std::abs (x);
+    const float g = std::tanh (e * colourDrive) / colourTanhDrive;
+    const float h = e / (1.0f + 0.5f * std::abs (e) * colourDrive);
     const float s = g + (h - g) * c.clipperMix;
-    return x + a * (s * (1.0f + 0.05f * a * c.lift) - x);
+    return x + a * (s * colourLift - x);
 }
 
 void ControlCompressor::processSample (float& left, float& right)
 {
     const float rawMacro = macro.getNextValue();
     const float m = juce::jlimit (0.0f, 100.0f, rawMacro);
-
-    const auto settings = mapMacro (m, curve);
-    thresholdDb = settings.thresholdDb;
-    ratio = settings.ratio;
-    kneeDb = settings.kneeDb;
-    makeupGain = settings.makeupGain;
+    if (! (m == settingsMacro && curve == settingsCurve))
+        updateSettings (m);
 
     const float levelDb = AudioMath::levelToDb (std::max (std::abs (left), std::abs (right)));
     const float rSlow = reductionFor (slowFollower.process (levelDb));
@@ -182,7 +203,13 @@ void ControlCompressor::processSample (float& left, float& right)
     const float c = target > reductionDb ? gainAttackCoefficient : gainReleaseCoefficient;
     reductionDb = target + (reductionDb - target) * c;
 
-    const float gain = AudioMath::gainFactorFromDb (-reductionDb) * makeupGain;
+    // The reduction often rests (at 0 dB below the threshold): the factor is kept until it moves.
+    if (! (reductionDb == gainReductionDb))
+    {
+        gainReductionFactor = AudioMath::gainFactorFromDb (-reductionDb);
+        gainReductionDb = reductionDb;
+    }
+    const float gain = gainReductionFactor * makeupGain;
     left *= gain;
     right *= gain;
 
@@ -192,7 +219,9 @@ void ControlCompressor::processSample (float& left, float& right)
     const float a = n * std::sqrt (n);
     if (a > 0.0001f)
     {
-        left = colourSample (left, a);
-        right = colourSample (right, a);
+        if (! (a == colourStrength && curve == colourCurve))
+            updateColour (a);
+        left = colourSample (left);
+        right = colourSample (right);
     }
 }

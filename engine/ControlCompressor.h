@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <limits>
+
 /** One-knob voice compressor. Three decibel-domain level followers (slow, mid, fast) feed a
     soft-knee gain computer; the curve type sets their time constants, weights and limits.
     A saturating colour stage, scaled by the macro amount, follows. It runs per sample
@@ -45,8 +47,10 @@ private:
     };
 
     void updateCurve();
+    void updateSettings (float clampedMacro);
+    void updateColour (float strength);
     float reductionFor (float envelopeDb) const;
-    float colourSample (float x, float strength) const;
+    float colourSample (float x) const;
 
     double sampleRate = 44100.0;
     int curve = 0;
@@ -59,4 +63,15 @@ private:
     float gainAttackCoefficient = 0.0f;
     float gainReleaseCoefficient = 0.0f;
     float reductionDb = 0.0f;
+
+    // Values that only change with the macro, the curve or the colour strength, computed
+    // when those change rather than per sample (each with the expression the per-sample
+    // code would use, so the results are the same).
+    float slope = 0.0f;                                          // 1 - 1 / ratio
+    float settingsMacro = std::numeric_limits<float>::quiet_NaN(); // the macro value the settings are for
+    int settingsCurve = -1;
+    float colourStrength = std::numeric_limits<float>::quiet_NaN();
+    int colourCurve = -1;
+    float colourDrive = 1.0f, colourBend = 0.0f, colourTanhDrive = 1.0f, colourLift = 1.0f;
+    float gainReductionDb = 0.0f, gainReductionFactor = 1.0f;    // the last 10^(-reduction/20)
 };

@@ -11,6 +11,8 @@ void NoiseGate::prepare (double newSampleRate)
     releaseCoefficient = AudioMath::onePoleCoefficient (0.15f, (float) sampleRate);
     envelopeDb = -100.0f;
     gainDb = 0.0f;
+    factorGainDb = 0.0f;
+    gainFactor = 1.0f;
 }
 
 void NoiseGate::setAmount (float amount)
@@ -18,6 +20,7 @@ void NoiseGate::setAmount (float amount)
     const float a = juce::jlimit (0.0f, 100.0f, amount) / 100.0f;
     thresholdDb = 40.0f * a - 70.0f;
     ratio = 9.0f * a + 1.0f;
+    slope = 1.0f - 1.0f / ratio;
 }
 
 void NoiseGate::processSample (float& left, float& right)
@@ -28,12 +31,16 @@ void NoiseGate::processSample (float& left, float& right)
     envelopeDb = levelDb + (envelopeDb - levelDb) * envCoefficient;
 
     // Below the threshold every dB under it costs (1 - 1/ratio) dB; a ratio of 1 costs nothing.
-    const float targetDb = envelopeDb < thresholdDb ? (1.0f - 1.0f / ratio) * (envelopeDb - thresholdDb) : 0.0f;
+    const float targetDb = envelopeDb < thresholdDb ? slope * (envelopeDb - thresholdDb) : 0.0f;
 
     const float gainCoefficient = targetDb < gainDb ? attackCoefficient : releaseCoefficient;
     gainDb = targetDb + (gainDb - targetDb) * gainCoefficient;
 
-    const float gain = AudioMath::gainFactorFromDb (gainDb);
-    left *= gain;
-    right *= gain;
+    if (! (gainDb == factorGainDb))
+    {
+        gainFactor = AudioMath::gainFactorFromDb (gainDb);
+        factorGainDb = gainDb;
+    }
+    left *= gainFactor;
+    right *= gainFactor;
 }

@@ -22,8 +22,11 @@ private:
     double sampleRate = 44100.0;
     float thresholdDb = -70.0f;
     float ratio = 1.0f;
+    float slope = 0.0f; // 1 - 1/ratio: dB of gain lost per dB below the threshold
     float attackCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
     float envelopeDb = -100.0f;
     float gainDb = 0.0f;
+    // The last gain factor and the gain it is for: an open gate rests at 0 dB for long stretches.
+    float factorGainDb = 0.0f, gainFactor = 1.0f;
 };

@@ -1,5 +1,6 @@
 #include "engine/VoicePitchShifter.h"
 #include "engine/AudioMath.h"
+#include "engine/TailCorrelation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,7 @@ void VoicePitchShifter::prepare (double newSampleRate)
     resizeZeroed (dryRight, drySize);
     // Search positions o-u .. o+u, each reading a tail's length onwards.
     resizeZeroed (searchWindow, 2 * maxOverlap + 1 + tailCapacity);
+    searchDots.assign ((size_t) (2 * maxOverlap + 1), 0.0);
 
     prepared = true;
     reset();
@@ -201,19 +203,18 @@ bool VoicePitchShifter::renderGrain()
             searchWindow[(size_t) k] = analysisAt (analysisLeft, first + k);
 
         const float* x = searchWindow.data();
-        const float* t = tailLeft.data();
 
         double energy = 0.0;
         for (int k = 0; k < tailLength; ++k)
             energy += (double) x[k] * (double) x[k];
 
+        TailCorrelation::correlate (x, tailLeft.data(), tailLength, positions, searchDots.data());
+
         double bestScore = -1.0e18;
         int bestOffset = 0;
         for (int p = 0; p < positions; ++p)
         {
-            double dot = 0.0;
-            for (int k = 0; k < tailLength; ++k)
-                dot += (double) x[p + k] * (double) t[k];
+            const double dot = searchDots[(size_t) p];
 
             // The running energy may drift a hair below zero through rounding.
             const double score = dot / (std::sqrt (tailEnergy * std::max (0.0, energy)) + 1.0e-9);

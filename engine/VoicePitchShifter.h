@@ -92,6 +92,8 @@ private:
     /** The left analysis samples of one grain search laid out contiguously, so the
         correlation loops run without ring arithmetic. */
     std::vector<float> searchWindow;
+    /** The correlation of the tail with each searched position. */
+    std::vector<double> searchDots;
 
     bool prepared = false;
 };

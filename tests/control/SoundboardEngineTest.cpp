@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -669,6 +670,146 @@ TEST_F (SoundboardFixture, TwelvePadsOfEightVoicesPlayWithoutFileReadsOrAllocati
     for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
         EXPECT_TRUE (engine.isPadPlaying (pad));
     EXPECT_TRUE (vt::allFinite (buffer));
+}
+
+//==============================================================================
+/** The voice playback written the plain way, one sample at a time: the read position
+    advances by fileRate / hostRate in double precision, a four-point cubic Hermite reads
+    around it (silence outside the file, or wrapped when looping), the block is weighted by
+    a gain ramp from the previous pad gain to the current one, accumulated sample by sample,
+    and added to the output. */
+struct PlainVoice
+{
+    const juce::AudioBuffer<float>& audio;
+    double step;
+    bool looping;
+    float lastGain;
+    double position = 0.0;
+    bool playing = true;
+
+    float tap (int ch, juce::int64 i) const
+    {
+        const auto* d = audio.getReadPointer (juce::jmin (ch, audio.getNumChannels() - 1));
+        const juce::int64 length = audio.getNumSamples();
+        if (i >= 0 && i < length)
+            return d[i];
+        if (! looping)
+            return 0.0f;
+        i %= length;
+        return d[i < 0 ? i + length : i];
+    }
+
+    void addTo (juce::AudioBuffer<float>& out, int n, float gain)
+    {
+        if (! playing)
+            return;
+        const auto length = (double) audio.getNumSamples();
+        const float increment = (gain - lastGain) / (float) n;
+        float g = lastGain;
+        for (int i = 0; i < n; ++i, g += increment)
+        {
+            if (position >= length)
+            {
+                if (! looping)
+                {
+                    playing = false;
+                    break;
+                }
+                position = std::fmod (position, length);
+            }
+            const auto index = (juce::int64) position;
+            const auto t = (float) (position - (double) index);
+            for (int ch = 0; ch < out.getNumChannels(); ++ch)
+            {
+                const float xm1 = tap (ch, index - 1), x0 = tap (ch, index), x1 = tap (ch, index + 1), x2 = tap (ch, index + 2);
+                const float c1 = 0.5f * (x1 - xm1);
+                const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+                const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
+                const float v = ((c3 * t + c2) * t + c1) * t + x0;
+                out.getWritePointer (ch)[i] += v * (gain == lastGain ? gain : g);
+            }
+            position += step;
+        }
+        if (! looping && position >= length)
+            playing = false;
+        lastGain = gain;
+    }
+};
+
+// Playback at any rate ratio, looped or run to its end, with gain ramps and blocks of
+// changing length, adds exactly what the plain per-sample playback gives: bit for bit, also
+// across the stretches the engine computes in bulk and the taps near the ends of the file.
+TEST_F (SoundboardFixture, VoicesPlayBitIdenticalToPlainPerSamplePlayback)
+{
+    struct Case
+    {
+        double fileRate, hostRate;
+        int channels, length;
+        bool looping;
+    };
+    const Case cases[] = {
+        { 44100.0, 48000.0, 2, 150000, false }, // positions cross several powers of two
+        { 44100.0, 48000.0, 1, 3001, true },
+        { 22050.0, 48000.0, 2, 777, true },
+        { 96000.0, 48000.0, 2, 70001, false },
+        { 48000.0, 48000.0, 1, 5000, true },
+        { 37000.0, 44100.0, 2, 20000, true },
+        { 48000.0, 44100.0, 2, 9000, false },
+        { 8000.0, 192000.0, 1, 300, true },    // a tiny step
+        { 48000.0, 48000.0, 2, 2, true },      // shorter than the four taps
+        { 48000.0, 48000.0, 1, 3, false },
+    };
+
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> sampleValue (-0.9f, 0.9f);
+    const float gainsDb[] = { 0.0f, -7.5f, 3.0f, 12.0f };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.fileRate) + " Hz file at " + juce::String (c.hostRate) + " Hz, "
+                      + juce::String (c.length) + " samples" + (c.looping ? ", looping" : ""));
+        juce::AudioBuffer<float> audio (c.channels, c.length);
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < c.length; ++i)
+                audio.setSample (ch, i, sampleValue (rng));
+        juce::WavAudioFormat wav;
+        const auto file = writeAudio (dir.getChildFile ("voice.wav"), wav, audio, c.fileRate, 32);
+
+        constexpr int maxBlock = 256;
+        SoundboardEngine engine;
+        engine.prepareToPlay (c.hostRate, maxBlock);
+        engine.clearPad (0); // the previous case's stored gain would otherwise come back
+        ASSERT_TRUE (engine.loadFileIntoPad (0, file));
+        engine.setPadPlayMode (0, c.looping ? PadPlayMode::loop : PadPlayMode::oneShot);
+        engine.triggerPad (0);
+        PlainVoice plain { audio, c.fileRate / c.hostRate, c.looping, 1.0f };
+
+        const int blocks = (int) (1.2 * c.length * c.hostRate / c.fileRate) / 200 + 4; // past the end
+        for (int block = 0; block < blocks; ++block)
+        {
+            if (block % 7 == 2)
+                engine.setPadGainDb (0, gainsDb[(size_t) (block / 7) % std::size (gainsDb)]);
+            const float gain = std::pow (10.0f, engine.getPadGainDb (0) / 20.0f);
+
+            const int n = block % 5 == 4 ? 1 + (int) (rng() % maxBlock) : maxBlock;
+            juce::AudioBuffer<float> mixed (2, n), expected (2, n);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    mixed.setSample (ch, i, 0.25f * (float) ((i + ch) % 3)); // the pads are added to what is there
+            expected.makeCopyOf (mixed);
+
+            engine.mixInto (mixed);
+            plain.addTo (expected, n, gain);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (mixed.getSample (ch, i), expected.getSample (ch, i))
+                        << "block " << block << ", channel " << ch << ", sample " << i;
+            ASSERT_EQ (engine.isPadPlaying (0), plain.playing) << "block " << block;
+        }
+        if (! c.looping)
+            EXPECT_FALSE (plain.playing) << "the case should play the file to its end";
+    }
 }
 
 // Loads, clears and option changes on one thread while another mixes and triggers pads.

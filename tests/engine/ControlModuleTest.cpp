@@ -6,6 +6,7 @@
 #include "engine/AiDenoiser.h"
 #include "engine/ControlCompressor.h"
 #include "engine/DeEsser.h"
+#include "engine/NoiseGate.h"
 #include "engine/ParameterIDs.h"
 
 #include <gtest/gtest.h>
@@ -523,6 +524,94 @@ TEST_F (ControlModuleTest, ColourZeroLeavesTheCompressedVoiceLinear)
 
     EXPECT_LT (bendOf (0.0f), 1.0e-5f);
     EXPECT_GT (bendOf (100.0f), 1.0e-3f);
+}
+
+// The gate and the compressor keep what depends only on their settings from one sample to
+// the next. A change of curve, macro, colour or gate amount in mid-stream must take full
+// effect: after the change and a few seconds of a steady tone, the pair sounds exactly like
+// a pair that had those settings from the start.
+TEST (ControlDynamicsTest, SettingsChangedMidStreamSettleLikeSettingsFromTheStart)
+{
+    struct Settings
+    {
+        float gateAmount;
+        int curve;
+        float macro, colour;
+    };
+    struct Case
+    {
+        const char* what;
+        float toneDb;
+        Settings before, after;
+    };
+    const Case cases[] = {
+        { "curve", -10.0f, { 0.0f, 0, 80.0f, 100.0f }, { 0.0f, 4, 80.0f, 100.0f } },
+        { "curve, colour off", -10.0f, { 0.0f, 6, 50.0f, 0.0f }, { 0.0f, 1, 50.0f, 0.0f } },
+        { "macro", -10.0f, { 0.0f, 2, 30.0f, 60.0f }, { 0.0f, 2, 90.0f, 60.0f } },
+        { "macro to zero", -10.0f, { 0.0f, 3, 80.0f, 60.0f }, { 0.0f, 3, 0.0f, 60.0f } },
+        { "colour", -6.0f, { 0.0f, 5, 70.0f, 20.0f }, { 0.0f, 5, 70.0f, 100.0f } },
+        { "gate closes", -45.0f, { 20.0f, 0, 40.0f, 50.0f }, { 90.0f, 0, 40.0f, 50.0f } },
+        { "gate opens", -45.0f, { 90.0f, 2, 40.0f, 50.0f }, { 10.0f, 2, 40.0f, 50.0f } },
+    };
+
+    constexpr double rate = 96000.0; // the dynamics run at twice the host rate
+    const int changeAt = (int) rate, settle = (int) (4 * rate), compared = 2000;
+    const auto tone = [&] (float db, int i) {
+        return std::pow (10.0f, db / 20.0f) * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate);
+    };
+
+    struct Pair
+    {
+        NoiseGate gate;
+        ControlCompressor compressor;
+        explicit Pair (const Settings& s)
+        {
+            gate.prepare (rate);
+            compressor.prepare (rate);
+            apply (s);
+        }
+        void apply (const Settings& s)
+        {
+            gate.setAmount (s.gateAmount);
+            compressor.setCurve (s.curve);
+            compressor.setMacro (s.macro);
+            compressor.setColour (s.colour);
+        }
+        float process (float x)
+        {
+            float left = x, right = -0.5f * x;
+            gate.processSample (left, right);
+            compressor.processSample (left, right);
+            return left;
+        }
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Pair changed (c.before), fresh (c.after);
+        for (int i = 0; i < changeAt; ++i)
+            changed.process (tone (c.toneDb, i));
+        changed.apply (c.after);
+
+        float worst = 0.0f, peak = 0.0f, unchangedPeak = 0.0f;
+        Pair unchanged (c.before);
+        for (int i = changeAt; i < changeAt + settle; ++i)
+        {
+            const float x = tone (c.toneDb, i);
+            const float a = changed.process (x), b = fresh.process (x), u = unchanged.process (x);
+            if (i >= changeAt + settle - compared)
+            {
+                worst = std::max (worst, std::abs (a - b));
+                peak = std::max (peak, std::abs (b));
+                unchangedPeak = std::max (unchangedPeak, std::abs (u));
+            }
+        }
+        ASSERT_GT (peak, 0.0f);
+        EXPECT_LT (worst, 1.0e-3f * peak);
+        // The case really changes the sound, so a change that did not take effect would show.
+        EXPECT_GT (std::abs (unchangedPeak - peak), 1.0e-2f * peak);
+    }
 }
 
 //==============================================================================

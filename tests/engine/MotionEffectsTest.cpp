@@ -4,11 +4,15 @@
 #include "engine/ModulatedDelay.h"
 #include "engine/MultiVoiceDetune.h"
 #include "engine/Phaser.h"
+#include "engine/TailCorrelation.h"
 #include "engine/VoicePitchShifter.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <functional>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -146,6 +150,33 @@ TEST (VoicePitchShifter, ResumesWhereItStoppedWhenTheRatioReturnsToOne)
 }
 
 //==============================================================================
+// The grain search sums eight candidate positions side by side; each sum must still be the
+// one the plain loop gives, bit for bit, whatever the number of positions (full groups of
+// eight and the rest) and the tail length, or the search could pick another grain.
+TEST (TailCorrelation, EqualsThePlainSumAtEveryPosition)
+{
+    std::mt19937 rng (9);
+    std::uniform_real_distribution<float> value (-1.0f, 1.0f);
+    for (const auto [positions, tailLength] : { std::pair { 1, 1 }, { 7, 5 }, { 8, 1 }, { 9, 240 }, { 481, 240 }, { 23, 97 } })
+    {
+        std::vector<float> window ((size_t) (positions + tailLength - 1)), tail ((size_t) tailLength);
+        for (auto& v : window)
+            v = value (rng);
+        for (auto& v : tail)
+            v = value (rng);
+
+        std::vector<double> dots ((size_t) positions);
+        TailCorrelation::correlate (window.data(), tail.data(), tailLength, positions, dots.data());
+        for (int p = 0; p < positions; ++p)
+        {
+            double plain = 0.0;
+            for (int k = 0; k < tailLength; ++k)
+                plain += (double) window[(size_t) (p + k)] * (double) tail[(size_t) k];
+            ASSERT_EQ (dots[(size_t) p], plain) << positions << " positions, tail " << tailLength << ", position " << p;
+        }
+    }
+}
+
 TEST (MultiVoiceDetune, LongBlocksMatchShortBlocks)
 {
     // The work buffers hold 8192 samples; a longer host block is split, not overrun.

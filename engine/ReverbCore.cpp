@@ -144,8 +144,6 @@ float ReverbCore::Allpass::process (float input)
 //==============================================================================
 ReverbCore::ReverbCore()
 {
-    // The shelves hold a second-order design from the start, so a later gain change only
-    // overwrites coefficients and never allocates.
     updateShelves();
     for (auto* f : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
         f->reset();

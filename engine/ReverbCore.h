@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/BiquadFilter.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <vector>
@@ -108,7 +109,7 @@ public:
 private:
     std::array<Comb, numCombs> combsLeft, combsRight;
     std::array<Allpass, numAllpasses> allpassesLeft, allpassesRight;
-    juce::dsp::IIR::Filter<float> lowShelfLeft, lowShelfRight, highShelfLeft, highShelfRight;
+    BiquadFilter lowShelfLeft, lowShelfRight, highShelfLeft, highShelfRight;
     float lowShelfGainDb = 0.0f;
     float highShelfGainDb = 0.0f;
     double sampleRate = 44100.0;

@@ -16,17 +16,16 @@
 class ReverbCore
 {
 public:
-    /** One damped feedback comb whose read position wanders by +-3 samples. */
+    /** One damped feedback comb whose read position wanders by +-3 samples. The sine LFO
+        that moves it belongs to the reverb: a left comb and its right partner share one. */
     class Comb
     {
     public:
         void setSize (int n);
         void clear();
-        float process (float input);
-        /** Zeroes the delay line and the damping state; the LFO and positions run on. */
+        /** Zeroes the delay line and the damping state; the position runs on. */
         void silence();
-        /** Moves the LFO and the write position on by n samples, as n calls of process on
-            a silent line would. */
+        /** Moves the write position on by n samples, as n silent samples would. */
         void skip (int n);
 
         int getDelaySamples() const noexcept { return delaySamples; }
@@ -35,14 +34,13 @@ public:
         float feedback = 0.5f;
         float damp = 0.5f;
         float undamp = 0.5f;
-        float lfoIncrement = 0.0f;
 
     private:
+        friend class ReverbCore;
         std::vector<float> buffer;
         int writePos = 0;
         int delaySamples = 1;
         float filterStore = 0.0f;
-        float lfoPhase = 0.0f;
     };
 
     /** One allpass with a fixed feedback of 0.5. */
@@ -51,7 +49,8 @@ public:
     public:
         void setSize (int n);
         void clear();
-        float process (float input);
+        /** Runs n samples through in place. */
+        void process (float* data, int n) noexcept;
         void skip (int n);
 
         int getLength() const noexcept { return (int) buffer.size(); }
@@ -108,6 +107,8 @@ public:
 
 private:
     std::array<Comb, numCombs> combsLeft, combsRight;
+    // One LFO per comb pair: both banks' combs i read at the same offset.
+    std::array<float, numCombs> lfoPhases {}, lfoIncrements {};
     std::array<Allpass, numAllpasses> allpassesLeft, allpassesRight;
     BiquadFilter lowShelfLeft, lowShelfRight, highShelfLeft, highShelfRight;
     float lowShelfGainDb = 0.0f;
@@ -126,4 +127,7 @@ private:
     void enterIdle();
     void clearAllpassesAndShelves();
     void skipIdle (int numSamples);
+    /** The combs run one pair at a time over stretches of up to maxChunk samples. */
+    static constexpr int maxChunk = 256;
+    void processChunk (float* left, float* right, int numSamples, float& loudestComb) noexcept;
 };

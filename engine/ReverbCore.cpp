@@ -1,34 +1,19 @@
 #include "engine/ReverbCore.h"
 #include "engine/AudioMath.h"
 #include "engine/FilterDesign.h"
+#include "engine/ReverbLfo.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float twoPi = 6.2831855f;
 constexpr float inputScale = 0.015f;
 constexpr float allpassFeedback = 0.5f;
 constexpr float modulationDepthSamples = 3.0f;
 constexpr float shelfQ = 0.707f;
 // Shelf gains far outside any musical use would make the design degenerate.
 constexpr float shelfGainLimitDb = 48.0f;
-
-/** sin(x) for x in [0, 2 pi] (the LFO phase range), within a few 1e-8 of std::sin: far
-    below the rounding of the read position it modulates, at a fraction of the cost. */
-inline float lfoSine (float x) noexcept
-{
-    constexpr float pi = 3.14159265f, halfPi = 1.57079633f;
-    // sin(x) = sin(pi - x): fold into [-pi/2, pi/2] (written as selects, so that a loop
-    // over several LFOs can vectorise).
-    const float y0 = pi - x;
-    const float y = y0 > halfPi ? pi - y0 : (y0 < -halfPi ? -pi - y0 : y0);
-    const float y2 = y * y;
-    // Taylor series to the 11th power: error below 6e-8 on [-pi/2, pi/2].
-    return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f
-                  + y2 * (1.0f / 362880.0f + y2 * (-1.0f / 39916800.0f))))));
-}
 
 int scaledLength (int tuning, double scale)
 {
@@ -239,14 +224,7 @@ void ReverbCore::enterIdle()
 void ReverbCore::skipIdle (int numSamples)
 {
     // The same float steps as processing takes, so the LFOs are where they would have been.
-    auto phases = lfoPhases;
-    for (int s = 0; s < numSamples; ++s)
-        for (size_t i = 0; i < (size_t) numCombs; ++i)
-        {
-            const auto phase = phases[i] + lfoIncrements[i];
-            phases[i] = phase > twoPi ? phase - twoPi : phase;
-        }
-    lfoPhases = phases;
+    ReverbLfo::skip (lfoPhases.data(), lfoIncrements.data(), numSamples);
 
     for (auto* bank : { &combsLeft, &combsRight })
         for (auto& comb : *bank)
@@ -298,7 +276,7 @@ void ReverbCore::processChunk (float* left, float* right, int n, float& loudestC
 {
     jassert (n <= maxChunk);
     float input[maxChunk], sumL[maxChunk], sumR[maxChunk];
-    float modulation[numCombs][maxChunk];
+    float modulation[maxChunk * numCombs];
 
     // Read the whole stretch first: a mono buffer is its own right channel.
     for (int s = 0; s < n; ++s)
@@ -309,16 +287,7 @@ void ReverbCore::processChunk (float* left, float* right, int n, float& loudestC
     }
 
     // Every pair's read offset for the stretch, all LFOs side by side.
-    auto phases = lfoPhases;
-    for (int s = 0; s < n; ++s)
-        for (size_t i = 0; i < (size_t) numCombs; ++i)
-        {
-            auto phase = phases[i] + lfoIncrements[i];
-            phase = phase > twoPi ? phase - twoPi : phase;
-            phases[i] = phase;
-            modulation[i][s] = modulationDepthSamples * lfoSine (phase);
-        }
-    lfoPhases = phases;
+    ReverbLfo::run (lfoPhases.data(), lfoIncrements.data(), modulationDepthSamples, modulation, n);
 
     float loudest = loudestComb;
     for (size_t i = 0; i < (size_t) numCombs; ++i)
@@ -332,11 +301,12 @@ void ReverbCore::processChunk (float* left, float* right, int n, float& loudestC
                                  combL.filterStore, combL.feedback, combL.damp, combL.undamp };
         CombPairRunner::Line r { combR.buffer.data(), (int) combR.buffer.size(), combR.writePos, combR.delaySamples,
                                  combR.filterStore, combR.feedback, combR.damp, combR.undamp };
-        const auto* mod = modulation[i];
+        const auto* mod = modulation + i;
         for (int s = 0; s < n; ++s)
         {
-            const auto outL = l.next (input[s], mod[s]);
-            const auto outR = r.next (input[s], mod[s]);
+            const auto offset = mod[s * numCombs];
+            const auto outL = l.next (input[s], offset);
+            const auto outR = r.next (input[s], offset);
             loudest = std::max (loudest, std::max (std::abs (outL), std::abs (outR)));
             sumL[s] += outL;
             sumR[s] += outR;

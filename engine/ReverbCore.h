@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BiquadFilter.h"
+#include "engine/ReverbLfo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -60,7 +61,7 @@ public:
         int pos = 0;
     };
 
-    static constexpr int numCombs = 8;
+    static constexpr int numCombs = ReverbLfo::count;
     static constexpr int numAllpasses = 4;
     /** Tunings in samples at 44.1 kHz; the right channel adds stereoSpread to each. */
     static constexpr std::array<int, numCombs> combTunings { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };

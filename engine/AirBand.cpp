@@ -10,9 +10,6 @@ AirBand::Voicing AirBand::getVoicing (bool vintageOn)
 }
 
 AirBand::AirBand()
-    : highPassCoefficients (FilterDesign::makeCoefficients (FilterDesign::highPass (sampleRate, voicing.frequencyHz, 0.707f))),
-      highPassLeft (highPassCoefficients),
-      highPassRight (highPassCoefficients)
 {
     updateVoicing();
 }
@@ -46,7 +43,9 @@ void AirBand::setVintage (bool on)
 
 void AirBand::updateVoicing()
 {
-    FilterDesign::assign (*highPassCoefficients, FilterDesign::highPass (sampleRate, voicing.frequencyHz, 0.707f));
+    const auto highPass = FilterDesign::highPass (sampleRate, voicing.frequencyHz, 0.707f);
+    FilterDesign::assign (highPassLeft, highPass);
+    FilterDesign::assign (highPassRight, highPass);
     attackCoefficient = AudioMath::onePoleCoefficient (voicing.attackMs * 0.001f, (float) sampleRate);
     releaseCoefficient = AudioMath::onePoleCoefficient (voicing.releaseMs * 0.001f, (float) sampleRate);
 }
@@ -60,11 +59,13 @@ void AirBand::process (juce::AudioBuffer<float>& buffer)
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     const auto slope = 1.0f - 1.0f / voicing.ratio;
+    // Local copies keep the filter states in registers (the buffer could alias members).
+    auto highPassL = highPassLeft, highPassR = highPassRight;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto hL = highPassLeft.processSample (left[i]);
-        const auto hR = right != nullptr ? highPassRight.processSample (right[i]) : hL;
+        const auto hL = highPassL.processSample (left[i]);
+        const auto hR = right != nullptr ? highPassR.processSample (right[i]) : hL;
 
         const auto levelDb = AudioMath::levelToDb (juce::jmax (std::abs (hL), std::abs (hR)));
         const auto envelopeCoefficient = levelDb > envelopeDb ? attackCoefficient : releaseCoefficient;
@@ -79,4 +80,6 @@ void AirBand::process (juce::AudioBuffer<float>& buffer)
         if (right != nullptr)
             right[i] += g * hR;
     }
+    highPassLeft = highPassL;
+    highPassRight = highPassR;
 }

@@ -44,8 +44,7 @@ private:
     bool vintage = false;
     Voicing voicing = getVoicing (false);
 
-    juce::dsp::IIR::Coefficients<float>::Ptr highPassCoefficients;
-    juce::dsp::IIR::Filter<float> highPassLeft, highPassRight;
+    BiquadFilter highPassLeft, highPassRight;
 
     float envelopeDb = -100.0f;
     float reductionDb = 0.0f;

@@ -21,14 +21,15 @@ bool storeIfChanged (float& stored, float value)
 
 CharacterEq::CharacterEq()
 {
-    // All allocation happens here: coefficient objects sized for a biquad and filters whose
-    // state is sized for second order. Later designs are copied in place.
+    // All allocation happens here: coefficient objects sized for a biquad. Later designs
+    // are copied in place.
     for (auto band : bandOrder)
     {
         const auto index = (size_t) band;
-        coefficients[index] = FilterDesign::makeCoefficients (designCharacterEqBand (band, settings, sampleRate));
+        const auto design = designCharacterEqBand (band, settings, sampleRate);
+        coefficients[index] = FilterDesign::makeCoefficients (design);
         for (auto& channel : filters)
-            channel[index] = juce::dsp::IIR::Filter<float> (coefficients[index]);
+            FilterDesign::assign (channel[index], design);
     }
     saturation = getCharacterEqCurveShape (settings.curve).saturation;
 }
@@ -46,7 +47,10 @@ void CharacterEq::prepare (double newSampleRate)
 
 void CharacterEq::updateBand (CharacterEqBand band)
 {
-    FilterDesign::assign (*coefficients[(size_t) band], designCharacterEqBand (band, settings, sampleRate));
+    const auto design = designCharacterEqBand (band, settings, sampleRate);
+    FilterDesign::assign (*coefficients[(size_t) band], design);
+    for (auto& channel : filters)
+        FilterDesign::assign (channel[(size_t) band], design);
 }
 
 bool CharacterEq::setCurve (int index)
@@ -110,7 +114,8 @@ void CharacterEq::process (juce::AudioBuffer<float>& buffer)
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        auto& f = filters[(size_t) ch];
+        // A local copy keeps the filter states in registers (the buffer could alias them).
+        auto f = filters[(size_t) ch];
         auto* data = buffer.getWritePointer (ch);
 
         for (int i = 0; i < numSamples; ++i)
@@ -126,6 +131,7 @@ void CharacterEq::process (juce::AudioBuffer<float>& buffer)
 
             data[i] = y;
         }
+        filters[(size_t) ch] = f;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BiquadFilter.h"
 #include "engine/CharacterEqCurves.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -46,9 +47,10 @@ private:
     CharacterEqSettings settings;
     float saturation = 0.0f;
 
-    // One coefficient set per band, shared by the left and right filter of that band.
+    // One coefficient set per band (for the response), copied into the left and right
+    // filter of that band.
     std::array<juce::dsp::IIR::Coefficients<float>::Ptr, numBands> coefficients;
-    std::array<std::array<juce::dsp::IIR::Filter<float>, numBands>, 2> filters;
+    std::array<std::array<BiquadFilter, numBands>, 2> filters;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CharacterEq)
 };

@@ -6,7 +6,6 @@
 
 CutFilterPair::CutFilterPair()
 {
-    // Hold second-order designs from the start so later updates never allocate.
     updateLowCut();
     updateHighCut();
     reset();
@@ -71,16 +70,29 @@ void CutFilterPair::process (juce::AudioBuffer<float>& buffer, int numSamples)
     if (buffer.getNumChannels() == 0 || numSamples <= 0)
         return;
 
+    // Local copies keep the filter states in registers through the loop (the buffer could
+    // otherwise alias them); both channels run in one loop so their chains overlap.
+    auto hpL = highPassLeft, lpL = lowPassLeft;
     auto* left = buffer.getWritePointer (0);
-    for (int i = 0; i < numSamples; ++i)
-        left[i] = lowPassLeft.processSample (highPassLeft.processSample (left[i]));
-
     if (buffer.getNumChannels() > 1)
     {
+        auto hpR = highPassRight, lpR = lowPassRight;
         auto* right = buffer.getWritePointer (1);
         for (int i = 0; i < numSamples; ++i)
-            right[i] = lowPassRight.processSample (highPassRight.processSample (right[i]));
+        {
+            left[i] = lpL.processSample (hpL.processSample (left[i]));
+            right[i] = lpR.processSample (hpR.processSample (right[i]));
+        }
+        highPassRight = hpR;
+        lowPassRight = lpR;
     }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+            left[i] = lpL.processSample (hpL.processSample (left[i]));
+    }
+    highPassLeft = hpL;
+    lowPassLeft = lpL;
 }
 
 void CutFilterPair::reset()

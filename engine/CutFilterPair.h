@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/BiquadFilter.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 /** A second-order Butterworth high-pass (low cut) and low-pass (high cut) per channel,
     the cutoffs given as 0..1 knob positions mapped exponentially to 20 Hz..20 kHz. */
@@ -34,7 +35,7 @@ public:
 
 private:
     double sampleRate = 44100.0;
-    juce::dsp::IIR::Filter<float> highPassLeft, highPassRight, lowPassLeft, lowPassRight;
+    BiquadFilter highPassLeft, highPassRight, lowPassLeft, lowPassRight;
     float lowCutHz = 20.0f;
     float highCutHz = 20000.0f;
 };

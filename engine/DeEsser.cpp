@@ -6,10 +6,9 @@
 
 DeEsser::DeEsser()
 {
-    // Every filter starts as a second-order pass-through, so the coefficient storage has
-    // its final size before the audio thread assigns new values.
+    // Every filter starts as a pass-through until prepare designs it.
     for (auto* f : { &detectorFilter, &cutFilterLeft, &cutFilterRight, &listenFilterLeft, &listenFilterRight })
-        *f->coefficients = std::array<float, 6> { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+        FilterDesign::assign (*f, std::array<float, 6> { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
 }
 
 void DeEsser::prepare (double newSampleRate)
@@ -46,10 +45,10 @@ float DeEsser::designFrequency() const
 void DeEsser::updateDetectorAndListen()
 {
     const float f = designFrequency();
-    *detectorFilter.coefficients = Coefficients::makeBandPass (sampleRate, f, 2.0f);
+    FilterDesign::assign (detectorFilter, Coefficients::makeBandPass (sampleRate, f, 2.0f));
     const auto listenBand = Coefficients::makeBandPass (sampleRate, f, 4.0f);
-    *listenFilterLeft.coefficients = listenBand;
-    *listenFilterRight.coefficients = listenBand;
+    FilterDesign::assign (listenFilterLeft, listenBand);
+    FilterDesign::assign (listenFilterRight, listenBand);
 }
 
 void DeEsser::updateCut()
@@ -60,8 +59,8 @@ void DeEsser::updateCut()
                          ? Coefficients::makePeakFilter (sampleRate, designFrequency(), 2.0f,
                                                          AudioMath::gainFactorFromDb (-reductionDb))
                          : std::array<float, 6> { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
-    *cutFilterLeft.coefficients = cut;
-    *cutFilterRight.coefficients = cut;
+    FilterDesign::assign (cutFilterLeft, cut);
+    FilterDesign::assign (cutFilterRight, cut);
 }
 
 void DeEsser::process (juce::AudioBuffer<float>& buffer, int numSamples)

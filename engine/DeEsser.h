@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BiquadFilter.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -28,7 +30,7 @@ public:
     float getReductionDb() const noexcept { return reductionDb; }
 
 private:
-    using Filter = juce::dsp::IIR::Filter<float>;
+    using Filter = BiquadFilter;
     using Coefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
     float designFrequency() const;

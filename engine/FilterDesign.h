@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BiquadFilter.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -83,5 +85,11 @@ inline void assign (juce::dsp::IIR::Coefficients<float>& target, const Biquad& v
 inline void assign (juce::dsp::IIR::Filter<float>& filter, const Biquad& values)
 {
     *filter.coefficients = values;
+}
+
+/** Gives an inlined biquad a new design (no allocation; the state is kept). */
+inline void assign (BiquadFilter& filter, const Biquad& values) noexcept
+{
+    filter.setCoefficients (values);
 }
 } // namespace FilterDesign

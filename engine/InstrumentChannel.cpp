@@ -162,9 +162,7 @@ void InstrumentChannel::process (juce::AudioBuffer<float>& voice, juce::AudioBuf
             {
                 if (! band.active)
                     continue;
-                auto& filter = c == 0 ? band.filterLeft : band.filterRight;
-                for (int s = 0; s < numSamples; ++s)
-                    x[s] = filter.processSample (x[s]);
+                (c == 0 ? band.filterLeft : band.filterRight).process (x, numSamples);
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BiquadFilter.h"
 #include "engine/InstrumentPreamp.h"
 #include "engine/InstrumentReverb.h"
 #include "engine/SendDucker.h"
@@ -24,7 +25,7 @@ public:
     /** One band of the channel's EQ; its frequency, Q and shape come from the profile. */
     struct EqBand
     {
-        juce::dsp::IIR::Filter<float> filterLeft, filterRight;
+        BiquadFilter filterLeft, filterRight;
         float frequencyHz = 1000.0f;
         float q = 0.7f;
         int type = 0;

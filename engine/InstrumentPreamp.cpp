@@ -102,9 +102,10 @@ void InstrumentPreamp::process (juce::AudioBuffer<float>& buffer, int numSamples
 
     for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
     {
-        auto& bass = ch == 0 ? bassLeft : bassRight;
-        auto& mid = ch == 0 ? midLeft : midRight;
-        auto& treble = ch == 0 ? trebleLeft : trebleRight;
+        // Local copies keep the filter states in registers (the buffer could alias members).
+        auto bass = ch == 0 ? bassLeft : bassRight;
+        auto mid = ch == 0 ? midLeft : midRight;
+        auto treble = ch == 0 ? trebleLeft : trebleRight;
         auto* x = buffer.getWritePointer (ch);
 
         for (int i = 0; i < numSamples; ++i)
@@ -113,5 +114,8 @@ void InstrumentPreamp::process (juce::AudioBuffer<float>& buffer, int numSamples
             v = treble.processSample (mid.processSample (bass.processSample (v)));
             x[i] = v * levelGain;
         }
+        (ch == 0 ? bassLeft : bassRight) = bass;
+        (ch == 0 ? midLeft : midRight) = mid;
+        (ch == 0 ? trebleLeft : trebleRight) = treble;
     }
 }

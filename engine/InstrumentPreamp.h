@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BiquadFilter.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -52,5 +54,5 @@ private:
     float drivePercent = 0.0f;
     float bassDb = 0.0f, midDb = 0.0f, trebleDb = 0.0f;
     float levelGain = 1.0f;
-    juce::dsp::IIR::Filter<float> bassLeft, bassRight, midLeft, midRight, trebleLeft, trebleRight;
+    BiquadFilter bassLeft, bassRight, midLeft, midRight, trebleLeft, trebleRight;
 };

@@ -147,7 +147,7 @@ float InstrumentReverb::SwellEnvelope::next (float peakLevel)
 //==============================================================================
 InstrumentReverb::InstrumentReverb()
 {
-    // Second-order designs from the start: later updates only overwrite coefficient values.
+    // Designs for the default rate until prepare gives the real one.
     for (auto* f : { &highPassLeft, &highPassRight })
         FilterDesign::assign (*f, Design::makeHighPass (sampleRate, 20.0f));
     for (auto* f : { &lowPassLeft, &lowPassRight })
@@ -315,13 +315,9 @@ void InstrumentReverb::process (juce::AudioBuffer<float>& buffer, int numSamples
         for (int c = 0; c < h; ++c)
         {
             auto* x = buffer.getWritePointer (c);
-            auto& hp = c == 0 ? highPassLeft : highPassRight;
-            auto& lp = c == 0 ? lowPassLeft : lowPassRight;
-            for (int s = 0; s < numSamples; ++s)
-                x[s] = hp.processSample (x[s]);
+            (c == 0 ? highPassLeft : highPassRight).process (x, numSamples);
             if (algorithm != shimmer)
-                for (int s = 0; s < numSamples; ++s)
-                    x[s] = lp.processSample (x[s]);
+                (c == 0 ? lowPassLeft : lowPassRight).process (x, numSamples);
         }
     }
 

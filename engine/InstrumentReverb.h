@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BiquadFilter.h"
 #include "engine/ReverbCore.h"
 #include "engine/VoicePitchShifter.h"
 
@@ -116,7 +117,7 @@ private:
     juce::AudioBuffer<float> cloudBuffer;
     VoicePitchShifter shimmerShifter;
     juce::AudioBuffer<float> shimmerBuffer;
-    juce::dsp::IIR::Filter<float> highPassLeft, highPassRight, lowPassLeft, lowPassRight;
+    BiquadFilter highPassLeft, highPassRight, lowPassLeft, lowPassRight;
 
     DriftDelay drift;
     float driftDepthSamples = 0.0f;

@@ -10,7 +10,7 @@ namespace
 using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
 
 /** Copies a coefficient set into both channels' filters of one slot, without allocating. */
-void assign (std::array<juce::dsp::IIR::Filter<float>, 10>& filters, int slot, const std::array<float, 6>& values)
+void assign (std::array<BiquadFilter, 10>& filters, int slot, const std::array<float, 6>& values)
 {
     FilterDesign::assign (filters[(size_t) slot], values);
     FilterDesign::assign (filters[(size_t) slot + 1], values);
@@ -19,12 +19,11 @@ void assign (std::array<juce::dsp::IIR::Filter<float>, 10>& filters, int slot, c
 
 LoFiVoice::LoFiVoice()
 {
-    // Every filter starts as a flat second-order section, so its state already has the
-    // size a biquad needs and processing never resizes it.
+    // Every filter starts as a flat section until a design is given.
     const std::array<float, 6> flat { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
     for (auto& f : filters)
     {
-        *f.coefficients = flat;
+        FilterDesign::assign (f, flat);
         f.reset();
     }
 }
@@ -106,11 +105,12 @@ void LoFiVoice::updateFilters() noexcept
 
 void LoFiVoice::processChannel (float* data, int numSamples, int channel) noexcept
 {
-    auto& hp1 = filters[(size_t) (highPass1 + channel)];
-    auto& hp2 = filters[(size_t) (highPass2 + channel)];
-    auto& lp1 = filters[(size_t) (lowPass1 + channel)];
-    auto& lp2 = filters[(size_t) (lowPass2 + channel)];
-    auto& pk = filters[(size_t) (peak + channel)];
+    // Local copies keep the filter states in registers (the buffer could alias members).
+    auto hp1 = filters[(size_t) (highPass1 + channel)];
+    auto hp2 = filters[(size_t) (highPass2 + channel)];
+    auto lp1 = filters[(size_t) (lowPass1 + channel)];
+    auto lp2 = filters[(size_t) (lowPass2 + channel)];
+    auto pk = filters[(size_t) (peak + channel)];
 
     const bool useShaper = shaperDrive > 0.0f;
     const float shaperNorm = useShaper ? std::tanh (shaperDrive) : 1.0f;
@@ -130,6 +130,12 @@ void LoFiVoice::processChannel (float* data, int numSamples, int channel) noexce
             y = std::tanh (shaperDrive * y) / shaperNorm;
         data[i] = dry * x + mix * y;
     }
+
+    filters[(size_t) (highPass1 + channel)] = hp1;
+    filters[(size_t) (highPass2 + channel)] = hp2;
+    filters[(size_t) (lowPass1 + channel)] = lp1;
+    filters[(size_t) (lowPass2 + channel)] = lp2;
+    filters[(size_t) (peak + channel)] = pk;
 }
 
 void LoFiVoice::process (juce::AudioBuffer<float>& buffer) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BiquadFilter.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -67,7 +69,7 @@ private:
     float peakGainDb = 0.0f;
     float peakQ = 2.0f;
 
-    std::array<juce::dsp::IIR::Filter<float>, 10> filters;
+    std::array<BiquadFilter, 10> filters;
 
     JUCE_DECLARE_NON_COPYABLE (LoFiVoice)
 };

@@ -1,4 +1,5 @@
 #include "engine/PitchDetector.h"
+#include "engine/LagDifferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,11 @@ int nextPowerOfTwo (int atLeast)
 }
 
 constexpr double pi = 3.14159265358979323846;
+
+// Lags summed in one pass: over the decimated frame and over the full-rate input.
+constexpr int framePass = 8;
+constexpr int refinePass = 4;
+constexpr int maxRefineCount = 512;
 } // namespace
 
 void PitchDetector::prepare (double newSampleRate)
@@ -52,9 +58,13 @@ void PitchDetector::prepare (double newSampleRate)
     decimatedRing.assign ((size_t) decimatedSize, 0.0f);
     inputMask = inputSize - 1;
     decimatedMask = decimatedSize - 1;
-    frame.assign ((size_t) frameLength, 0.0f);
+    // The frame follows framePass zeros, which only the spare lags of a pass ever read.
+    frame.assign ((size_t) (framePass + frameLength), 0.0f);
     difference.assign ((size_t) maxLag + 4, 0.0f);
     cmnd.assign ((size_t) maxLag + 4, 1.0f);
+    // The refinement's stretch of input: its samples and the longest lag's (the period is at
+    // most decimation x maxLag, plus the search's reach and one pass of spare lags).
+    recentInput.assign ((size_t) (maxRefineCount + decimation * (maxLag + 2) + 2 * refinePass + 8), 0.0f);
     reset();
 }
 
@@ -65,6 +75,7 @@ void PitchDetector::reset()
     std::fill (frame.begin(), frame.end(), 0.0f);
     std::fill (difference.begin(), difference.end(), 0.0f);
     std::fill (cmnd.begin(), cmnd.end(), 1.0f);
+    differencesFrom = differencesTo = 0;
     phase = 0;
     inputCount = 0;
     decimatedCount = 0;
@@ -93,13 +104,15 @@ void PitchDetector::push (float sample) noexcept
 
 float PitchDetector::cmndAt (int lag, double& runningSum) noexcept
 {
-    const int s0 = frameLength - window;
-    double d = 0.0;
-    for (int k = 0; k < window; ++k)
+    if (lag < differencesFrom || lag >= differencesTo)
     {
-        const double diff = (double) frame[(size_t) (s0 + k)] - frame[(size_t) (s0 + k - lag)];
-        d += diff * diff;
+        // This lag and the next few in one pass.
+        const int s0 = frameLength - window;
+        LagDifferences::sum<1> (frame.data() + framePass + s0, window, lag, differenceSums);
+        differencesFrom = lag;
+        differencesTo = lag + framePass;
     }
+    const double d = differenceSums[lag - differencesFrom];
     difference[(size_t) lag] = (float) d;
     runningSum += d;
     const float value = runningSum > 1.0e-12 ? (float) (lag * d / runningSum) : 1.0f;
@@ -116,7 +129,8 @@ PitchEstimate PitchDetector::detect (float threshold) noexcept
     // The newest frame, oldest sample first.
     const auto first = decimatedCount - frameLength;
     for (int i = 0; i < frameLength; ++i)
-        frame[(size_t) i] = decimatedRing[(size_t) ((first + i) & decimatedMask)];
+        frame[(size_t) (framePass + i)] = decimatedRing[(size_t) ((first + i) & decimatedMask)];
+    differencesFrom = differencesTo = 0;
 
     cmnd[0] = 1.0f;
     double runningSum = 0.0;
@@ -171,7 +185,7 @@ PitchEstimate PitchDetector::detect (float threshold) noexcept
     // Silence has no period worth following.
     double meanSquare = 0.0;
     for (int k = frameLength - window; k < frameLength; ++k)
-        meanSquare += (double) frame[(size_t) k] * frame[(size_t) k];
+        meanSquare += (double) frame[(size_t) (framePass + k)] * frame[(size_t) (framePass + k)];
     meanSquare /= window;
     if (meanSquare < 1.0e-8)
         return result;
@@ -196,7 +210,7 @@ PitchEstimate PitchDetector::detect (float threshold) noexcept
     return result;
 }
 
-float PitchDetector::refineAtFullRate (float period) const noexcept
+float PitchDetector::refineAtFullRate (float period) noexcept
 {
     const int candidates = 2 * decimation + 3;
     if (decimation <= 1 || candidates > 64)
@@ -209,22 +223,35 @@ float PitchDetector::refineAtFullRate (float period) const noexcept
 
     const auto newest = inputCount - 1;
     const long firstLag = centre - decimation - 1;
-    double errors[64];
+
+    // The stretch the sums read, oldest sample first, out of the ring in at most two copies.
+    const long lastLag = firstLag + (candidates + refinePass - 1) / refinePass * refinePass - 1;
+    const long span = count - 1 + lastLag + 1;
+    if (firstLag < 0 || span > (long) recentInput.size() || span > (long) inputRing.size())
+        return period;
+    {
+        const auto oldest = newest - span + 1;
+        const auto ringSize = (long) inputRing.size();
+        const auto from = (long) (oldest & inputMask);
+        const auto firstPart = std::min (span, ringSize - from);
+        std::copy_n (inputRing.data() + from, firstPart, recentInput.data());
+        std::copy_n (inputRing.data(), span - firstPart, recentInput.data() + firstPart);
+    }
+    // The newest sample, from which both runs step back in time.
+    const float* newestSample = recentInput.data() + span - 1;
+
+    double errors[64 + refinePass];
+    for (int c = 0; c < candidates; c += refinePass)
+    {
+        double sums[refinePass];
+        LagDifferences::sum<-1> (newestSample, count, (int) (firstLag + c), sums);
+        for (int j = 0; j < refinePass; ++j)
+            errors[c + j] = sums[j];
+    }
     int best = 0;
     for (int c = 0; c < candidates; ++c)
-    {
-        const long k = firstLag + c;
-        double e = 0.0;
-        for (int i = 0; i < count; ++i)
-        {
-            const double diff = (double) inputRing[(size_t) ((newest - i) & inputMask)]
-                              - inputRing[(size_t) ((newest - i - k) & inputMask)];
-            e += diff * diff;
-        }
-        errors[c] = e;
-        if (e < errors[best])
+        if (errors[c] < errors[best])
             best = c;
-    }
 
     if (best == 0 || best == candidates - 1)
         return period;

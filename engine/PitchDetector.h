@@ -36,14 +36,18 @@ public:
 
 private:
     float cmndAt (int lag, double& runningSum) noexcept;
-    float refineAtFullRate (float period) const noexcept;
+    float refineAtFullRate (float period) noexcept;
 
     double sampleRate = 44100.0;
     double decimatedRate = 11025.0;
     int decimation = 4;
     int minLag = 11, maxLag = 170, window = 170, frameLength = 344, firLength = 33;
 
-    std::vector<float> fir, inputRing, decimatedRing, frame, difference, cmnd;
+    std::vector<float> fir, inputRing, decimatedRing, frame, difference, cmnd, recentInput;
+    // Squared differences are summed several lags at a time: those of lags
+    // differencesFrom .. differencesTo - 1 for the current frame.
+    int differencesFrom = 0, differencesTo = 0;
+    double differenceSums[8] {};
     int inputMask = 0, decimatedMask = 0;
     int phase = 0;
     std::int64_t inputCount = 0, decimatedCount = 0;

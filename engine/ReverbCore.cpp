@@ -1,36 +1,19 @@
 #include "engine/ReverbCore.h"
 #include "engine/AudioMath.h"
 #include "engine/FilterDesign.h"
+#include "engine/ReverbLfo.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float twoPi = 6.2831855f;
 constexpr float inputScale = 0.015f;
 constexpr float allpassFeedback = 0.5f;
 constexpr float modulationDepthSamples = 3.0f;
 constexpr float shelfQ = 0.707f;
 // Shelf gains far outside any musical use would make the design degenerate.
 constexpr float shelfGainLimitDb = 48.0f;
-
-/** sin(x) for x in [0, 2 pi] (the LFO phase range), within a few 1e-8 of std::sin: far
-    below the rounding of the read position it modulates, at a fraction of the cost. */
-inline float lfoSine (float x) noexcept
-{
-    constexpr float pi = 3.14159265f, halfPi = 1.57079633f;
-    // sin(x) = sin(pi - x): fold into [-pi/2, pi/2].
-    float y = pi - x;
-    if (y > halfPi)
-        y = pi - y;
-    else if (y < -halfPi)
-        y = -pi - y;
-    const float y2 = y * y;
-    // Taylor series to the 11th power: error below 6e-8 on [-pi/2, pi/2].
-    return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f
-                  + y2 * (1.0f / 362880.0f + y2 * (-1.0f / 39916800.0f))))));
-}
 
 int scaledLength (int tuning, double scale)
 {
@@ -59,37 +42,6 @@ void ReverbCore::Comb::clear()
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     writePos = 0;
     filterStore = 0.0f;
-    lfoPhase = 0.0f;
-}
-
-float ReverbCore::Comb::process (float input)
-{
-    const auto length = (int) buffer.size();
-    if (length == 0)
-        return 0.0f;
-
-    lfoPhase += lfoIncrement;
-    if (lfoPhase > twoPi)
-        lfoPhase -= twoPi;
-
-    auto readPos = (float) (writePos - delaySamples) - modulationDepthSamples * lfoSine (lfoPhase);
-    while (readPos < 0.0f)
-        readPos += (float) length;
-    while (readPos >= (float) length)
-        readPos -= (float) length;
-
-    auto i = (int) readPos;
-    const auto f = readPos - (float) i;
-    i = std::min (i, length - 1);
-    const auto next = i + 1 < length ? i + 1 : 0;
-    const auto out = buffer[(size_t) i] * (1.0f - f) + buffer[(size_t) next] * f;
-
-    filterStore = filterStore * damp + out * undamp;
-    buffer[(size_t) writePos] = filterStore * feedback + input;
-    if (++writePos >= length)
-        writePos = 0;
-
-    return out;
 }
 
 void ReverbCore::Comb::silence()
@@ -100,13 +52,6 @@ void ReverbCore::Comb::silence()
 
 void ReverbCore::Comb::skip (int n)
 {
-    // The same float steps as process, so the LFO is where it would have been.
-    for (int i = 0; i < n; ++i)
-    {
-        lfoPhase += lfoIncrement;
-        if (lfoPhase > twoPi)
-            lfoPhase -= twoPi;
-    }
     if (! buffer.empty())
         writePos = (int) (((long long) writePos + n) % (long long) buffer.size());
 }
@@ -129,23 +74,29 @@ void ReverbCore::Allpass::clear()
     pos = 0;
 }
 
-float ReverbCore::Allpass::process (float input)
+void ReverbCore::Allpass::process (float* data, int n) noexcept
 {
     if (buffer.empty())
-        return input;
+        return;
 
-    const auto b = buffer[(size_t) pos];
-    buffer[(size_t) pos] = b * allpassFeedback + input;
-    if (++pos >= (int) buffer.size())
-        pos = 0;
-    return b - input;
+    auto* line = buffer.data();
+    const int length = (int) buffer.size();
+    int p = pos;
+    for (int i = 0; i < n; ++i)
+    {
+        const auto input = data[i];
+        const auto b = line[p];
+        line[p] = b * allpassFeedback + input;
+        if (++p >= length)
+            p = 0;
+        data[i] = b - input;
+    }
+    pos = p;
 }
 
 //==============================================================================
 ReverbCore::ReverbCore()
 {
-    // The shelves hold a second-order design from the start, so a later gain change only
-    // overwrites coefficients and never allocates.
     updateShelves();
     for (auto* f : { &lowShelfLeft, &lowShelfRight, &highShelfLeft, &highShelfRight })
         f->reset();
@@ -160,9 +111,7 @@ void ReverbCore::prepare (double newSampleRate)
     {
         combsLeft[i].setSize (scaledLength (combTunings[i], scale));
         combsRight[i].setSize (scaledLength (combTunings[i] + stereoSpread, scale));
-        const auto increment = (float) (((double) i * 0.06 + 0.13) * juce::MathConstants<double>::twoPi / sampleRate);
-        combsLeft[i].lfoIncrement = increment;
-        combsRight[i].lfoIncrement = increment;
+        lfoIncrements[i] = (float) (((double) i * 0.06 + 0.13) * juce::MathConstants<double>::twoPi / sampleRate);
     }
 
     for (size_t j = 0; j < (size_t) numAllpasses; ++j)
@@ -246,6 +195,7 @@ void ReverbCore::reset()
     for (auto* bank : { &combsLeft, &combsRight })
         for (auto& comb : *bank)
             comb.clear();
+    lfoPhases.fill (0.0f);
     clearAllpassesAndShelves();
     // Everything is zero: silence in gives silence out until the next sound.
     idle = true;
@@ -273,12 +223,121 @@ void ReverbCore::enterIdle()
 
 void ReverbCore::skipIdle (int numSamples)
 {
+    // The same float steps as processing takes, so the LFOs are where they would have been.
+    ReverbLfo::skip (lfoPhases.data(), lfoIncrements.data(), numSamples);
+
     for (auto* bank : { &combsLeft, &combsRight })
         for (auto& comb : *bank)
             comb.skip (numSamples);
     for (auto* bank : { &allpassesLeft, &allpassesRight })
         for (auto& allpass : *bank)
             allpass.skip (numSamples);
+}
+
+namespace
+{
+/** Runs a left comb and its right partner over n samples: both read at the offset their
+    shared LFO gives, and their outputs are added to the banks' sums. Each comb takes the
+    same float steps per sample as one comb processed on its own, so running the combs one
+    after the other over a stretch instead of all of them per sample changes nothing. */
+struct CombPairRunner
+{
+    struct Line
+    {
+        float* buffer;
+        int length, writePos, delay;
+        float filterStore, feedback, damp, undamp;
+
+        float next (float input, float modulation) noexcept
+        {
+            auto readPos = (float) (writePos - delay) - modulation;
+            while (readPos < 0.0f)
+                readPos += (float) length;
+            while (readPos >= (float) length)
+                readPos -= (float) length;
+
+            auto i = (int) readPos;
+            const auto f = readPos - (float) i;
+            i = std::min (i, length - 1);
+            const auto following = i + 1 < length ? i + 1 : 0;
+            const auto out = buffer[i] * (1.0f - f) + buffer[following] * f;
+
+            filterStore = filterStore * damp + out * undamp;
+            buffer[writePos] = filterStore * feedback + input;
+            if (++writePos >= length)
+                writePos = 0;
+            return out;
+        }
+    };
+};
+} // namespace
+
+void ReverbCore::processChunk (float* left, float* right, int n, float& loudestComb) noexcept
+{
+    jassert (n <= maxChunk);
+    float input[maxChunk], sumL[maxChunk], sumR[maxChunk];
+    float modulation[maxChunk * numCombs];
+
+    // Read the whole stretch first: a mono buffer is its own right channel.
+    for (int s = 0; s < n; ++s)
+    {
+        input[s] = (right[s] + left[s]) * inputScale;
+        sumL[s] = 0.0f;
+        sumR[s] = 0.0f;
+    }
+
+    // Every pair's read offset for the stretch, all LFOs side by side.
+    ReverbLfo::run (lfoPhases.data(), lfoIncrements.data(), modulationDepthSamples, modulation, n);
+
+    float loudest = loudestComb;
+    for (size_t i = 0; i < (size_t) numCombs; ++i)
+    {
+        auto& combL = combsLeft[i];
+        auto& combR = combsRight[i];
+        if (combL.buffer.empty() || combR.buffer.empty())
+            continue;
+
+        CombPairRunner::Line l { combL.buffer.data(), (int) combL.buffer.size(), combL.writePos, combL.delaySamples,
+                                 combL.filterStore, combL.feedback, combL.damp, combL.undamp };
+        CombPairRunner::Line r { combR.buffer.data(), (int) combR.buffer.size(), combR.writePos, combR.delaySamples,
+                                 combR.filterStore, combR.feedback, combR.damp, combR.undamp };
+        const auto* mod = modulation + i;
+        for (int s = 0; s < n; ++s)
+        {
+            const auto offset = mod[s * numCombs];
+            const auto outL = l.next (input[s], offset);
+            const auto outR = r.next (input[s], offset);
+            loudest = std::max (loudest, std::max (std::abs (outL), std::abs (outR)));
+            sumL[s] += outL;
+            sumR[s] += outR;
+        }
+        combL.writePos = l.writePos;
+        combL.filterStore = l.filterStore;
+        combR.writePos = r.writePos;
+        combR.filterStore = r.filterStore;
+    }
+    loudestComb = loudest;
+
+    for (size_t j = 0; j < (size_t) numAllpasses; ++j)
+    {
+        allpassesLeft[j].process (sumL, n);
+        allpassesRight[j].process (sumR, n);
+    }
+
+    const auto wet1 = width * 0.5f + 0.5f;
+    const auto wet2 = (1.0f - width) * 0.5f;
+    auto lowL = lowShelfLeft, lowR = lowShelfRight, highL = highShelfLeft, highR = highShelfRight;
+    for (int s = 0; s < n; ++s)
+    {
+        const auto outL = highL.processSample (lowL.processSample (sumL[s] * wet1 + sumR[s] * wet2));
+        const auto outR = highR.processSample (lowR.processSample (sumL[s] * wet2 + sumR[s] * wet1));
+        left[s] = outL;
+        right[s] = outR;
+    }
+    lowShelfLeft = lowL;
+    lowShelfRight = lowR;
+    highShelfLeft = highL;
+    highShelfRight = highR;
 }
 
 void ReverbCore::process (juce::AudioBuffer<float>& buffer, int numSamples)
@@ -301,35 +360,9 @@ void ReverbCore::process (juce::AudioBuffer<float>& buffer, int numSamples)
     }
     idle = false;
 
-    const auto wet1 = width * 0.5f + 0.5f;
-    const auto wet2 = (1.0f - width) * 0.5f;
     float loudestComb = 0.0f;
-
-    for (int s = 0; s < numSamples; ++s)
-    {
-        const auto in = (right[s] + left[s]) * inputScale;
-
-        float sumL = 0.0f, sumR = 0.0f;
-        for (size_t i = 0; i < (size_t) numCombs; ++i)
-        {
-            const auto l = combsLeft[i].process (in);
-            const auto r = combsRight[i].process (in);
-            loudestComb = std::max (loudestComb, std::max (std::abs (l), std::abs (r)));
-            sumL += l;
-            sumR += r;
-        }
-
-        for (size_t j = 0; j < (size_t) numAllpasses; ++j)
-        {
-            sumL = allpassesLeft[j].process (sumL);
-            sumR = allpassesRight[j].process (sumR);
-        }
-
-        const auto outL = highShelfLeft.processSample (lowShelfLeft.processSample (sumL * wet1 + sumR * wet2));
-        const auto outR = highShelfRight.processSample (lowShelfRight.processSample (sumL * wet2 + sumR * wet1));
-        left[s] = outL;
-        right[s] = outR;
-    }
+    for (int start = 0; start < numSamples; start += maxChunk)
+        processChunk (left + start, right + start, juce::jmin (maxChunk, numSamples - start), loudestComb);
 
     // Once every comb has read back nothing above the threshold for twice its whole line
     // with nothing coming in, the tail is gone: rest until the next sound.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/BiquadFilter.h"
+#include "engine/ReverbLfo.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <vector>
@@ -15,17 +17,16 @@
 class ReverbCore
 {
 public:
-    /** One damped feedback comb whose read position wanders by +-3 samples. */
+    /** One damped feedback comb whose read position wanders by +-3 samples. The sine LFO
+        that moves it belongs to the reverb: a left comb and its right partner share one. */
     class Comb
     {
     public:
         void setSize (int n);
         void clear();
-        float process (float input);
-        /** Zeroes the delay line and the damping state; the LFO and positions run on. */
+        /** Zeroes the delay line and the damping state; the position runs on. */
         void silence();
-        /** Moves the LFO and the write position on by n samples, as n calls of process on
-            a silent line would. */
+        /** Moves the write position on by n samples, as n silent samples would. */
         void skip (int n);
 
         int getDelaySamples() const noexcept { return delaySamples; }
@@ -34,14 +35,13 @@ public:
         float feedback = 0.5f;
         float damp = 0.5f;
         float undamp = 0.5f;
-        float lfoIncrement = 0.0f;
 
     private:
+        friend class ReverbCore;
         std::vector<float> buffer;
         int writePos = 0;
         int delaySamples = 1;
         float filterStore = 0.0f;
-        float lfoPhase = 0.0f;
     };
 
     /** One allpass with a fixed feedback of 0.5. */
@@ -50,7 +50,8 @@ public:
     public:
         void setSize (int n);
         void clear();
-        float process (float input);
+        /** Runs n samples through in place. */
+        void process (float* data, int n) noexcept;
         void skip (int n);
 
         int getLength() const noexcept { return (int) buffer.size(); }
@@ -60,7 +61,7 @@ public:
         int pos = 0;
     };
 
-    static constexpr int numCombs = 8;
+    static constexpr int numCombs = ReverbLfo::count;
     static constexpr int numAllpasses = 4;
     /** Tunings in samples at 44.1 kHz; the right channel adds stereoSpread to each. */
     static constexpr std::array<int, numCombs> combTunings { 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };
@@ -107,8 +108,10 @@ public:
 
 private:
     std::array<Comb, numCombs> combsLeft, combsRight;
+    // One LFO per comb pair: both banks' combs i read at the same offset.
+    std::array<float, numCombs> lfoPhases {}, lfoIncrements {};
     std::array<Allpass, numAllpasses> allpassesLeft, allpassesRight;
-    juce::dsp::IIR::Filter<float> lowShelfLeft, lowShelfRight, highShelfLeft, highShelfRight;
+    BiquadFilter lowShelfLeft, lowShelfRight, highShelfLeft, highShelfRight;
     float lowShelfGainDb = 0.0f;
     float highShelfGainDb = 0.0f;
     double sampleRate = 44100.0;
@@ -125,4 +128,7 @@ private:
     void enterIdle();
     void clearAllpassesAndShelves();
     void skipIdle (int numSamples);
+    /** The combs run one pair at a time over stretches of up to maxChunk samples. */
+    static constexpr int maxChunk = 256;
+    void processChunk (float* left, float* right, int numSamples, float& loudestComb) noexcept;
 };

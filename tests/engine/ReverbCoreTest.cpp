@@ -237,3 +237,40 @@ TEST (ReverbCore, RestsOnceItsTailHasDiedAwayAndWakesExactlyWhereItWouldHaveBeen
         for (int i = 0; i < a.getNumSamples(); ++i)
             ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << ", sample " << i;
 }
+
+// The combs run over stretches of the block one after another: however the host cuts the
+// stream, small blocks, blocks longer than a stretch or ragged ones, the output must be the
+// very same samples.
+TEST (ReverbCore, OutputDoesNotDependOnHowTheStreamIsCutIntoBlocks)
+{
+    constexpr double rate = 44100.0;
+    const auto input = vt::noise (0.4f, (int) (1.5 * rate), 2, 5);
+
+    auto render = [&] (std::initializer_list<int> sizes) {
+        ReverbCore reverb;
+        reverb.prepare (rate);
+        reverb.setRoomSize (0.9f);
+        reverb.setDamping (0.3f);
+        reverb.setWidth (0.7f);
+        reverb.setShelfGains (4.0f, -3.0f);
+        auto b = input;
+        for (int start = 0, k = 0; start < b.getNumSamples(); ++k)
+        {
+            const int size = juce::jmin (*(sizes.begin() + k % (int) sizes.size()), b.getNumSamples() - start);
+            juce::AudioBuffer<float> view (b.getArrayOfWritePointers(), 2, start, size);
+            reverb.process (view);
+            start += size;
+        }
+        return b;
+    };
+
+    const auto reference = render ({ 1 });
+    for (auto sizes : { std::initializer_list<int> { 128 }, { 4096 }, { 7, 300, 1, 1000, 255, 257 } })
+    {
+        const auto out = render (sizes);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_EQ (out.getSample (ch, i), reference.getSample (ch, i))
+                    << "first block size " << *sizes.begin() << ", channel " << ch << ", sample " << i;
+    }
+}

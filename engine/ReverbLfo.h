@@ -1,0 +1,126 @@
+#pragma once
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+/** The reverb's comb modulation: eight slow sine LFOs, one per comb pair, stepped together.
+
+    Each step adds the increment to the phase, wraps it below 2 pi, and gives the read
+    offset depth x sin(phase). The sine is a polynomial good to a few 1e-8 of std::sin over
+    [0, 2 pi] (far below the rounding of the read position it moves) at a fraction of the
+    cost. The SSE2 path takes, lane by lane, exactly the float steps of the plain one. */
+namespace ReverbLfo
+{
+constexpr int count = 8;
+constexpr float twoPi = 6.2831855f;
+
+/** sin(x) for x in [0, 2 pi]. */
+inline float sine (float x) noexcept
+{
+    constexpr float pi = 3.14159265f, halfPi = 1.57079633f;
+    // sin(x) = sin(pi - x): fold into [-pi/2, pi/2].
+    const float y0 = pi - x;
+    const float y = y0 > halfPi ? pi - y0 : (y0 < -halfPi ? -pi - y0 : y0);
+    const float y2 = y * y;
+    // Taylor series to the 11th power: error below 6e-8 on [-pi/2, pi/2].
+    return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f
+                  + y2 * (1.0f / 362880.0f + y2 * (-1.0f / 39916800.0f))))));
+}
+
+inline float advancePhase (float phase, float increment) noexcept
+{
+    const auto p = phase + increment;
+    return p > twoPi ? p - twoPi : p;
+}
+
+/** n steps of all eight LFOs: offsets[s * count + i] = depth x sin of LFO i's phase after
+    step s. phases is updated. */
+inline void runPlain (float* phases, const float* increments, float depth, float* offsets, int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        for (int i = 0; i < count; ++i)
+        {
+            phases[i] = advancePhase (phases[i], increments[i]);
+            offsets[s * count + i] = depth * sine (phases[i]);
+        }
+}
+
+/** n steps of the phases alone, as n silent samples take them. */
+inline void skipPlain (float* phases, const float* increments, int n) noexcept
+{
+    for (int s = 0; s < n; ++s)
+        for (int i = 0; i < count; ++i)
+            phases[i] = advancePhase (phases[i], increments[i]);
+}
+
+#if defined(__SSE2__)
+namespace detail
+{
+inline __m128 select (__m128 mask, __m128 ifTrue, __m128 ifFalse) noexcept
+{
+    return _mm_or_ps (_mm_and_ps (mask, ifTrue), _mm_andnot_ps (mask, ifFalse));
+}
+
+inline __m128 advance (__m128 phase, __m128 increment) noexcept
+{
+    const auto twoPiV = _mm_set1_ps (twoPi);
+    const auto p = _mm_add_ps (phase, increment);
+    return select (_mm_cmpgt_ps (p, twoPiV), _mm_sub_ps (p, twoPiV), p);
+}
+
+inline __m128 sine (__m128 x) noexcept
+{
+    const auto pi = _mm_set1_ps (3.14159265f), halfPi = _mm_set1_ps (1.57079633f);
+    const auto minusPi = _mm_set1_ps (-3.14159265f), minusHalfPi = _mm_set1_ps (-1.57079633f);
+    const auto y0 = _mm_sub_ps (pi, x);
+    const auto y = select (_mm_cmpgt_ps (y0, halfPi), _mm_sub_ps (pi, y0),
+                           select (_mm_cmplt_ps (y0, minusHalfPi), _mm_sub_ps (minusPi, y0), y0));
+    const auto y2 = _mm_mul_ps (y, y);
+    auto t = _mm_add_ps (_mm_set1_ps (1.0f / 362880.0f), _mm_mul_ps (y2, _mm_set1_ps (-1.0f / 39916800.0f)));
+    t = _mm_add_ps (_mm_set1_ps (-1.0f / 5040.0f), _mm_mul_ps (y2, t));
+    t = _mm_add_ps (_mm_set1_ps (1.0f / 120.0f), _mm_mul_ps (y2, t));
+    t = _mm_add_ps (_mm_set1_ps (-1.0f / 6.0f), _mm_mul_ps (y2, t));
+    t = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (y2, t));
+    return _mm_mul_ps (y, t);
+}
+} // namespace detail
+#endif
+
+inline void run (float* phases, const float* increments, float depth, float* offsets, int n) noexcept
+{
+#if defined(__SSE2__)
+    auto p0 = _mm_loadu_ps (phases), p1 = _mm_loadu_ps (phases + 4);
+    const auto i0 = _mm_loadu_ps (increments), i1 = _mm_loadu_ps (increments + 4);
+    const auto d = _mm_set1_ps (depth);
+    for (int s = 0; s < n; ++s)
+    {
+        p0 = detail::advance (p0, i0);
+        p1 = detail::advance (p1, i1);
+        _mm_storeu_ps (offsets + s * count, _mm_mul_ps (d, detail::sine (p0)));
+        _mm_storeu_ps (offsets + s * count + 4, _mm_mul_ps (d, detail::sine (p1)));
+    }
+    _mm_storeu_ps (phases, p0);
+    _mm_storeu_ps (phases + 4, p1);
+#else
+    runPlain (phases, increments, depth, offsets, n);
+#endif
+}
+
+inline void skip (float* phases, const float* increments, int n) noexcept
+{
+#if defined(__SSE2__)
+    auto p0 = _mm_loadu_ps (phases), p1 = _mm_loadu_ps (phases + 4);
+    const auto i0 = _mm_loadu_ps (increments), i1 = _mm_loadu_ps (increments + 4);
+    for (int s = 0; s < n; ++s)
+    {
+        p0 = detail::advance (p0, i0);
+        p1 = detail::advance (p1, i1);
+    }
+    _mm_storeu_ps (phases, p0);
+    _mm_storeu_ps (phases + 4, p1);
+#else
+    skipPlain (phases, increments, n);
+#endif
+}
+} // namespace ReverbLfo

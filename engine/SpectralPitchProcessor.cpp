@@ -9,6 +9,12 @@ constexpr double pi = 3.14159265358979323846;
 constexpr float twoPiF = 6.283185307179586f;
 constexpr float piF = 3.14159265358979f;
 
+// The input and output rings are a power of two long, so positions wrap with a mask.
+static_assert ((SpectralPitchProcessor::ringSize & (SpectralPitchProcessor::ringSize - 1)) == 0);
+static_assert ((SpectralPitchProcessor::frameLength & (SpectralPitchProcessor::frameLength - 1)) == 0);
+constexpr int ringMask = SpectralPitchProcessor::ringSize - 1;
+constexpr int frameMask = SpectralPitchProcessor::frameLength - 1;
+
 /** An angle folded into -pi..pi. */
 inline float wrapPhase (float d) noexcept
 {
@@ -37,8 +43,12 @@ void SpectralPitchProcessor::prepare (double newSampleRate)
     outputRingSize = ringSize;
 
     window.resize ((size_t) frameLength);
+    windowSquared.resize ((size_t) frameLength);
     for (int i = 0; i < frameLength; ++i)
+    {
         window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (2.0 * pi * i / (frameLength - 1)));
+        windowSquared[(size_t) i] = window[(size_t) i] * window[(size_t) i];
+    }
 
     // Only the first channel state runs the transform; the second lends its dry line to
     // the right channel, so it keeps just that.
@@ -51,8 +61,10 @@ void SpectralPitchProcessor::prepare (double newSampleRate)
     for (auto& state : channel)
         state.dryRing.assign ((size_t) frameLength, 0.0f);
 
-    for (auto* v : { &spectrum, &transformed, &cepstrum, &cepstrumOut, &synthesis, &synthesisOut })
-        v->assign ((size_t) frameLength, Complex {});
+    for (auto* v : { &frame, &cepstrum, &outputFrame })
+        v->assign ((size_t) frameLength, 0.0f);
+    for (auto* v : { &analysisReal, &analysisImag, &envelopeImag, &zeroImag, &synthesisReal, &synthesisImag })
+        v->assign ((size_t) binCount, 0.0f);
     for (auto* v : { &logMagnitude, &envelope, &fineStructure, &trueFrequency, &shiftedFineStructure,
                      &shiftedFrequency, &shiftedEnvelope })
         v->assign ((size_t) binCount, 0.0f);
@@ -131,11 +143,11 @@ void SpectralPitchProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
             dryRight = rightState.dryRing[(size_t) dryPosition];
             rightState.dryRing[(size_t) dryPosition] = inRight;
         }
-        state.dryPosition = (dryPosition + 1) % frameLength;
+        state.dryPosition = (dryPosition + 1) & frameMask;
         rightState.dryPosition = state.dryPosition;
 
         state.inputRing[(size_t) state.inputPosition] = right != nullptr ? (inLeft + inRight) * 0.5f : inLeft;
-        state.inputPosition = (state.inputPosition + 1) % inputRingSize;
+        state.inputPosition = (state.inputPosition + 1) & ringMask;
 
         if (--state.samplesUntilFrame <= 0)
         {
@@ -148,7 +160,7 @@ void SpectralPitchProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
         const float weight = state.windowAccumulator[(size_t) out];
         state.outputAccumulator[(size_t) out] = 0.0f;
         state.windowAccumulator[(size_t) out] = 0.0f;
-        state.outputPosition = (out + 1) % outputRingSize;
+        state.outputPosition = (out + 1) & ringMask;
         const float wet = weight > 0.05f ? y / weight : y;
 
         // Match the wet loudness to the dry voice.
@@ -174,21 +186,26 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     const float expectedAdvance = twoPiF * (float) hopSize / (float) frameLength; // per bin index
     const float hopSeconds = (float) hopSize / rate;
 
-    // 1. Analysis of the newest frameLength input samples, oldest first.
-    for (int i = 0; i < frameLength; ++i)
+    // 1. Analysis of the newest frameLength input samples, oldest first: the ring from
+    //    start to its end, then from its beginning.
     {
-        const int index = (state.inputPosition + i - frameLength + inputRingSize) % inputRingSize;
-        spectrum[(size_t) i] = Complex (window[(size_t) i] * state.inputRing[(size_t) index], 0.0f);
+        const int start = (state.inputPosition - frameLength) & ringMask;
+        const int firstPart = std::min (frameLength, ringSize - start);
+        const float* ring = state.inputRing.data();
+        for (int i = 0; i < firstPart; ++i)
+            frame[(size_t) i] = window[(size_t) i] * ring[start + i];
+        for (int i = firstPart; i < frameLength; ++i)
+            frame[(size_t) i] = window[(size_t) i] * ring[i - firstPart];
     }
-    fft.perform (spectrum.data(), transformed.data(), false);
+    fft.forwardReal (frame.data(), analysisReal.data(), analysisImag.data());
 
     // 2. Magnitudes, phases and the true frequency of every bin.
     const bool firstFrame = ! state.havePreviousFrame;
     for (int j = 0; j < binCount; ++j)
     {
-        const auto bin = transformed[(size_t) j];
-        const float magnitude = std::hypot (bin.real(), bin.imag());
-        const float phase = std::atan2 (bin.imag(), bin.real());
+        const float re = analysisReal[(size_t) j], im = analysisImag[(size_t) j];
+        const float magnitude = std::hypot (re, im);
+        const float phase = std::atan2 (im, re);
         if (! firstFrame)
         {
             const float d = wrapPhase (phase - state.previousPhase[(size_t) j] - (float) j * expectedAdvance);
@@ -203,22 +220,19 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     }
     state.havePreviousFrame = true;
 
-    // 3.-4. Envelope by cepstral liftering; the rest is the fine (harmonic) structure.
-    cepstrum[0] = Complex (logMagnitude[0], 0.0f);
-    for (int k = 1; k < frameLength / 2; ++k)
-        cepstrum[(size_t) k] = cepstrum[(size_t) (frameLength - k)] = Complex (logMagnitude[(size_t) k], 0.0f);
-    cepstrum[(size_t) frameLength / 2] = Complex (logMagnitude[(size_t) frameLength / 2], 0.0f);
-    fft.perform (cepstrum.data(), cepstrumOut.data(), true);
+    // 3.-4. Envelope by cepstral liftering; the rest is the fine (harmonic) structure. The
+    //       log-magnitude spectrum is real and even, so its cepstrum is a real signal.
+    fft.inverseReal (logMagnitude.data(), zeroImag.data(), cepstrum.data());
 
     int lifter = (int) (0.003 * sampleRate);
     if (lifter < 3)
         lifter = 2;
-    for (int k = 0; k < frameLength; ++k)
-        cepstrum[(size_t) k] = (k < lifter || k > frameLength - lifter) ? cepstrumOut[(size_t) k] : Complex {};
-    fft.perform (cepstrum.data(), cepstrumOut.data(), false);
+    const int keptAbove = std::max (lifter, frameLength - lifter + 1); // keep k < lifter or k > frameLength - lifter
+    for (int k = lifter; k < keptAbove; ++k)
+        cepstrum[(size_t) k] = 0.0f;
+    fft.forwardReal (cepstrum.data(), envelope.data(), envelopeImag.data());
     for (int j = 0; j < binCount; ++j)
     {
-        envelope[(size_t) j] = cepstrumOut[(size_t) j].real();
         fineStructure[(size_t) j] = logMagnitude[(size_t) j] - envelope[(size_t) j];
     }
 
@@ -303,28 +317,45 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
         }
     }
 
-    // The DC and Nyquist bins are real: they keep the sign of their analysis bins.
+    // The DC and Nyquist bins are real: they keep the sign of their analysis bins. The
+    //    negative frequencies are the conjugates of these (a real frame comes out).
     const auto realBin = [this] (int bin)
     {
         const float magnitude = magnitudeOut[(size_t) bin];
-        return Complex (transformed[(size_t) bin].real() < 0.0f ? -magnitude : magnitude, 0.0f);
+        return analysisReal[(size_t) bin] < 0.0f ? -magnitude : magnitude;
     };
-    synthesis[0] = realBin (0);
-    for (int m = 1; m < frameLength / 2; ++m)
-    {
-        synthesis[(size_t) m] = std::polar (magnitudeOut[(size_t) m], state.synthesisPhase[(size_t) m]);
-        synthesis[(size_t) (frameLength - m)] = std::conj (synthesis[(size_t) m]);
-    }
     const int nyquist = frameLength / 2;
-    synthesis[(size_t) nyquist] = realBin (nyquist);
-    fft.perform (synthesis.data(), synthesisOut.data(), true);
+    synthesisReal[0] = realBin (0);
+    synthesisImag[0] = 0.0f;
+    for (int m = 1; m < nyquist; ++m)
+    {
+        const float magnitude = magnitudeOut[(size_t) m], phase = state.synthesisPhase[(size_t) m];
+        synthesisReal[(size_t) m] = magnitude * std::cos (phase);
+        synthesisImag[(size_t) m] = magnitude * std::sin (phase);
+    }
+    synthesisReal[(size_t) nyquist] = realBin (nyquist);
+    synthesisImag[(size_t) nyquist] = 0.0f;
+    fft.inverseReal (synthesisReal.data(), synthesisImag.data(), outputFrame.data());
 
     // 7. Overlap-add, one sample further on than the read position, so frame sample m
     //    (input sample t - 2047 + m) is heard at t + m + 1: frameLength samples late, as the dry path.
-    for (int m = 0; m < frameLength; ++m)
     {
-        const int p = (state.outputPosition + m + 1) % outputRingSize;
-        state.outputAccumulator[(size_t) p] += window[(size_t) m] * synthesisOut[(size_t) m].real();
-        state.windowAccumulator[(size_t) p] += window[(size_t) m] * window[(size_t) m];
+        const int start = (state.outputPosition + 1) & ringMask;
+        const int firstPart = std::min (frameLength, ringSize - start);
+        float* __restrict output = state.outputAccumulator.data();
+        float* __restrict weights = state.windowAccumulator.data();
+        const float* __restrict w = window.data();
+        const float* __restrict w2 = windowSquared.data();
+        const float* __restrict y = outputFrame.data();
+        for (int m = 0; m < firstPart; ++m)
+        {
+            output[start + m] += w[m] * y[m];
+            weights[start + m] += w2[m];
+        }
+        for (int m = firstPart; m < frameLength; ++m)
+        {
+            output[m - firstPart] += w[m] * y[m];
+            weights[m - firstPart] += w2[m];
+        }
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
+#include "engine/FastFourierTransform.h"
 
-#include <complex>
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <vector>
 
 /** Short-time Fourier phase vocoder that shifts the pitch of the voice and, on its own,
@@ -60,8 +60,8 @@ private:
     void processFrame (SpectralChannelState& state) noexcept;
 
     double sampleRate = 44100.0;
-    juce::dsp::FFT fft { fftOrder };
-    std::vector<float> window;
+    FastFourierTransform fft { fftOrder };
+    std::vector<float> window, windowSquared;
     SpectralChannelState channel[2];
     int inputRingSize = 0, outputRingSize = 0;
     float pitchFactor = 1.0f;
@@ -72,8 +72,11 @@ private:
     float powerCoefficient = 0.0005f;
     float gainCoefficient = 0.002f;
 
-    using Complex = std::complex<float>;
-    std::vector<Complex> spectrum, transformed, cepstrum, cepstrumOut, synthesis, synthesisOut;
+    // Work buffers of one frame: the windowed input and the resynthesised output (frameLength
+    // samples), the real cepstrum (frameLength), and spectra as real and imaginary parts of
+    // the binCount non-negative frequency bins (the signals are real).
+    std::vector<float> frame, cepstrum, outputFrame;
+    std::vector<float> analysisReal, analysisImag, envelopeImag, zeroImag, synthesisReal, synthesisImag;
     std::vector<float> logMagnitude, envelope, fineStructure, trueFrequency, shiftedFineStructure,
                        shiftedFrequency, shiftedEnvelope;
     std::vector<float> magnitudeOut, centredPhase; // output magnitudes, source phases without the window slope

@@ -1,5 +1,7 @@
 #include "engine/SpectralPitchProcessor.h"
 
+#include "engine/PhaseWrap.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,13 +18,7 @@ constexpr int ringMask = SpectralPitchProcessor::ringSize - 1;
 constexpr int frameMask = SpectralPitchProcessor::frameLength - 1;
 
 /** An angle folded into -pi..pi. */
-inline float wrapPhase (float d) noexcept
-{
-    d = std::fmod (d + piF, twoPiF);
-    if (d < 0.0f)
-        d += twoPiF;
-    return d - piF;
-}
+inline float wrapPhase (float d) noexcept { return PhaseWrap::wrap (d); }
 
 /** Linear interpolation of v at x (x >= 0), the last element repeated beyond the end. */
 inline float interpolate (const std::vector<float>& v, float x) noexcept

@@ -12,8 +12,10 @@ constexpr float twoPiF = 6.283185307179586f;
     division loop. The whole periods k = trunc (x / 2pi) are taken off in two parts, an
     8-bit head and the rest: for |k| < 2000 both products are exact and so is the first
     difference, so the only rounding is that of the final result, which (being fmod's
-    exact remainder) is representable. A quotient rounded across an integer gives a
-    remainder one period out of range, put back exactly. Larger or non-finite angles take
+    exact remainder) is representable. A quotient rounded across an integer leaves a
+    remainder one period out of range or of the wrong sign, put back exactly (rare, so a
+    branch); the common steps are selects, as the sign of a phase is anyone's guess and
+    a branch on it would be mispredicted half the time. Larger or non-finite angles take
     the library path. */
 inline float wrap (float d) noexcept
 {
@@ -28,19 +30,12 @@ inline float wrap (float d) noexcept
     {
         const auto whole = (float) (int) quotient;
         r = (x - whole * twoPiHead) - whole * twoPiTail;
-        if (x >= 0.0f)
+        if (r * x < 0.0f || std::abs (r) >= twoPiF)
         {
-            if (r < 0.0f)
-                r += twoPiF;
-            else if (r >= twoPiF)
-                r -= twoPiF;
-        }
-        else
-        {
-            if (r > 0.0f)
-                r -= twoPiF;
-            else if (r <= -twoPiF)
-                r += twoPiF;
+            if (x >= 0.0f)
+                r += r < 0.0f ? twoPiF : -twoPiF;
+            else
+                r += r > 0.0f ? -twoPiF : twoPiF;
         }
     }
     else
@@ -48,8 +43,7 @@ inline float wrap (float d) noexcept
         r = std::fmod (x, twoPiF);
     }
 
-    if (r < 0.0f)
-        r += twoPiF;
+    r += r < 0.0f ? twoPiF : 0.0f;
     return r - piF;
 }
 

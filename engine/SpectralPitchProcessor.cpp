@@ -20,6 +20,15 @@ constexpr int frameMask = SpectralPitchProcessor::frameLength - 1;
 /** An angle folded into -pi..pi. */
 inline float wrapPhase (float d) noexcept { return PhaseWrap::wrap (d); }
 
+/** std::lround of a non-negative float below 2^23, inline (the library call is not): the
+    fraction x - trunc (x) is exact there, so comparing it with one half decides exactly
+    as lround does. */
+inline int roundHalfAway (float x) noexcept
+{
+    const int whole = (int) x;
+    return whole + (x - (float) whole >= 0.5f ? 1 : 0);
+}
+
 /** Linear interpolation of v at x (x >= 0), the last element repeated beyond the end. */
 inline float interpolate (const std::vector<float>& v, float x) noexcept
 {
@@ -124,55 +133,71 @@ void SpectralPitchProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
     auto& state = channel[0];
     auto& rightState = channel[1];
 
+    // The running values live in locals for the loop: written through the buffer's
+    // pointers, members would have to be reloaded after every store.
+    float* const dryRingLeft = state.dryRing.data();
+    float* const dryRingRight = rightState.dryRing.data();
+    float* const inputRing = state.inputRing.data();
+    float* const outputAccumulator = state.outputAccumulator.data();
+    float* const windowAccumulator = state.windowAccumulator.data();
+    int dryPosition = state.dryPosition;
+    int samplesUntilFrame = state.samplesUntilFrame;
+    float runningDryPower = dryPower, runningWetPower = wetPower, runningGain = gain;
+    const float wetMix = mix, dryMix = 1.0f - mix;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float inLeft = left[i];
         const float inRight = right != nullptr ? right[i] : inLeft;
 
         // Dry delay of frameLength samples, the same as the wet path's.
-        const int dryPosition = state.dryPosition;
-        const float dryLeft = state.dryRing[(size_t) dryPosition];
-        state.dryRing[(size_t) dryPosition] = inLeft;
+        const float dryLeft = dryRingLeft[dryPosition];
+        dryRingLeft[dryPosition] = inLeft;
         float dryRight = dryLeft;
         if (right != nullptr)
         {
-            dryRight = rightState.dryRing[(size_t) dryPosition];
-            rightState.dryRing[(size_t) dryPosition] = inRight;
+            dryRight = dryRingRight[dryPosition];
+            dryRingRight[dryPosition] = inRight;
         }
-        state.dryPosition = (dryPosition + 1) & frameMask;
-        rightState.dryPosition = state.dryPosition;
+        dryPosition = (dryPosition + 1) & frameMask;
 
-        state.inputRing[(size_t) state.inputPosition] = right != nullptr ? (inLeft + inRight) * 0.5f : inLeft;
+        inputRing[state.inputPosition] = right != nullptr ? (inLeft + inRight) * 0.5f : inLeft;
         state.inputPosition = (state.inputPosition + 1) & ringMask;
 
-        if (--state.samplesUntilFrame <= 0)
+        if (--samplesUntilFrame <= 0)
         {
             processFrame (state);
-            state.samplesUntilFrame += hopSize;
+            samplesUntilFrame += hopSize;
         }
 
         const int out = state.outputPosition;
-        const float y = state.outputAccumulator[(size_t) out];
-        const float weight = state.windowAccumulator[(size_t) out];
-        state.outputAccumulator[(size_t) out] = 0.0f;
-        state.windowAccumulator[(size_t) out] = 0.0f;
+        const float y = outputAccumulator[out];
+        const float weight = windowAccumulator[out];
+        outputAccumulator[out] = 0.0f;
+        windowAccumulator[out] = 0.0f;
         state.outputPosition = (out + 1) & ringMask;
         const float wet = weight > 0.05f ? y / weight : y;
 
         // Match the wet loudness to the dry voice.
         const float dryMono = right != nullptr ? (dryLeft + dryRight) * 0.5f : dryLeft;
-        dryPower += (dryMono * dryMono - dryPower) * powerCoefficient;
-        wetPower += (wet * wet - wetPower) * powerCoefficient;
-        const float target = (dryPower > 1.0e-10f && wetPower > 1.0e-10f)
-                                 ? std::clamp (std::sqrt (dryPower / wetPower), 0.5f, 4.0f)
-                                 : gain;
-        gain += (target - gain) * gainCoefficient;
+        runningDryPower += (dryMono * dryMono - runningDryPower) * powerCoefficient;
+        runningWetPower += (wet * wet - runningWetPower) * powerCoefficient;
+        const float target = (runningDryPower > 1.0e-10f && runningWetPower > 1.0e-10f)
+                                 ? std::clamp (std::sqrt (runningDryPower / runningWetPower), 0.5f, 4.0f)
+                                 : runningGain;
+        runningGain += (target - runningGain) * gainCoefficient;
 
-        const float wetPart = mix * gain * wet;
-        left[i] = (1.0f - mix) * dryLeft + wetPart;
+        const float wetPart = wetMix * runningGain * wet;
+        left[i] = dryMix * dryLeft + wetPart;
         if (right != nullptr)
-            right[i] = (1.0f - mix) * dryRight + wetPart;
+            right[i] = dryMix * dryRight + wetPart;
     }
+
+    state.dryPosition = rightState.dryPosition = dryPosition;
+    state.samplesUntilFrame = samplesUntilFrame;
+    dryPower = runningDryPower;
+    wetPower = runningWetPower;
+    gain = runningGain;
 }
 
 void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
@@ -270,14 +295,18 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
         // The analysis phase at the source bin, with the window-centre slope removed; near a
         // partial it is nearly constant across the bins of that partial.
         const float sourcePosition = std::min ((float) m / pitchFactor, lastSource);
-        const int source = std::min ((int) std::lround (sourcePosition), binCount - 1);
+        const int source = std::min (roundHalfAway (sourcePosition), binCount - 1);
         centredPhase[(size_t) m] = state.previousPhase[(size_t) source] + centreSlope * (float) source;
     }
 
+    // Every bin is written as a candidate and kept by advancing the count: whether a bin
+    // is a peak is unpredictable, and a branch on it would often be mispredicted.
     int numPeaks = 0;
     for (int m = 1; m < binCount - 1; ++m)
-        if (magnitudeOut[(size_t) m] > magnitudeOut[(size_t) m - 1] && magnitudeOut[(size_t) m] >= magnitudeOut[(size_t) m + 1])
-            peakBins[(size_t) numPeaks++] = m;
+    {
+        peakBins[(size_t) numPeaks] = m;
+        numPeaks += (magnitudeOut[(size_t) m] > magnitudeOut[(size_t) m - 1]) & (magnitudeOut[(size_t) m] >= magnitudeOut[(size_t) m + 1]);
+    }
 
     const float hopPhasePerHz = twoPiF * hopSeconds;
     if (numPeaks == 0)

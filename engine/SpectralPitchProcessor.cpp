@@ -29,14 +29,6 @@ inline int roundHalfAway (float x) noexcept
     return whole + (x - (float) whole >= 0.5f ? 1 : 0);
 }
 
-/** Linear interpolation of v at x (x >= 0), the last element repeated beyond the end. */
-inline float interpolate (const std::vector<float>& v, float x) noexcept
-{
-    const int last = (int) v.size() - 1;
-    const int i = std::min ((int) x, last);
-    const float frac = std::min (x - (float) i, 1.0f);
-    return (1.0f - frac) * v[(size_t) i] + frac * v[(size_t) std::min (i + 1, last)];
-}
 } // namespace
 
 SpectralPitchProcessor::SpectralPitchProcessor() = default;
@@ -76,6 +68,9 @@ void SpectralPitchProcessor::prepare (double newSampleRate)
     magnitudeOut.assign ((size_t) binCount, 0.0f);
     centredPhase.assign ((size_t) binCount, 0.0f);
     peakBins.assign ((size_t) binCount, 0);
+    sources.pitch.assign ((size_t) binCount, {});
+    sources.formant.assign ((size_t) binCount, {});
+    sources.pitchFactor = sources.formantFactor = 0.0f; // rebuilt at the first frame
 
     powerCoefficient = (float) (1.0 - std::exp (-1.0 / (0.08 * sampleRate)));
     gainCoefficient = (float) (1.0 - std::exp (-1.0 / (0.01 * sampleRate)));
@@ -200,6 +195,40 @@ void SpectralPitchProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
     gain = runningGain;
 }
 
+void SpectralPitchProcessor::updateSourceTables() noexcept
+{
+    // Where each output bin reads from: bin k / factor, as linear-interpolation indices and
+    // weights (the last bin repeated beyond the end), and for the pitch also the nearest
+    // source bin, whose phase the output bin's phase is locked to.
+    const int last = binCount - 1;
+    const auto lastBin = (float) last;
+    const auto weightsAt = [last] (SourceTables::Source& s, float x)
+    {
+        s.low = std::min ((int) x, last);
+        s.fraction = std::min (x - (float) s.low, 1.0f);
+        s.keep = 1.0f - s.fraction;
+        s.high = std::min (s.low + 1, last);
+    };
+    const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
+
+    for (int k = 0; k < binCount; ++k)
+    {
+        auto& p = sources.pitch[(size_t) k];
+        const float source = (float) k / pitchFactor;
+        p.inRange = source >= 0.0f && source <= lastBin;
+        weightsAt (p, p.inRange ? source : 0.0f);
+        p.nearest = std::min (roundHalfAway (std::min (source, lastBin)), last);
+        p.nearestSlope = centreSlope * (float) p.nearest;
+
+        auto& f = sources.formant[(size_t) k];
+        const float envelopeSource = (float) k / formantFactor;
+        f.inRange = envelopeSource >= 0.0f;
+        weightsAt (f, f.inRange ? std::min (envelopeSource, lastBin) : 0.0f);
+    }
+    sources.pitchFactor = pitchFactor;
+    sources.formantFactor = formantFactor;
+}
+
 void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
 {
     const auto rate = (float) sampleRate;
@@ -258,14 +287,15 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     }
 
     // 5. Move the fine structure and frequencies by the pitch factor, the envelope by the formant factor.
-    const float lastBin = (float) (binCount - 1);
+    if (pitchFactor != sources.pitchFactor || formantFactor != sources.formantFactor)
+        updateSourceTables();
     for (int k = 0; k < binCount; ++k)
     {
-        const float source = (float) k / pitchFactor;
-        if (source >= 0.0f && source <= lastBin)
+        const auto& p = sources.pitch[(size_t) k];
+        if (p.inRange)
         {
-            shiftedFineStructure[(size_t) k] = interpolate (fineStructure, source);
-            shiftedFrequency[(size_t) k] = pitchFactor * interpolate (trueFrequency, source);
+            shiftedFineStructure[(size_t) k] = p.keep * fineStructure[(size_t) p.low] + p.fraction * fineStructure[(size_t) p.high];
+            shiftedFrequency[(size_t) k] = pitchFactor * (p.keep * trueFrequency[(size_t) p.low] + p.fraction * trueFrequency[(size_t) p.high]);
         }
         else
         {
@@ -273,8 +303,8 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
             shiftedFrequency[(size_t) k] = 0.0f;
         }
 
-        const float envelopeSource = (float) k / formantFactor;
-        shiftedEnvelope[(size_t) k] = envelopeSource < 0.0f ? 0.0f : interpolate (envelope, std::min (envelopeSource, lastBin));
+        const auto& f = sources.formant[(size_t) k];
+        shiftedEnvelope[(size_t) k] = f.inRange ? f.keep * envelope[(size_t) f.low] + f.fraction * envelope[(size_t) f.high] : 0.0f;
     }
 
     // 6. Resynthesis. Each output bin's magnitude is the moved envelope times the moved fine
@@ -287,16 +317,14 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     //    the analysis around its source bin. Without a pitch change this reproduces the
     //    analysis phases exactly, so the wet path equals the input. Phases are kept folded so
     //    float precision does not wear away over a long performance.
-    const float lastSource = (float) (binCount - 1);
     const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
     for (int m = 0; m < binCount; ++m)
     {
         magnitudeOut[(size_t) m] = std::exp (shiftedEnvelope[(size_t) m] + shiftedFineStructure[(size_t) m]);
         // The analysis phase at the source bin, with the window-centre slope removed; near a
         // partial it is nearly constant across the bins of that partial.
-        const float sourcePosition = std::min ((float) m / pitchFactor, lastSource);
-        const int source = std::min (roundHalfAway (sourcePosition), binCount - 1);
-        centredPhase[(size_t) m] = state.previousPhase[(size_t) source] + centreSlope * (float) source;
+        const auto& p = sources.pitch[(size_t) m];
+        centredPhase[(size_t) m] = state.previousPhase[(size_t) p.nearest] + p.nearestSlope;
     }
 
     // Every bin is written as a candidate and kept by advancing the count: whether a bin

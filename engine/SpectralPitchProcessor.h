@@ -56,7 +56,24 @@ private:
         int dryPosition = 0;
     };
 
+    /** Per output bin, where the shifts read from, for the factors they were built for
+        (the factors change seldom, so each frame need not divide and round again). */
+    struct SourceTables
+    {
+        struct Source
+        {
+            bool inRange = false;         // the source lies within the spectrum
+            int low = 0, high = 0;        // interpolation between these bins
+            float keep = 1.0f, fraction = 0.0f; // with these weights
+            int nearest = 0;              // the nearest source bin (pitch only)
+            float nearestSlope = 0.0f;    // the window-centre phase slope at it
+        };
+        float pitchFactor = 0.0f, formantFactor = 0.0f;
+        std::vector<Source> pitch, formant;
+    };
+
     void resetChannels();
+    void updateSourceTables() noexcept;
     void processFrame (SpectralChannelState& state) noexcept;
 
     double sampleRate = 44100.0;
@@ -81,4 +98,5 @@ private:
                        shiftedFrequency, shiftedEnvelope;
     std::vector<float> magnitudeOut, centredPhase; // output magnitudes, source phases without the window slope
     std::vector<int> peakBins;                     // output bins that carry a partial's own phase
+    SourceTables sources;
 };

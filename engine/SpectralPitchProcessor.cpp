@@ -1,5 +1,7 @@
 #include "engine/SpectralPitchProcessor.h"
 
+#include "engine/PhaseWrap.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,23 +11,24 @@ constexpr double pi = 3.14159265358979323846;
 constexpr float twoPiF = 6.283185307179586f;
 constexpr float piF = 3.14159265358979f;
 
+// The input and output rings are a power of two long, so positions wrap with a mask.
+static_assert ((SpectralPitchProcessor::ringSize & (SpectralPitchProcessor::ringSize - 1)) == 0);
+static_assert ((SpectralPitchProcessor::frameLength & (SpectralPitchProcessor::frameLength - 1)) == 0);
+constexpr int ringMask = SpectralPitchProcessor::ringSize - 1;
+constexpr int frameMask = SpectralPitchProcessor::frameLength - 1;
+
 /** An angle folded into -pi..pi. */
-inline float wrapPhase (float d) noexcept
+inline float wrapPhase (float d) noexcept { return PhaseWrap::wrap (d); }
+
+/** std::lround of a non-negative float below 2^23, inline (the library call is not): the
+    fraction x - trunc (x) is exact there, so comparing it with one half decides exactly
+    as lround does. */
+inline int roundHalfAway (float x) noexcept
 {
-    d = std::fmod (d + piF, twoPiF);
-    if (d < 0.0f)
-        d += twoPiF;
-    return d - piF;
+    const int whole = (int) x;
+    return whole + (x - (float) whole >= 0.5f ? 1 : 0);
 }
 
-/** Linear interpolation of v at x (x >= 0), the last element repeated beyond the end. */
-inline float interpolate (const std::vector<float>& v, float x) noexcept
-{
-    const int last = (int) v.size() - 1;
-    const int i = std::min ((int) x, last);
-    const float frac = std::min (x - (float) i, 1.0f);
-    return (1.0f - frac) * v[(size_t) i] + frac * v[(size_t) std::min (i + 1, last)];
-}
 } // namespace
 
 SpectralPitchProcessor::SpectralPitchProcessor() = default;
@@ -37,8 +40,12 @@ void SpectralPitchProcessor::prepare (double newSampleRate)
     outputRingSize = ringSize;
 
     window.resize ((size_t) frameLength);
+    windowSquared.resize ((size_t) frameLength);
     for (int i = 0; i < frameLength; ++i)
+    {
         window[(size_t) i] = (float) (0.5 - 0.5 * std::cos (2.0 * pi * i / (frameLength - 1)));
+        windowSquared[(size_t) i] = window[(size_t) i] * window[(size_t) i];
+    }
 
     // Only the first channel state runs the transform; the second lends its dry line to
     // the right channel, so it keeps just that.
@@ -51,14 +58,19 @@ void SpectralPitchProcessor::prepare (double newSampleRate)
     for (auto& state : channel)
         state.dryRing.assign ((size_t) frameLength, 0.0f);
 
-    for (auto* v : { &spectrum, &transformed, &cepstrum, &cepstrumOut, &synthesis, &synthesisOut })
-        v->assign ((size_t) frameLength, Complex {});
+    for (auto* v : { &frame, &cepstrum, &outputFrame })
+        v->assign ((size_t) frameLength, 0.0f);
+    for (auto* v : { &analysisReal, &analysisImag, &envelopeImag, &zeroImag, &synthesisReal, &synthesisImag })
+        v->assign ((size_t) binCount, 0.0f);
     for (auto* v : { &logMagnitude, &envelope, &fineStructure, &trueFrequency, &shiftedFineStructure,
                      &shiftedFrequency, &shiftedEnvelope })
         v->assign ((size_t) binCount, 0.0f);
     magnitudeOut.assign ((size_t) binCount, 0.0f);
     centredPhase.assign ((size_t) binCount, 0.0f);
     peakBins.assign ((size_t) binCount, 0);
+    sources.pitch.assign ((size_t) binCount, {});
+    sources.formant.assign ((size_t) binCount, {});
+    sources.pitchFactor = sources.formantFactor = 0.0f; // rebuilt at the first frame
 
     powerCoefficient = (float) (1.0 - std::exp (-1.0 / (0.08 * sampleRate)));
     gainCoefficient = (float) (1.0 - std::exp (-1.0 / (0.01 * sampleRate)));
@@ -116,55 +128,105 @@ void SpectralPitchProcessor::process (juce::AudioBuffer<float>& buffer) noexcept
     auto& state = channel[0];
     auto& rightState = channel[1];
 
+    // The running values live in locals for the loop: written through the buffer's
+    // pointers, members would have to be reloaded after every store.
+    float* const dryRingLeft = state.dryRing.data();
+    float* const dryRingRight = rightState.dryRing.data();
+    float* const inputRing = state.inputRing.data();
+    float* const outputAccumulator = state.outputAccumulator.data();
+    float* const windowAccumulator = state.windowAccumulator.data();
+    int dryPosition = state.dryPosition;
+    int samplesUntilFrame = state.samplesUntilFrame;
+    float runningDryPower = dryPower, runningWetPower = wetPower, runningGain = gain;
+    const float wetMix = mix, dryMix = 1.0f - mix;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float inLeft = left[i];
         const float inRight = right != nullptr ? right[i] : inLeft;
 
         // Dry delay of frameLength samples, the same as the wet path's.
-        const int dryPosition = state.dryPosition;
-        const float dryLeft = state.dryRing[(size_t) dryPosition];
-        state.dryRing[(size_t) dryPosition] = inLeft;
+        const float dryLeft = dryRingLeft[dryPosition];
+        dryRingLeft[dryPosition] = inLeft;
         float dryRight = dryLeft;
         if (right != nullptr)
         {
-            dryRight = rightState.dryRing[(size_t) dryPosition];
-            rightState.dryRing[(size_t) dryPosition] = inRight;
+            dryRight = dryRingRight[dryPosition];
+            dryRingRight[dryPosition] = inRight;
         }
-        state.dryPosition = (dryPosition + 1) % frameLength;
-        rightState.dryPosition = state.dryPosition;
+        dryPosition = (dryPosition + 1) & frameMask;
 
-        state.inputRing[(size_t) state.inputPosition] = right != nullptr ? (inLeft + inRight) * 0.5f : inLeft;
-        state.inputPosition = (state.inputPosition + 1) % inputRingSize;
+        inputRing[state.inputPosition] = right != nullptr ? (inLeft + inRight) * 0.5f : inLeft;
+        state.inputPosition = (state.inputPosition + 1) & ringMask;
 
-        if (--state.samplesUntilFrame <= 0)
+        if (--samplesUntilFrame <= 0)
         {
             processFrame (state);
-            state.samplesUntilFrame += hopSize;
+            samplesUntilFrame += hopSize;
         }
 
         const int out = state.outputPosition;
-        const float y = state.outputAccumulator[(size_t) out];
-        const float weight = state.windowAccumulator[(size_t) out];
-        state.outputAccumulator[(size_t) out] = 0.0f;
-        state.windowAccumulator[(size_t) out] = 0.0f;
-        state.outputPosition = (out + 1) % outputRingSize;
+        const float y = outputAccumulator[out];
+        const float weight = windowAccumulator[out];
+        outputAccumulator[out] = 0.0f;
+        windowAccumulator[out] = 0.0f;
+        state.outputPosition = (out + 1) & ringMask;
         const float wet = weight > 0.05f ? y / weight : y;
 
         // Match the wet loudness to the dry voice.
         const float dryMono = right != nullptr ? (dryLeft + dryRight) * 0.5f : dryLeft;
-        dryPower += (dryMono * dryMono - dryPower) * powerCoefficient;
-        wetPower += (wet * wet - wetPower) * powerCoefficient;
-        const float target = (dryPower > 1.0e-10f && wetPower > 1.0e-10f)
-                                 ? std::clamp (std::sqrt (dryPower / wetPower), 0.5f, 4.0f)
-                                 : gain;
-        gain += (target - gain) * gainCoefficient;
+        runningDryPower += (dryMono * dryMono - runningDryPower) * powerCoefficient;
+        runningWetPower += (wet * wet - runningWetPower) * powerCoefficient;
+        const float target = (runningDryPower > 1.0e-10f && runningWetPower > 1.0e-10f)
+                                 ? std::clamp (std::sqrt (runningDryPower / runningWetPower), 0.5f, 4.0f)
+                                 : runningGain;
+        runningGain += (target - runningGain) * gainCoefficient;
 
-        const float wetPart = mix * gain * wet;
-        left[i] = (1.0f - mix) * dryLeft + wetPart;
+        const float wetPart = wetMix * runningGain * wet;
+        left[i] = dryMix * dryLeft + wetPart;
         if (right != nullptr)
-            right[i] = (1.0f - mix) * dryRight + wetPart;
+            right[i] = dryMix * dryRight + wetPart;
     }
+
+    state.dryPosition = rightState.dryPosition = dryPosition;
+    state.samplesUntilFrame = samplesUntilFrame;
+    dryPower = runningDryPower;
+    wetPower = runningWetPower;
+    gain = runningGain;
+}
+
+void SpectralPitchProcessor::updateSourceTables() noexcept
+{
+    // Where each output bin reads from: bin k / factor, as linear-interpolation indices and
+    // weights (the last bin repeated beyond the end), and for the pitch also the nearest
+    // source bin, whose phase the output bin's phase is locked to.
+    const int last = binCount - 1;
+    const auto lastBin = (float) last;
+    const auto weightsAt = [last] (SourceTables::Source& s, float x)
+    {
+        s.low = std::min ((int) x, last);
+        s.fraction = std::min (x - (float) s.low, 1.0f);
+        s.keep = 1.0f - s.fraction;
+        s.high = std::min (s.low + 1, last);
+    };
+    const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
+
+    for (int k = 0; k < binCount; ++k)
+    {
+        auto& p = sources.pitch[(size_t) k];
+        const float source = (float) k / pitchFactor;
+        p.inRange = source >= 0.0f && source <= lastBin;
+        weightsAt (p, p.inRange ? source : 0.0f);
+        p.nearest = std::min (roundHalfAway (std::min (source, lastBin)), last);
+        p.nearestSlope = centreSlope * (float) p.nearest;
+
+        auto& f = sources.formant[(size_t) k];
+        const float envelopeSource = (float) k / formantFactor;
+        f.inRange = envelopeSource >= 0.0f;
+        weightsAt (f, f.inRange ? std::min (envelopeSource, lastBin) : 0.0f);
+    }
+    sources.pitchFactor = pitchFactor;
+    sources.formantFactor = formantFactor;
 }
 
 void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
@@ -174,21 +236,26 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     const float expectedAdvance = twoPiF * (float) hopSize / (float) frameLength; // per bin index
     const float hopSeconds = (float) hopSize / rate;
 
-    // 1. Analysis of the newest frameLength input samples, oldest first.
-    for (int i = 0; i < frameLength; ++i)
+    // 1. Analysis of the newest frameLength input samples, oldest first: the ring from
+    //    start to its end, then from its beginning.
     {
-        const int index = (state.inputPosition + i - frameLength + inputRingSize) % inputRingSize;
-        spectrum[(size_t) i] = Complex (window[(size_t) i] * state.inputRing[(size_t) index], 0.0f);
+        const int start = (state.inputPosition - frameLength) & ringMask;
+        const int firstPart = std::min (frameLength, ringSize - start);
+        const float* ring = state.inputRing.data();
+        for (int i = 0; i < firstPart; ++i)
+            frame[(size_t) i] = window[(size_t) i] * ring[start + i];
+        for (int i = firstPart; i < frameLength; ++i)
+            frame[(size_t) i] = window[(size_t) i] * ring[i - firstPart];
     }
-    fft.perform (spectrum.data(), transformed.data(), false);
+    fft.forwardReal (frame.data(), analysisReal.data(), analysisImag.data());
 
     // 2. Magnitudes, phases and the true frequency of every bin.
     const bool firstFrame = ! state.havePreviousFrame;
     for (int j = 0; j < binCount; ++j)
     {
-        const auto bin = transformed[(size_t) j];
-        const float magnitude = std::hypot (bin.real(), bin.imag());
-        const float phase = std::atan2 (bin.imag(), bin.real());
+        const float re = analysisReal[(size_t) j], im = analysisImag[(size_t) j];
+        const float magnitude = std::hypot (re, im);
+        const float phase = std::atan2 (im, re);
         if (! firstFrame)
         {
             const float d = wrapPhase (phase - state.previousPhase[(size_t) j] - (float) j * expectedAdvance);
@@ -203,34 +270,32 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     }
     state.havePreviousFrame = true;
 
-    // 3.-4. Envelope by cepstral liftering; the rest is the fine (harmonic) structure.
-    cepstrum[0] = Complex (logMagnitude[0], 0.0f);
-    for (int k = 1; k < frameLength / 2; ++k)
-        cepstrum[(size_t) k] = cepstrum[(size_t) (frameLength - k)] = Complex (logMagnitude[(size_t) k], 0.0f);
-    cepstrum[(size_t) frameLength / 2] = Complex (logMagnitude[(size_t) frameLength / 2], 0.0f);
-    fft.perform (cepstrum.data(), cepstrumOut.data(), true);
+    // 3.-4. Envelope by cepstral liftering; the rest is the fine (harmonic) structure. The
+    //       log-magnitude spectrum is real and even, so its cepstrum is a real signal.
+    fft.inverseReal (logMagnitude.data(), zeroImag.data(), cepstrum.data());
 
     int lifter = (int) (0.003 * sampleRate);
     if (lifter < 3)
         lifter = 2;
-    for (int k = 0; k < frameLength; ++k)
-        cepstrum[(size_t) k] = (k < lifter || k > frameLength - lifter) ? cepstrumOut[(size_t) k] : Complex {};
-    fft.perform (cepstrum.data(), cepstrumOut.data(), false);
+    const int keptAbove = std::max (lifter, frameLength - lifter + 1); // keep k < lifter or k > frameLength - lifter
+    for (int k = lifter; k < keptAbove; ++k)
+        cepstrum[(size_t) k] = 0.0f;
+    fft.forwardReal (cepstrum.data(), envelope.data(), envelopeImag.data());
     for (int j = 0; j < binCount; ++j)
     {
-        envelope[(size_t) j] = cepstrumOut[(size_t) j].real();
         fineStructure[(size_t) j] = logMagnitude[(size_t) j] - envelope[(size_t) j];
     }
 
     // 5. Move the fine structure and frequencies by the pitch factor, the envelope by the formant factor.
-    const float lastBin = (float) (binCount - 1);
+    if (pitchFactor != sources.pitchFactor || formantFactor != sources.formantFactor)
+        updateSourceTables();
     for (int k = 0; k < binCount; ++k)
     {
-        const float source = (float) k / pitchFactor;
-        if (source >= 0.0f && source <= lastBin)
+        const auto& p = sources.pitch[(size_t) k];
+        if (p.inRange)
         {
-            shiftedFineStructure[(size_t) k] = interpolate (fineStructure, source);
-            shiftedFrequency[(size_t) k] = pitchFactor * interpolate (trueFrequency, source);
+            shiftedFineStructure[(size_t) k] = p.keep * fineStructure[(size_t) p.low] + p.fraction * fineStructure[(size_t) p.high];
+            shiftedFrequency[(size_t) k] = pitchFactor * (p.keep * trueFrequency[(size_t) p.low] + p.fraction * trueFrequency[(size_t) p.high]);
         }
         else
         {
@@ -238,8 +303,8 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
             shiftedFrequency[(size_t) k] = 0.0f;
         }
 
-        const float envelopeSource = (float) k / formantFactor;
-        shiftedEnvelope[(size_t) k] = envelopeSource < 0.0f ? 0.0f : interpolate (envelope, std::min (envelopeSource, lastBin));
+        const auto& f = sources.formant[(size_t) k];
+        shiftedEnvelope[(size_t) k] = f.inRange ? f.keep * envelope[(size_t) f.low] + f.fraction * envelope[(size_t) f.high] : 0.0f;
     }
 
     // 6. Resynthesis. Each output bin's magnitude is the moved envelope times the moved fine
@@ -252,22 +317,24 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     //    the analysis around its source bin. Without a pitch change this reproduces the
     //    analysis phases exactly, so the wet path equals the input. Phases are kept folded so
     //    float precision does not wear away over a long performance.
-    const float lastSource = (float) (binCount - 1);
     const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
     for (int m = 0; m < binCount; ++m)
     {
         magnitudeOut[(size_t) m] = std::exp (shiftedEnvelope[(size_t) m] + shiftedFineStructure[(size_t) m]);
         // The analysis phase at the source bin, with the window-centre slope removed; near a
         // partial it is nearly constant across the bins of that partial.
-        const float sourcePosition = std::min ((float) m / pitchFactor, lastSource);
-        const int source = std::min ((int) std::lround (sourcePosition), binCount - 1);
-        centredPhase[(size_t) m] = state.previousPhase[(size_t) source] + centreSlope * (float) source;
+        const auto& p = sources.pitch[(size_t) m];
+        centredPhase[(size_t) m] = state.previousPhase[(size_t) p.nearest] + p.nearestSlope;
     }
 
+    // Every bin is written as a candidate and kept by advancing the count: whether a bin
+    // is a peak is unpredictable, and a branch on it would often be mispredicted.
     int numPeaks = 0;
     for (int m = 1; m < binCount - 1; ++m)
-        if (magnitudeOut[(size_t) m] > magnitudeOut[(size_t) m - 1] && magnitudeOut[(size_t) m] >= magnitudeOut[(size_t) m + 1])
-            peakBins[(size_t) numPeaks++] = m;
+    {
+        peakBins[(size_t) numPeaks] = m;
+        numPeaks += (magnitudeOut[(size_t) m] > magnitudeOut[(size_t) m - 1]) & (magnitudeOut[(size_t) m] >= magnitudeOut[(size_t) m + 1]);
+    }
 
     const float hopPhasePerHz = twoPiF * hopSeconds;
     if (numPeaks == 0)
@@ -303,28 +370,45 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
         }
     }
 
-    // The DC and Nyquist bins are real: they keep the sign of their analysis bins.
+    // The DC and Nyquist bins are real: they keep the sign of their analysis bins. The
+    //    negative frequencies are the conjugates of these (a real frame comes out).
     const auto realBin = [this] (int bin)
     {
         const float magnitude = magnitudeOut[(size_t) bin];
-        return Complex (transformed[(size_t) bin].real() < 0.0f ? -magnitude : magnitude, 0.0f);
+        return analysisReal[(size_t) bin] < 0.0f ? -magnitude : magnitude;
     };
-    synthesis[0] = realBin (0);
-    for (int m = 1; m < frameLength / 2; ++m)
-    {
-        synthesis[(size_t) m] = std::polar (magnitudeOut[(size_t) m], state.synthesisPhase[(size_t) m]);
-        synthesis[(size_t) (frameLength - m)] = std::conj (synthesis[(size_t) m]);
-    }
     const int nyquist = frameLength / 2;
-    synthesis[(size_t) nyquist] = realBin (nyquist);
-    fft.perform (synthesis.data(), synthesisOut.data(), true);
+    synthesisReal[0] = realBin (0);
+    synthesisImag[0] = 0.0f;
+    for (int m = 1; m < nyquist; ++m)
+    {
+        const float magnitude = magnitudeOut[(size_t) m], phase = state.synthesisPhase[(size_t) m];
+        synthesisReal[(size_t) m] = magnitude * std::cos (phase);
+        synthesisImag[(size_t) m] = magnitude * std::sin (phase);
+    }
+    synthesisReal[(size_t) nyquist] = realBin (nyquist);
+    synthesisImag[(size_t) nyquist] = 0.0f;
+    fft.inverseReal (synthesisReal.data(), synthesisImag.data(), outputFrame.data());
 
     // 7. Overlap-add, one sample further on than the read position, so frame sample m
     //    (input sample t - 2047 + m) is heard at t + m + 1: frameLength samples late, as the dry path.
-    for (int m = 0; m < frameLength; ++m)
     {
-        const int p = (state.outputPosition + m + 1) % outputRingSize;
-        state.outputAccumulator[(size_t) p] += window[(size_t) m] * synthesisOut[(size_t) m].real();
-        state.windowAccumulator[(size_t) p] += window[(size_t) m] * window[(size_t) m];
+        const int start = (state.outputPosition + 1) & ringMask;
+        const int firstPart = std::min (frameLength, ringSize - start);
+        float* __restrict output = state.outputAccumulator.data();
+        float* __restrict weights = state.windowAccumulator.data();
+        const float* __restrict w = window.data();
+        const float* __restrict w2 = windowSquared.data();
+        const float* __restrict y = outputFrame.data();
+        for (int m = 0; m < firstPart; ++m)
+        {
+            output[start + m] += w[m] * y[m];
+            weights[start + m] += w2[m];
+        }
+        for (int m = firstPart; m < frameLength; ++m)
+        {
+            output[m - firstPart] += w[m] * y[m];
+            weights[m - firstPart] += w2[m];
+        }
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
+#include "engine/FastFourierTransform.h"
 
-#include <complex>
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <vector>
 
 /** Short-time Fourier phase vocoder that shifts the pitch of the voice and, on its own,
@@ -56,12 +56,29 @@ private:
         int dryPosition = 0;
     };
 
+    /** Per output bin, where the shifts read from, for the factors they were built for
+        (the factors change seldom, so each frame need not divide and round again). */
+    struct SourceTables
+    {
+        struct Source
+        {
+            bool inRange = false;         // the source lies within the spectrum
+            int low = 0, high = 0;        // interpolation between these bins
+            float keep = 1.0f, fraction = 0.0f; // with these weights
+            int nearest = 0;              // the nearest source bin (pitch only)
+            float nearestSlope = 0.0f;    // the window-centre phase slope at it
+        };
+        float pitchFactor = 0.0f, formantFactor = 0.0f;
+        std::vector<Source> pitch, formant;
+    };
+
     void resetChannels();
+    void updateSourceTables() noexcept;
     void processFrame (SpectralChannelState& state) noexcept;
 
     double sampleRate = 44100.0;
-    juce::dsp::FFT fft { fftOrder };
-    std::vector<float> window;
+    FastFourierTransform fft { fftOrder };
+    std::vector<float> window, windowSquared;
     SpectralChannelState channel[2];
     int inputRingSize = 0, outputRingSize = 0;
     float pitchFactor = 1.0f;
@@ -72,10 +89,14 @@ private:
     float powerCoefficient = 0.0005f;
     float gainCoefficient = 0.002f;
 
-    using Complex = std::complex<float>;
-    std::vector<Complex> spectrum, transformed, cepstrum, cepstrumOut, synthesis, synthesisOut;
+    // Work buffers of one frame: the windowed input and the resynthesised output (frameLength
+    // samples), the real cepstrum (frameLength), and spectra as real and imaginary parts of
+    // the binCount non-negative frequency bins (the signals are real).
+    std::vector<float> frame, cepstrum, outputFrame;
+    std::vector<float> analysisReal, analysisImag, envelopeImag, zeroImag, synthesisReal, synthesisImag;
     std::vector<float> logMagnitude, envelope, fineStructure, trueFrequency, shiftedFineStructure,
                        shiftedFrequency, shiftedEnvelope;
     std::vector<float> magnitudeOut, centredPhase; // output magnitudes, source phases without the window slope
     std::vector<int> peakBins;                     // output bins that carry a partial's own phase
+    SourceTables sources;
 };

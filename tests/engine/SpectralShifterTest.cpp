@@ -353,6 +353,52 @@ TEST (SpectralPitchProcessorTest, ShiftedPartialsKeepTheirLevelBeforeLoudnessMat
     }
 }
 
+TEST (SpectralPitchProcessorTest, APitchOrFormantChangedWhileRunningTakesEffect)
+{
+    // Where each output bin reads from is worked out once per pair of factors; a change of
+    // either one on a running shifter must move the sound. A 200 Hz voice with formants at
+    // 800 Hz and 2200 Hz: a fifth up leaves nothing at 200 Hz and moves the fundamental
+    // to 300 Hz; formants an octave up put more level at 1600 Hz than at 800 Hz.
+    struct Case { float pitch, formant; };
+    const Case cases[] { { 7.0f, 0.0f }, { 0.0f, 12.0f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "pitch " << c.pitch << ", formant " << c.formant);
+        const int half = (int) rate;
+        auto signal = harmonicTone (200.0, twoFormants, 2 * half);
+        SpectralPitchProcessor shifter;
+        shifter.prepare (rate);
+        shifter.setPitchSemitones (0.0f);
+        shifter.setFormantSemitones (0.0f);
+        shifter.setMix (100.0f);
+
+        juce::AudioBuffer<float> first (signal.getArrayOfWritePointers(), 2, 0, half);
+        juce::AudioBuffer<float> second (signal.getArrayOfWritePointers(), 2, half, half);
+        processInBlocks (shifter, first, 256);
+        shifter.setPitchSemitones (c.pitch);
+        shifter.setFormantSemitones (c.formant);
+        processInBlocks (shifter, second, 256);
+
+        const int length = 8192;
+        const int before = half - length, after = 2 * half - length;
+        if (c.pitch != 0.0f)
+        {
+            const double fundamentalBefore = amplitudeAt (signal, 0, before, length, 200.0);
+            const double shifted = 200.0 * std::exp2 (c.pitch / 12.0);
+            EXPECT_LT (db (amplitudeAt (signal, 0, after, length, 200.0) / fundamentalBefore), -20.0);
+            // The formants stay, so the moved fundamental takes the envelope's level there.
+            EXPECT_NEAR (db (amplitudeAt (signal, 0, after, length, shifted) / fundamentalBefore),
+                         db (twoFormants (shifted) / twoFormants (200.0)), 2.0);
+        }
+        if (c.formant != 0.0f)
+        {
+            const auto balance = [&] (int start)
+            { return db (amplitudeAt (signal, 0, start, length, 1600.0) / amplitudeAt (signal, 0, start, length, 800.0)); };
+            EXPECT_GT (balance (after) - balance (before), 15.0);
+        }
+    }
+}
+
 TEST_F (ShifterThroughProcessorTest, SwitchingTheShiftersAndCorrectionLeavesTheReportedLatencyAlone)
 {
     // Their delay is not reported on purpose: the effects switch on and off during a show,

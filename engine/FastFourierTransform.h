@@ -1,0 +1,63 @@
+#pragma once
+
+#include <vector>
+
+/** A power-of-two FFT for the audio thread: iterative radix-2 on split real and imaginary
+    arrays, with twiddles and the bit-reversal order computed once by the constructor, so
+    that every pass is a plain loop over contiguous memory the compiler can vectorise.
+    juce::dsp::FFT on Linux falls back to a generic recursive transform that costs several
+    times as much per frame.
+
+    Sign and scale follow juce::dsp::FFT: the forward transform is
+    X[k] = sum x[n] e^(-2 pi i k n / N), unscaled; the inverse uses e^(+2 pi i k n / N) and
+    divides by N, so an inverse after a forward gives back the input.
+
+    The real transforms take a real signal of N samples to its N/2 + 1 non-negative
+    frequency bins and back, through one complex transform of half the size (even samples
+    as real parts, odd ones as imaginary parts, separated afterwards by the conjugate
+    symmetry of a real signal's spectrum).
+
+    Transforms after construction never allocate. Not thread-safe: an instance keeps a
+    scratch buffer, so each user owns its own. */
+class FastFourierTransform
+{
+public:
+    /** A transform of 2^order points; order 1 to 24. */
+    explicit FastFourierTransform (int order);
+
+    int getSize() const noexcept { return size; }
+
+    /** Complex transform of size points in place. */
+    void forward (float* real, float* imag) const noexcept;
+    /** Inverse complex transform of size points in place, divided by size. */
+    void inverse (float* real, float* imag) const noexcept;
+
+    /** Spectrum of size real samples: size / 2 + 1 bins into real and imag (the imaginary
+        parts of the first and last bin are 0). input may not overlap the outputs. */
+    void forwardReal (const float* input, float* real, float* imag) noexcept;
+
+    /** Real signal of size samples from its size / 2 + 1 bins, divided by size. The
+        imaginary parts of the first and last bin are ignored (a real signal has none).
+        output may not overlap the inputs. */
+    void inverseReal (const float* real, const float* imag, float* output) noexcept;
+
+private:
+    template <bool isInverse>
+    static void transform (float* real, float* imag, int n, const int* swaps, int numSwaps,
+                           const float* twiddleCos, const float* twiddleSin) noexcept;
+
+    int size;
+    int half;
+
+    // Complex transform of size points: bit-reversal swaps (pairs of indices) and twiddles
+    // e^(-i pi j / h) for the pass combining halves of length h, stored from index h on.
+    std::vector<int> swaps;
+    std::vector<float> twiddleCos, twiddleSin;
+
+    // The same for the half-size transform inside the real transforms, and the factors
+    // e^(-2 pi i k / size) that separate its even and odd halves.
+    std::vector<int> halfSwaps;
+    std::vector<float> halfTwiddleCos, halfTwiddleSin;
+    std::vector<float> splitCos, splitSin;
+    std::vector<float> scratchReal, scratchImag;
+};

@@ -14,12 +14,15 @@ trap '[ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }'
 for n in $(shuf -i 200-899 -n 30); do
   Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
+  # The display is ours only when the server's lock file names our Xvfb: another test may
+  # have taken the same number a moment earlier, and its socket is there before ours fails.
+  ours=0
   for _ in $(seq 1 100); do
-    [ -S "/tmp/.X11-unix/X$n" ] && break
+    if [ -S "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb" ]; then ours=1; break; fi
     kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.05
   done
-  if kill -0 "$xvfb" 2>/dev/null && [ -S "/tmp/.X11-unix/X$n" ]; then
+  if [ "$ours" = 1 ] && kill -0 "$xvfb" 2>/dev/null; then
     DISPLAY=":$n" "$@"
     exit $?
   fi

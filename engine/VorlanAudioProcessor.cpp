@@ -87,8 +87,7 @@ VorlanAudioProcessor::VorlanAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout()),
-      oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false)
+      valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     cacheParameterPointers();
 
@@ -317,7 +316,7 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     aiDenoiser.prepare (sampleRate);
 
     // 5. Oversampler.
-    oversampler.initProcessing ((size_t) samplesPerBlock);
+    oversampler.prepare (samplesPerBlock);
 
     // 6. Linear-phase equaliser.
     linearPhaseEq.prepare (sampleRate, samplesPerBlock, characterEq.getSettings());
@@ -540,11 +539,10 @@ void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffe
     // Dynamics run at twice the host rate.
     if (buffer.getNumChannels() >= 2 && n > 0)
     {
-        juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
-        auto up = oversampler.processSamplesUp (block);
-        const int upSamples = (int) up.getNumSamples();
-        float* left = up.getChannelPointer (0);
-        float* right = up.getChannelPointer (1);
+        oversampler.processUp (buffer.getReadPointer (0), buffer.getReadPointer (1), n);
+        const int upSamples = 2 * n;
+        float* left = oversampler.getUpChannel (0);
+        float* right = oversampler.getUpChannel (1);
 
         for (int i = 0; i < upSamples; ++i)
         {
@@ -557,7 +555,7 @@ void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffe
         juce::AudioBuffer<float> upBuffer (upChannels, 2, upSamples);
         deEsser.process (upBuffer);
 
-        oversampler.processSamplesDown (block);
+        oversampler.processDown (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
     }
 
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.controlGainDb)));

@@ -544,11 +544,14 @@ void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffe
         float* left = oversampler.getUpChannel (0);
         float* right = oversampler.getUpChannel (1);
 
+        // The gate and the compressor both follow the pair's level in dB; while the gate
+        // leaves a pair untouched (open, gain exactly 1), the compressor reuses its level.
         for (int i = 0; i < upSamples; ++i)
         {
-            if (! aiMode)
-                noiseGate.processSample (left[i], right[i]);
-            controlCompressor.processSample (left[i], right[i]);
+            float levelDb = AudioMath::levelToDb (std::max (std::abs (left[i]), std::abs (right[i])));
+            if (! aiMode && ! noiseGate.processSampleAtLevel (left[i], right[i], levelDb))
+                levelDb = AudioMath::levelToDb (std::max (std::abs (left[i]), std::abs (right[i])));
+            controlCompressor.processSampleAtLevel (left[i], right[i], levelDb);
         }
 
         float* upChannels[] { left, right };

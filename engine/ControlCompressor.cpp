@@ -136,7 +136,7 @@ void ControlCompressor::setColour (float amount)
         colour.setTargetValue (target);
 }
 
-float ControlCompressor::reductionFor (float envelopeDb) const
+forcedinline float ControlCompressor::reductionFor (float envelopeDb) const
 {
     const float d = envelopeDb - thresholdDb;
     if (2.0f * d < -kneeDb)
@@ -185,18 +185,25 @@ float ControlCompressor::colourSample (float x) const
 
 void ControlCompressor::processSample (float& left, float& right)
 {
+    processSampleAtLevel (left, right, AudioMath::levelToDb (std::max (std::abs (left), std::abs (right))));
+}
+
+void ControlCompressor::processSampleAtLevel (float& left, float& right, float levelDb)
+{
     const float rawMacro = macro.getNextValue();
     const float m = juce::jlimit (0.0f, 100.0f, rawMacro);
     if (! (m == settingsMacro && curve == settingsCurve))
         updateSettings (m);
 
-    const float levelDb = AudioMath::levelToDb (std::max (std::abs (left), std::abs (right)));
     const float rSlow = reductionFor (slowFollower.process (levelDb));
     const float rMid = reductionFor (midFollower.process (levelDb));
     const float rFast = reductionFor (fastFollower.process (levelDb));
 
     const auto& row = curveRows[curve];
-    const float average = (row.slowWeight * rSlow + row.midWeight * rMid) / std::max (row.slowWeight + row.midWeight, 0.0001f);
+    // No reduction in either follower (the usual case under the threshold) needs no
+    // division: a zero over the positive weight sum is that same zero.
+    const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
+    const float average = weighted == 0.0f ? weighted : weighted / std::max (row.slowWeight + row.midWeight, 0.0001f);
     const float blended = average + std::max (rFast * row.fastScale - average, 0.0f) * row.fastBlend;
     const float target = std::min (row.maxReductionDb, blended);
 
@@ -214,9 +221,16 @@ void ControlCompressor::processSample (float& left, float& right)
     right *= gain;
 
     // The colour grows with the macro, so an untouched knob leaves the voice clean.
+    // The strength only changes while a knob moves: it is worked out again only then.
     const float colourValue = colour.getNextValue();
-    const float n = juce::jlimit (0.0f, 1.0f, (colourValue / 100.0f) * juce::jlimit (0.0f, 1.0f, rawMacro / 100.0f));
-    const float a = n * std::sqrt (n);
+    if (! (colourValue == strengthColour && rawMacro == strengthMacro))
+    {
+        const float n = juce::jlimit (0.0f, 1.0f, (colourValue / 100.0f) * juce::jlimit (0.0f, 1.0f, rawMacro / 100.0f));
+        strength = n * std::sqrt (n);
+        strengthColour = colourValue;
+        strengthMacro = rawMacro;
+    }
+    const float a = strength;
     if (a > 0.0001f)
     {
         if (! (a == colourStrength && curve == colourCurve))

@@ -30,6 +30,10 @@ public:
 
     void processSample (float& left, float& right);
 
+    /** processSample for a pair whose level the caller already has: levelDb must be
+        AudioMath::levelToDb of the larger magnitude of left and right. */
+    void processSampleAtLevel (float& left, float& right, float levelDb);
+
     float getReductionDb() const noexcept { return reductionDb; }
 
 private:
@@ -74,4 +78,7 @@ private:
     int colourCurve = -1;
     float colourDrive = 1.0f, colourBend = 0.0f, colourTanhDrive = 1.0f, colourLift = 1.0f;
     float gainReductionDb = 0.0f, gainReductionFactor = 1.0f;    // the last 10^(-reduction/20)
+    // The colour strength and the colour and macro values it is for.
+    float strength = 0.0f;
+    float strengthColour = std::numeric_limits<float>::quiet_NaN(), strengthMacro = std::numeric_limits<float>::quiet_NaN();
 };

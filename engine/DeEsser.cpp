@@ -70,31 +70,36 @@ void DeEsser::process (juce::AudioBuffer<float>& buffer, int numSamples)
 
     if (listen)
     {
-        if (numChannels > 0)
-        {
-            auto* left = buffer.getWritePointer (0);
-            for (int i = 0; i < numSamples; ++i)
-                left[i] = listenFilterLeft.processSample (left[i]);
-        }
         if (numChannels > 1)
-        {
-            auto* right = buffer.getWritePointer (1);
-            for (int i = 0; i < numSamples; ++i)
-                right[i] = listenFilterRight.processSample (right[i]);
-        }
+            Filter::processPair (listenFilterLeft, buffer.getWritePointer (0), listenFilterRight, buffer.getWritePointer (1), numSamples);
+        else if (numChannels > 0)
+            listenFilterLeft.process (buffer.getWritePointer (0), numSamples);
         return;
     }
 
     // Detect over the whole block first, so the cut acts in the block where a sibilant starts.
-    float peak = 0.0f;
     const float channelScale = 1.0f / (float) juce::jmax (numChannels, 1);
     auto* const* channels = buffer.getArrayOfReadPointers();
-    for (int i = 0; i < numSamples; ++i)
+    float peak = 0.0f;
+    if (numChannels == 2)
     {
-        float mono = 0.0f;
-        for (int ch = 0; ch < numChannels; ++ch)
-            mono += channels[ch][i];
-        peak = std::max (peak, std::abs (detectorFilter.processSample (mono * channelScale)));
+        const float* left = channels[0];
+        const float* right = channels[1];
+        peak = detectorFilter.processPeak (numSamples, [=] (int i) {
+            float mono = 0.0f;
+            mono += left[i];
+            mono += right[i];
+            return mono * channelScale;
+        });
+    }
+    else
+    {
+        peak = detectorFilter.processPeak (numSamples, [=] (int i) {
+            float mono = 0.0f;
+            for (int ch = 0; ch < numChannels; ++ch)
+                mono += channels[ch][i];
+            return mono * channelScale;
+        });
     }
 
     const float levelDb = AudioMath::levelToDb (peak);
@@ -106,16 +111,20 @@ void DeEsser::process (juce::AudioBuffer<float>& buffer, int numSamples)
         reductionDb = 0.0f;
     updateCut();
 
-    if (numChannels > 0)
-    {
-        auto* left = buffer.getWritePointer (0);
-        for (int i = 0; i < numSamples; ++i)
-            left[i] = cutFilterLeft.processSample (left[i]);
-    }
+    // No cut (the usual case) with filters at rest leaves a block of ordinary samples as it
+    // is: the filters need not run.
     if (numChannels > 1)
     {
+        auto* left = buffer.getWritePointer (0);
         auto* right = buffer.getWritePointer (1);
-        for (int i = 0; i < numSamples; ++i)
-            right[i] = cutFilterRight.processSample (right[i]);
+        if (! (cutFilterLeft.isRestingPassThrough() && cutFilterRight.isRestingPassThrough()
+               && Filter::isPassedThroughUnchanged (left, numSamples) && Filter::isPassedThroughUnchanged (right, numSamples)))
+            Filter::processPair (cutFilterLeft, left, cutFilterRight, right, numSamples);
+    }
+    else if (numChannels > 0)
+    {
+        auto* left = buffer.getWritePointer (0);
+        if (! (cutFilterLeft.isRestingPassThrough() && Filter::isPassedThroughUnchanged (left, numSamples)))
+            cutFilterLeft.process (left, numSamples);
     }
 }

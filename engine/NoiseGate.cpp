@@ -25,8 +25,11 @@ void NoiseGate::setAmount (float amount)
 
 void NoiseGate::processSample (float& left, float& right)
 {
-    const float levelDb = AudioMath::levelToDb (std::max (std::abs (left), std::abs (right)));
+    processSampleAtLevel (left, right, AudioMath::levelToDb (std::max (std::abs (left), std::abs (right))));
+}
 
+bool NoiseGate::processSampleAtLevel (float& left, float& right, float levelDb)
+{
     const float envCoefficient = levelDb > envelopeDb ? attackCoefficient : releaseCoefficient;
     envelopeDb = levelDb + (envelopeDb - levelDb) * envCoefficient;
 
@@ -43,4 +46,5 @@ void NoiseGate::processSample (float& left, float& right)
     }
     left *= gainFactor;
     right *= gainFactor;
+    return gainFactor == 1.0f;
 }

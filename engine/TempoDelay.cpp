@@ -54,34 +54,48 @@ void TempoDelay::process (juce::AudioBuffer<float>& buffer, int numSamples)
     auto* left = buffer.getWritePointer (0);
     auto* right = channels > 1 ? buffer.getWritePointer (1) : left;
 
+    // Local copies keep the state in registers: the float stores into the lines and the
+    // buffer could otherwise alias the members, forcing a reload every sample.
+    float* lineLeft = bufferLeft.data();
+    float* lineRight = bufferRight.data();
+    int posLeft = writePosLeft, posRight = writePosRight;
+    float lpLeft = lowpassLeft, lpRight = lowpassRight;
+    const float damping = dampingCoefficient, fb = feedback;
+    const bool crossed = stereo;
+
     for (int s = 0; s < numSamples; ++s)
     {
-        auto readLeft = writePosLeft - delay;
-        auto readRight = writePosRight - delay;
+        auto readLeft = posLeft - delay;
+        auto readRight = posRight - delay;
         if (readLeft < 0)  readLeft += length;
         if (readRight < 0) readRight += length;
 
-        const auto dL = bufferLeft[(size_t) readLeft];
-        const auto dR = bufferRight[(size_t) readRight];
-        lowpassLeft += (dL - lowpassLeft) * dampingCoefficient;
-        lowpassRight += (dR - lowpassRight) * dampingCoefficient;
+        const auto dL = lineLeft[readLeft];
+        const auto dR = lineRight[readRight];
+        lpLeft += (dL - lpLeft) * damping;
+        lpRight += (dR - lpRight) * damping;
 
         const auto in = (left[s] + right[s]) * 0.5f;
-        if (stereo)
+        if (crossed)
         {
-            bufferLeft[(size_t) writePosLeft] = in + lowpassRight * feedback;
-            bufferRight[(size_t) writePosRight] = lowpassLeft * feedback;
+            lineLeft[posLeft] = in + lpRight * fb;
+            lineRight[posRight] = lpLeft * fb;
         }
         else
         {
-            bufferLeft[(size_t) writePosLeft] = in + lowpassLeft * feedback;
-            bufferRight[(size_t) writePosRight] = in + lowpassRight * feedback;
+            lineLeft[posLeft] = in + lpLeft * fb;
+            lineRight[posRight] = in + lpRight * fb;
         }
 
         left[s] = dL;
         right[s] = dR;
 
-        if (++writePosLeft >= length)  writePosLeft = 0;
-        if (++writePosRight >= length) writePosRight = 0;
+        if (++posLeft >= length)  posLeft = 0;
+        if (++posRight >= length) posRight = 0;
     }
+
+    writePosLeft = posLeft;
+    writePosRight = posRight;
+    lowpassLeft = lpLeft;
+    lowpassRight = lpRight;
 }

@@ -87,8 +87,7 @@ VorlanAudioProcessor::VorlanAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout()),
-      oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false)
+      valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     cacheParameterPointers();
 
@@ -317,7 +316,7 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     aiDenoiser.prepare (sampleRate);
 
     // 5. Oversampler.
-    oversampler.initProcessing ((size_t) samplesPerBlock);
+    oversampler.prepare (samplesPerBlock);
 
     // 6. Linear-phase equaliser.
     linearPhaseEq.prepare (sampleRate, samplesPerBlock, characterEq.getSettings());
@@ -540,24 +539,26 @@ void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffe
     // Dynamics run at twice the host rate.
     if (buffer.getNumChannels() >= 2 && n > 0)
     {
-        juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), 2, 0, (size_t) n);
-        auto up = oversampler.processSamplesUp (block);
-        const int upSamples = (int) up.getNumSamples();
-        float* left = up.getChannelPointer (0);
-        float* right = up.getChannelPointer (1);
+        oversampler.processUp (buffer.getReadPointer (0), buffer.getReadPointer (1), n);
+        const int upSamples = 2 * n;
+        float* left = oversampler.getUpChannel (0);
+        float* right = oversampler.getUpChannel (1);
 
+        // The gate and the compressor both follow the pair's level in dB; while the gate
+        // leaves a pair untouched (open, gain exactly 1), the compressor reuses its level.
         for (int i = 0; i < upSamples; ++i)
         {
-            if (! aiMode)
-                noiseGate.processSample (left[i], right[i]);
-            controlCompressor.processSample (left[i], right[i]);
+            float levelDb = AudioMath::levelToDb (std::max (std::abs (left[i]), std::abs (right[i])));
+            if (! aiMode && ! noiseGate.processSampleAtLevel (left[i], right[i], levelDb))
+                levelDb = AudioMath::levelToDb (std::max (std::abs (left[i]), std::abs (right[i])));
+            controlCompressor.processSampleAtLevel (left[i], right[i], levelDb);
         }
 
         float* upChannels[] { left, right };
         juce::AudioBuffer<float> upBuffer (upChannels, 2, upSamples);
         deEsser.process (upBuffer);
 
-        oversampler.processSamplesDown (block);
+        oversampler.processDown (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
     }
 
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.controlGainDb)));

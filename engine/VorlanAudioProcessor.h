@@ -9,6 +9,7 @@
 #include "engine/ControlCompressor.h"
 #include "engine/CutFilterPair.h"
 #include "engine/DeEsser.h"
+#include "engine/HalfBandOversampler.h"
 #include "engine/InstrumentChannel.h"
 #include "engine/LinearPhaseEqualizer.h"
 #include "engine/ModulatedDelay.h"
@@ -103,7 +104,7 @@ public:
     std::atomic<bool> stateRestored { false };
 
 private:
-    juce::dsp::Oversampling<float> oversampler;
+    HalfBandOversampler oversampler;
     bool lastAiActive = false;
 
     // Control module stages: noiseGate, aiDenoiser, controlCompressor, deEsser

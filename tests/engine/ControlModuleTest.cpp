@@ -4,6 +4,7 @@
 #include "support/AllocationGuard.h"
 #include "support/TestSupport.h"
 #include "engine/AiDenoiser.h"
+#include "engine/AudioMath.h"
 #include "engine/ControlCompressor.h"
 #include "engine/DeEsser.h"
 #include "engine/NoiseGate.h"
@@ -693,3 +694,76 @@ TEST_F (ControlModuleTest, EveryControlStageRunsWithoutAllocatingWhateverTheBloc
             }
 }
 } // namespace
+
+// The control module measures each pair's level once and hands it from the gate to the
+// compressor while the gate leaves the pair untouched. That is only sound if the gate
+// reports "untouched" exactly when it is: open, closing, closed and reopening, the shared
+// path must match the two stages measuring for themselves to the bit.
+TEST (ControlDynamicsTest, LevelSharedFromGateToCompressorMatchesSeparateMeasurement)
+{
+    struct Case
+    {
+        float gateAmount, macro;
+        int curve;
+    };
+    const Case cases[] = { { 0.0f, 0.0f, 0 }, { 60.0f, 50.0f, 1 }, { 100.0f, 100.0f, 5 } };
+    const juce::ScopedNoDenormals noDenormals; // as in the processor
+
+    constexpr double rate = 96000.0;
+    const int length = (int) (2 * rate);
+    std::vector<std::pair<float, float>> input ((size_t) length);
+    std::mt19937 rng (5);
+    std::uniform_real_distribution<float> dist (-1.0f, 1.0f);
+    for (int i = 0; i < length; ++i)
+    {
+        // Loud, then far below every threshold (the gate closes), silence, loud again.
+        const float level = i < length / 4 ? 0.5f : i < length / 2 ? 1.0e-4f : i < 5 * length / 8 ? 0.0f : 0.3f;
+        input[(size_t) i] = { level * dist (rng), level * dist (rng) };
+    }
+
+    for (const auto& c : cases)
+    {
+        NoiseGate separateGate, sharedGate;
+        ControlCompressor separateCompressor, sharedCompressor;
+        for (auto* g : { &separateGate, &sharedGate })
+        {
+            g->prepare (rate);
+            g->setAmount (c.gateAmount);
+        }
+        for (auto* k : { &separateCompressor, &sharedCompressor })
+        {
+            k->prepare (rate);
+            k->setCurve (c.curve);
+            k->setMacro (c.macro);
+            k->setColour (100.0f);
+        }
+
+        int untouched = 0, changed = 0;
+        for (int i = 0; i < length; ++i)
+        {
+            auto [l1, r1] = input[(size_t) i];
+            separateGate.processSample (l1, r1);
+            separateCompressor.processSample (l1, r1);
+
+            auto [l2, r2] = input[(size_t) i];
+            float levelDb = AudioMath::levelToDb (std::max (std::abs (l2), std::abs (r2)));
+            if (sharedGate.processSampleAtLevel (l2, r2, levelDb))
+                ++untouched;
+            else
+            {
+                ++changed;
+                levelDb = AudioMath::levelToDb (std::max (std::abs (l2), std::abs (r2)));
+            }
+            sharedCompressor.processSampleAtLevel (l2, r2, levelDb);
+
+            ASSERT_EQ (l2, l1) << "gate " << c.gateAmount << " sample " << i;
+            ASSERT_EQ (r2, r1) << "gate " << c.gateAmount << " sample " << i;
+        }
+        // A gate at amount 0 never touches a pair; one that has closed takes many seconds
+        // to creep back to exactly 0 dB, and touches every pair until then.
+        if (c.gateAmount > 0.0f)
+            EXPECT_GT (changed, 0) << c.gateAmount;
+        else
+            EXPECT_EQ (untouched, length);
+    }
+}

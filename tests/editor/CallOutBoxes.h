@@ -9,12 +9,8 @@ namespace et
 /** The call-out boxes on the desktop that are still showing. */
 inline juce::Array<juce::CallOutBox*> openCallOutBoxes()
 {
-    juce::Array<juce::CallOutBox*> boxes;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* box = dynamic_cast<juce::CallOutBox*> (desktop.getComponent (i)))
-            if (box->isVisible())
-                boxes.add (box);
+    auto boxes = desktopComponents<juce::CallOutBox>();
+    boxes.removeIf ([] (juce::CallOutBox* box) { return ! box->isVisible(); });
     return boxes;
 }
 

@@ -21,15 +21,7 @@ namespace
 {
 using R = juce::Rectangle<int>;
 
-void runMessageLoopFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        et::dispatchPendingMessages();
-        juce::Thread::sleep (2);
-    }
-}
+using et::runMessageLoopFor;
 
 /** A real processor and its real editor (made by the processor's createEditor) over a
     clean set of the files the editor reads. */

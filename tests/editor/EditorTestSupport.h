@@ -22,6 +22,36 @@ inline void dispatchPendingMessages()
             break;
 }
 
+/** Lets the message loop run (timers included) for a while. */
+inline void runMessageLoopFor (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        dispatchPendingMessages();
+        juce::Thread::sleep (2);
+    }
+}
+
+/** The desktop's top-level components of a type, back to front. */
+template <typename Type>
+juce::Array<Type*> desktopComponents()
+{
+    juce::Array<Type*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = dynamic_cast<Type*> (desktop.getComponent (i)))
+            found.add (c);
+    return found;
+}
+
+/** The first top-level component of a type on the desktop, or null. */
+template <typename Type>
+Type* findOnDesktop()
+{
+    return desktopComponents<Type>().getFirst();
+}
+
 /** Sets the process-wide theme for a scope and restores the previous one after. */
 class ScopedTheme
 {

@@ -357,10 +357,7 @@ TEST_F (InstrumentEqViewTest, ClosingWithTheDialogOpenSavesNothing)
     ASSERT_TRUE (saveInstrumentEqPresets (std::vector<InstrumentEqPreset> (30, { "X", "Bass", {} })));
     et::clickButton (view->savePresetButton);
     et::dispatchPendingMessages();
-    juce::AlertWindow* box = nullptr;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
-            box = w;
+    auto* box = et::desktopComponents<juce::AlertWindow>().getLast();
     ASSERT_NE (box, nullptr);
     EXPECT_EQ (box->getName(), "Preset Limit Reached");
     box->exitModalState (0);

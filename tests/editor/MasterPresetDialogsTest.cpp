@@ -12,15 +12,7 @@
 
 namespace
 {
-void runMessageLoopFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        et::dispatchPendingMessages();
-        juce::Thread::sleep (2);
-    }
-}
+using et::runMessageLoopFor;
 
 /** Stands in for the message boxes, the text dialogs, the file choosers and the menu:
     records what was asked and keeps the answers for the test to give. */

@@ -17,23 +17,10 @@ namespace
 {
 std::vector<SettingsWindow*> openSettingsWindows()
 {
-    std::vector<SettingsWindow*> result;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* w = dynamic_cast<SettingsWindow*> (desktop.getComponent (i)))
-            result.push_back (w);
-    return result;
+    const auto windows = et::desktopComponents<SettingsWindow>();
+    return { windows.begin(), windows.end() };
 }
-
-template <typename Type>
-Type* findOnDesktop()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = dynamic_cast<Type*> (desktop.getComponent (i)))
-            return c;
-    return nullptr;
-}
+using et::findOnDesktop;
 
 /** A left click on the centre of a component, delivered through its window's peer. */
 void clickThroughPeer (juce::Component& target)

@@ -58,16 +58,7 @@ struct BarWindow : et::MacroHostWindow
     TopBar bar;
 };
 
-/** Lets the message loop run (timers included) for a while. */
-void runMessageLoopFor (int milliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        et::dispatchPendingMessages();
-        juce::Thread::sleep (2);
-    }
-}
+using et::runMessageLoopFor;
 
 juce::Component* findMenuWindow()
 {

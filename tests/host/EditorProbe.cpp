@@ -40,25 +40,6 @@ juce::Slider* findSliderFor (juce::Component& root, const juce::String& paramID)
     return nullptr;
 }
 
-SettingsWindow* findSettingsWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<SettingsWindow*> (desktop.getComponent (i)))
-            return window;
-    return nullptr;
-}
-
-/** Delivers messages for a while (this build has no modal loops). */
-void dispatchFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-    {
-        et::dispatchPendingMessages();
-        juce::Thread::sleep (5);
-    }
-}
 
 int probe()
 {
@@ -80,8 +61,8 @@ int probe()
     print ("settingsButton", shell->getLocalArea (&settingsButton, settingsButton.getLocalBounds()));
 
     settingsButton.triggerClick();
-    dispatchFor (200);
-    auto* window = findSettingsWindow();
+    et::runMessageLoopFor (200);
+    auto* window = et::findOnDesktop<SettingsWindow>();
     if (window == nullptr)
         return 1;
 
@@ -96,7 +77,7 @@ int probe()
     processor->editorBeingDeleted (editor.get());
     editor.reset();
     processor.reset();
-    dispatchFor (50);
+    et::runMessageLoopFor (50);
     return 0;
 }
 } // namespace

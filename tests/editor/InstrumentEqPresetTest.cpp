@@ -1,4 +1,5 @@
 #include "control/AppDataFolder.h"
+#include "InstrumentEqGains.h"
 #include "panels/InstrumentEqPreset.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,7 @@ protected:
     }
 };
 
-InstrumentEqGains gains (std::initializer_list<float> values)
-{
-    InstrumentEqGains g {};
-    size_t i = 0;
-    for (auto v : values)
-        g[i++] = v;
-    return g;
-}
+using et::gains;
 } // namespace
 
 TEST_F (InstrumentEqFiles, PresetsRoundTripInOrderAsMultiLineJson)

@@ -1,4 +1,5 @@
 #include "InstrumentTestSupport.h"
+#include "InstrumentEqGains.h"
 #include "engine/InstrumentEqProfiles.h"
 #include "engine/ParameterIDs.h"
 #include "panels/InstrumentContent.h"
@@ -60,14 +61,7 @@ protected:
     juce::StringArray warnings;
 };
 
-InstrumentEqGains gains (std::initializer_list<float> values)
-{
-    InstrumentEqGains g {};
-    size_t i = 0;
-    for (auto v : values)
-        g[i++] = v;
-    return g;
-}
+using et::gains;
 } // namespace
 
 TEST_F (InstrumentEqViewTest, BandKnobsFollowTheProfiles)

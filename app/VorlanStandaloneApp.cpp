@@ -93,9 +93,7 @@ public:
 
     void systemRequestedQuit() override
     {
-        if (mainWindow != nullptr)
-            mainWindow->pluginHolder->savePluginState();
-
+        // shutdown() saves the state once the loop has ended.
         // Open modal windows (dialogs, menus) get closed first; then try again.
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
         {

@@ -34,9 +34,6 @@ public:
     /** Events handed over so far (any thread). */
     int getNumEventsReceived() const noexcept { return eventsReceived.load(); }
 
-    /** True once the server has gone away under the client (it never comes back). */
-    bool hasServerShutDown() const noexcept { return serverGone.load(); }
-
 private:
     struct Api;
     static int processCallback (unsigned int numFrames, void* self);
@@ -48,7 +45,7 @@ private:
     void* client = nullptr;
     void* port = nullptr;
     std::atomic<int> eventsReceived { 0 };
-    std::atomic<bool> serverGone { false };
+    std::atomic<bool> serverGone { false }; // the server went away under the client (it never comes back)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JackMidiInput)
 };

@@ -86,8 +86,10 @@ inline std::unique_ptr<VorlanAudioProcessor> makeProcessor (bool standalone)
 using vt::setPlainValue;
 
 /** Plays seconds of audio through a prepared processor per iteration, in blocks of the
-    prepared size, and reports the real-time factor. fill writes each block's input;
-    beforeIteration (optional) runs untimed-in-spirit set-up such as rewinding pads. */
+    prepared size, and reports the real-time factor. fill writes each block's input; it is
+    called for every block once, before timing starts, so that making the test signal is
+    not counted as processing; every iteration then plays the same input. beforeIteration
+    (optional) runs untimed-in-spirit set-up such as rewinding pads. */
 inline void runProcessor (benchmark::State& state, VorlanAudioProcessor& processor, int blockSize, int seconds,
                           const std::function<void (juce::AudioBuffer<float>&)>& fill,
                           const std::function<void()>& beforeIteration = {})
@@ -96,13 +98,22 @@ inline void runProcessor (benchmark::State& state, VorlanAudioProcessor& process
     juce::MidiBuffer midi;
     const int blocks = (int) (seconds * sampleRate) / blockSize;
 
+    juce::AudioBuffer<float> input (2, blocks * blockSize);
+    for (int b = 0; b < blocks; ++b)
+    {
+        fill (buffer);
+        for (int ch = 0; ch < 2; ++ch)
+            input.copyFrom (ch, b * blockSize, buffer, ch, 0, blockSize);
+    }
+
     for (auto _ : state)
     {
         if (beforeIteration)
             beforeIteration();
         for (int b = 0; b < blocks; ++b)
         {
-            fill (buffer);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
             processor.processBlock (buffer, midi);
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));

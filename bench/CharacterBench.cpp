@@ -47,8 +47,36 @@ void BM_StudioFilterDesign (benchmark::State& state)
         benchmark::DoNotOptimize (filter.getReadPointer (0));
     }
 }
+/** The studio filter alone: one second of a stereo sine through the linear-phase equaliser
+    in blocks of the given size. */
+void BM_StudioFilterProcess (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    CharacterEqSettings settings;
+    settings.curve = 7;
+    settings.lowGainDb = 6.0f;
+    settings.highGainDb = 4.0f;
+    LinearPhaseEqualizer eq;
+    eq.prepare (bench::sampleRate, blockSize, settings);
+    eq.stopTimer();
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    double phase = 0.0;
+    const int numBlocks = (int) bench::sampleRate / blockSize;
+    for (auto _ : state)
+    {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            bench::fillSine (block, phase);
+            eq.process (block);
+        }
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+    }
+    bench::reportRealtimeFactor (state, numBlocks * blockSize / bench::sampleRate);
+}
 } // namespace
 
 BENCHMARK (BM_CharacterNormal)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK (BM_CharacterStudio)->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK (BM_StudioFilterProcess)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_StudioFilterDesign)->Unit (benchmark::kMillisecond);

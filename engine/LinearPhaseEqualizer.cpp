@@ -1,6 +1,7 @@
 #include "engine/LinearPhaseEqualizer.h"
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 //==============================================================================
@@ -91,23 +92,46 @@ juce::AudioBuffer<float> LinearPhaseEqualizer::designFilter (const CharacterEqSe
     return filter;
 }
 
+int LinearPhaseEqualizer::claimSlotForPrepare()
+{
+    for (;;)
+    {
+        for (int state : { (int) slotEmpty, (int) slotReady })
+        {
+            int expected = state;
+            if (waitingFilterState.compare_exchange_strong (expected, slotWriting))
+                return state;
+        }
+        // The timer is writing a filter: it finishes in well under a millisecond.
+        std::this_thread::yield();
+    }
+}
+
 void LinearPhaseEqualizer::prepare (double newSampleRate, int maximumBlockSize, const CharacterEqSettings& current)
 {
+    // A rebuild running on the message thread now sees that it must not touch the convolver
+    // (it checks after claiming the slot, which this holds while it resizes everything).
+    prepared = false;
+    claimSlotForPrepare();
+    generation.fetch_add (1);
+
     if (newSampleRate > 0.0)
         sampleRate = newSampleRate;
     const auto rate = sampleRate.load();
 
     snapshot.write (current);
 
-    // A filter still waiting for the audio thread belongs to the old settings or rate.
-    waitingFilterState.store (slotEmpty);
-    waitingFilter = juce::AudioBuffer<float>();
+    convolver.prepare (juce::jmax (1, maximumBlockSize), numTaps, (int) std::floor (crossfadeSeconds * rate));
+    for (auto& f : filters)
+        convolver.allocateFilter (f);
 
-    // The load is queued first; prepare() then runs the queued load on this thread and builds
-    // the engine from it, so the right filter plays from the first block, with no crossfade.
-    convolution.loadImpulseResponse (designFilter (current, rate), rate, juce::dsp::Convolution::Stereo::no,
-                                     juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
-    convolution.prepare ({ rate, (juce::uint32) juce::jmax (1, maximumBlockSize), 2 });
+    // The right filter plays from the first block, with no crossfade; any filter waiting in
+    // the slot belonged to the old settings or rate.
+    const auto taps = designFilter (current, rate);
+    convolver.computeFilter (taps.getReadPointer (0), numTaps, filters[0]);
+    convolver.setFilter (&filters[0], &filters[2]);
+    waitingFilter = &filters[1];
+    waitingFilterState.store (slotEmpty, std::memory_order_release);
 
     prepared = true;
     // The filter just installed answers every earlier request.
@@ -136,6 +160,7 @@ void LinearPhaseEqualizer::rebuild()
     if (! prepared.load())
         return;
 
+    const auto startGeneration = generation.load();
     CharacterEqSettings settings;
     if (! snapshot.read (settings))
     {
@@ -143,35 +168,45 @@ void LinearPhaseEqualizer::rebuild()
         return;
     }
 
-    auto filter = designFilter (settings, sampleRate.load());
+    const auto taps = designFilter (settings, sampleRate.load());
 
     // Claim the slot: empty, or holding a filter the audio thread has not taken yet (it is
     // replaced). If the audio thread is taking it at this moment, try again at the next tick.
-    int expected = slotEmpty;
-    if (! waitingFilterState.compare_exchange_strong (expected, slotWriting))
+    int previousState = slotEmpty;
+    if (! waitingFilterState.compare_exchange_strong (previousState, slotWriting))
     {
-        expected = slotReady;
-        if (! waitingFilterState.compare_exchange_strong (expected, slotWriting))
+        previousState = slotReady;
+        if (! waitingFilterState.compare_exchange_strong (previousState, slotWriting))
         {
             rebuildPending = true;
             return;
         }
     }
 
-    waitingFilter = std::move (filter);
+    // prepare() ran (or runs) since the design began: the convolver may be resized and the
+    // rate changed; prepare() installs a filter of its own.
+    if (! prepared.load() || generation.load() != startGeneration)
+    {
+        waitingFilterState.store (previousState, std::memory_order_release);
+        return;
+    }
+
+    convolver.computeFilter (taps.getReadPointer (0), numTaps, *waitingFilter);
     waitingFilterState.store (slotReady, std::memory_order_release);
 }
 
 void LinearPhaseEqualizer::takeWaitingFilter()
 {
+    // Like a convolution engine change, a new filter waits until a running crossfade ends.
+    if (convolver.isCrossfading())
+        return;
+
     int expected = slotReady;
     if (! waitingFilterState.compare_exchange_strong (expected, slotTaking, std::memory_order_acquire))
         return;
 
-    // Moves the buffer's memory into the convolution's queue without copying or allocating;
-    // the loader thread frees it once the engine is built.
-    convolution.loadImpulseResponse (std::move (waitingFilter), sampleRate.load(), juce::dsp::Convolution::Stereo::no,
-                                     juce::dsp::Convolution::Trim::no, juce::dsp::Convolution::Normalise::no);
+    // The filter that faded out last goes back into the slot as the storage for the next one.
+    waitingFilter = convolver.changeFilter (waitingFilter);
     waitingFilterState.store (slotEmpty, std::memory_order_release);
 }
 
@@ -186,11 +221,10 @@ void LinearPhaseEqualizer::process (juce::AudioBuffer<float>& buffer)
     if (numChannels == 0 || buffer.getNumSamples() == 0)
         return;
 
-    juce::dsp::AudioBlock<float> block (buffer.getArrayOfWritePointers(), (size_t) numChannels, (size_t) buffer.getNumSamples());
-    convolution.process (juce::dsp::ProcessContextReplacing<float> (block));
+    convolver.process (buffer.getArrayOfWritePointers(), numChannels, buffer.getNumSamples());
 }
 
 void LinearPhaseEqualizer::reset()
 {
-    convolution.reset();
+    convolver.reset();
 }

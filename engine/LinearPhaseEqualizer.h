@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/CharacterEqCurves.h"
+#include "engine/PartitionedConvolver.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -15,10 +17,10 @@
     - The audio thread publishes the EQ settings whenever they change (setSettings), raises
       the rebuild request (requestRebuild) and runs process(). It never designs a filter.
     - A 100 ms timer on the message thread takes the request, designs the filter from a
-      consistent snapshot of the published settings and leaves it in a hand-over slot.
-    - process() moves a waiting filter into the convolution (JUCE requires its loads to be
-      made from the thread that processes); the convolution builds its engine on its own
-      loader thread and crossfades to it.
+      consistent snapshot of the published settings, transforms it into the convolver's
+      partition spectra and leaves them in a hand-over slot.
+    - process() swaps a waiting filter into the convolver (a pointer exchange among three
+      preallocated filters, once no crossfade is running) and crossfades to it over 50 ms.
     No lock is taken: the request is an atomic flag, the settings travel through a sequence
     counter, and the hand-over slot is owned by whichever side wins a compare-and-swap. */
 class LinearPhaseEqualizer : public juce::Timer
@@ -33,6 +35,9 @@ public:
 
     LinearPhaseEqualizer();
     ~LinearPhaseEqualizer() override;
+
+    /** How long the change to a new filter crossfades. */
+    static constexpr double crossfadeSeconds = 0.05;
 
     /** Prepares the convolution for the rate and block size with a filter designed from the
         given settings, installed before this returns; starts the rebuild timer. Not to be
@@ -52,7 +57,7 @@ public:
     /** Message thread: rebuilds when a rebuild has been requested. */
     void timerCallback() override;
 
-    /** Clears the convolution's history and any crossfade in progress. */
+    /** Clears the convolution's history and ends any crossfade in progress. */
     void reset();
 
     bool isPrepared() const { return prepared.load(); }
@@ -86,13 +91,22 @@ private:
     void rebuild();
     void takeWaitingFilter();
 
-    juce::dsp::Convolution convolution;
+    /** Takes the hand-over slot from whatever state it is in except while the audio thread
+        takes from it or the timer writes to it (it waits for those). Returns the state it
+        replaced. For prepare(), while process() does not run. */
+    int claimSlotForPrepare();
+
+    PartitionedConvolver convolver;
     std::atomic<double> sampleRate { 44100.0 };
     std::atomic<bool> prepared { false };
     std::atomic<bool> rebuildPending { true };
+    std::atomic<std::uint32_t> generation { 0 };  // counts prepare() calls
     SettingsSnapshot snapshot;
 
-    juce::AudioBuffer<float> waitingFilter;
+    // Three filters' storage: the one playing, the one the slot holds, and the one a running
+    // crossfade fades out (or that last faded out).
+    std::array<PartitionedConvolver::Filter, 3> filters;
+    PartitionedConvolver::Filter* waitingFilter = nullptr; // owned by the slot's holder
     std::atomic<int> waitingFilterState { slotEmpty };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LinearPhaseEqualizer)

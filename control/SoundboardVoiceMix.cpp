@@ -182,6 +182,36 @@ VORLAN_TARGET_AVX2 void mixAvx2 (const Block& b) noexcept
         const int* idx = b.index + k;
         const __m256 t = _mm256_loadu_ps (b.fraction + k);
         const __m256 g = b.gains != nullptr ? _mm256_loadu_ps (b.gains + k) : _mm256_set1_ps (b.gain);
+
+        // When the eight positions lie within eight samples from the first one (any step up
+        // to one sample), each tap of the eight outputs is a permutation of eight samples
+        // read in one piece: four reads and four permutes instead of a transpose. The pieces
+        // reach ten samples past the first position, which must still be inside the file.
+        const __m256i offset = _mm256_sub_epi32 (j, _mm256_set1_epi32 (idx[0]));
+        const __m256i outside = _mm256_or_si256 (_mm256_cmpgt_epi32 (_mm256_setzero_si256(), offset),
+                                                 _mm256_cmpgt_epi32 (offset, _mm256_set1_epi32 (7)));
+        if (idx[0] + 10 <= b.length && _mm256_testz_si256 (outside, outside) != 0)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const float* x = b.in[ch] + idx[0];
+                const __m256 xm1 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (x - 1), offset);
+                const __m256 x0 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (x), offset);
+                const __m256 x1 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (x + 1), offset);
+                const __m256 x2 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (x + 2), offset);
+
+                const __m256 v = _mm256_mul_ps (hermite8 (xm1, x0, x1, x2, t), g);
+                float* out = b.dest[ch] + k;
+                _mm256_storeu_ps (out, _mm256_add_ps (_mm256_loadu_ps (out), v));
+                if (shared)
+                {
+                    float* other = b.dest[1] + k;
+                    _mm256_storeu_ps (other, _mm256_add_ps (_mm256_loadu_ps (other), v));
+                }
+            }
+            continue;
+        }
+
         for (int ch = 0; ch < channels; ++ch)
         {
             // Rows (outputs k..k+3 in the low halves, k+4..k+7 in the high ones) transposed

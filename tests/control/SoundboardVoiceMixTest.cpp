@@ -16,8 +16,9 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 
 // The AVX2 copy of the cubic mix adds exactly what the plain copy adds, bit for bit: for
 // stereo, mono and one shared mono source, constant gain and ramps, looping or not, with
-// positions that run through the file in order (the usual case) and positions scattered
-// so that groups of outputs mix taps inside the file with taps past either end.
+// positions that run through the file in order at steps of one, below one and above one
+// sample (the usual cases) and positions scattered so that groups of outputs mix taps
+// inside the file with taps past either end.
 TEST (SoundboardVoiceMix, Avx2CopyAddsExactlyWhatThePlainCopyAdds)
 {
     if (! SoundboardVoiceMix::hasAvx2Copy())
@@ -56,7 +57,9 @@ TEST (SoundboardVoiceMix, Avx2CopyAddsExactlyWhatThePlainCopyAdds)
             const int start = (int) (rng() % (unsigned) c.length);
             for (int k = 0; k < count; ++k)
             {
-                index[(size_t) k] = c.scattered ? (int) (rng() % (unsigned) c.length) : (start + k) % c.length;
+                // Steps of 1, 0.9 and 2.2 samples by turns.
+                const int advance = round % 3 == 0 ? k : round % 3 == 1 ? k * 9 / 10 : k * 22 / 10;
+                index[(size_t) k] = c.scattered ? (int) (rng() % (unsigned) c.length) : (start + advance) % c.length;
                 fraction[(size_t) k] = k % 9 == 0 ? 0.0f : std::abs (value (rng));
                 gains[(size_t) k] = 0.5f + 0.01f * (float) k;
             }

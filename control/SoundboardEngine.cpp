@@ -1,65 +1,14 @@
 #include "control/SoundboardEngine.h"
 #include "control/AppDataFolder.h"
 #include "control/FfmpegAudioFormat.h"
+#include "control/SoundboardVoiceMix.h"
 
 #include <cmath>
 #include <limits>
 #include <new>
 
-#if defined(__SSE2__) || defined(_M_X64)
- #include <xmmintrin.h>
- #define VORLAN_SOUNDBOARD_SSE 1
-#else
- #define VORLAN_SOUNDBOARD_SSE 0
-#endif
-
 namespace
 {
-/** A sample of a channel, 0 outside the file, or wrapped around it when looping. */
-inline float sampleAt (const float* data, juce::int64 length, juce::int64 index, bool looping) noexcept
-{
-    if (index >= 0 && index < length)
-        return data[index];
-    if (! looping || length <= 0)
-        return 0.0f;
-    index %= length;
-    return data[index < 0 ? index + length : index];
-}
-
-/** Four-point cubic Hermite interpolation; t = 0 gives x0 exactly, so playback at the
-    file's own rate is bit-exact. */
-inline float hermite (float xm1, float x0, float x1, float x2, float t) noexcept
-{
-    const float c1 = 0.5f * (x1 - xm1);
-    const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
-    const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
-    return ((c3 * t + c2) * t + c1) * t + x0;
-}
-
-/** The cubic at a file position, reading the taps directly inside the file and through
-    sampleAt near its ends. */
-inline float interpolate (const float* data, int length, int index, float t, bool looping) noexcept
-{
-    if (index >= 1 && index <= length - 3)
-        return hermite (data[index - 1], data[index], data[index + 1], data[index + 2], t);
-    return hermite (sampleAt (data, length, (juce::int64) index - 1, looping), sampleAt (data, length, index, looping),
-                    sampleAt (data, length, (juce::int64) index + 1, looping),
-                    sampleAt (data, length, (juce::int64) index + 2, looping), t);
-}
-
-#if VORLAN_SOUNDBOARD_SSE
-/** hermite() for four positions at once: the same operations in the same order, so each
-    lane equals the scalar result bit for bit. */
-inline __m128 hermite4 (__m128 xm1, __m128 x0, __m128 x1, __m128 x2, __m128 t) noexcept
-{
-    const auto mul = [] (float a, __m128 b) { return _mm_mul_ps (_mm_set1_ps (a), b); };
-    const __m128 c1 = mul (0.5f, _mm_sub_ps (x1, xm1));
-    const __m128 c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (xm1, mul (2.5f, x0)), mul (2.0f, x1)), mul (0.5f, x2));
-    const __m128 c3 = _mm_add_ps (mul (0.5f, _mm_sub_ps (x2, xm1)), mul (1.5f, _mm_sub_ps (x0, x1)));
-    return _mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (_mm_add_ps (_mm_mul_ps (c3, t), c2), t), c1), t), x0);
-}
-#endif
-
 float clampGainDb (float gainDb)
 {
     if (! std::isfinite (gainDb))
@@ -238,13 +187,7 @@ void SoundboardEngine::Voice::mixInto (float* const* dest, int numChannels, int 
         const int run = closedFormRun (p, step, (double) length, numSamples - i, stepTaken);
         if (run > 0)
         {
-            for (int k = 0; k < run; ++k)
-            {
-                const double pk = p + (double) k * stepTaken;
-                const int whole = (int) pk;
-                index[i + k] = whole;
-                fraction[i + k] = (float) (pk - (double) whole);
-            }
+            SoundboardVoiceMix::writePositions (p, stepTaken, run, index + i, fraction + i);
             p += (double) run * stepTaken;
             i += run;
         }
@@ -289,51 +232,21 @@ void SoundboardEngine::Voice::mixInto (float* const* dest, int numChannels, int 
     }
     lastGain = gain;
 
-    // Pass 2: the cubic from the four taps around each position, weighted and added. Where
-    // all four taps of four outputs lie inside the file, the taps are read as one vector per
-    // output and transposed, so the four cubics are computed side by side with the same
-    // operations in the same order; near the ends of the file each output reads its taps
-    // through sampleAt (silence, or wrapped when looping).
-    const int lastInterior = length - 3;
-    const auto isInterior = [lastInterior] (int j) noexcept { return j >= 1 && j <= lastInterior; };
-    const float* in[2] {};
+    // Pass 2: the cubic from the four taps around each position, weighted and added (near
+    // the ends of the file the taps are silence, or wrapped when looping).
+    SoundboardVoiceMix::Block block;
+    block.dest = dest;
+    block.numChannels = numChannels;
     for (int ch = 0; ch < numChannels; ++ch)
-        in[ch] = source.getReadPointer (juce::jmin (ch, sourceChannels - 1));
-
-    const auto mixOne = [&] (int k) noexcept
-    {
-        const float g = ramping ? gains[k] : gain;
-        for (int ch = 0; ch < numChannels; ++ch)
-            dest[ch][k] += interpolate (in[ch], length, index[k], fraction[k], looping) * g;
-    };
-
-    int k = 0;
-#if VORLAN_SOUNDBOARD_SSE
-    for (; k + 4 <= rendered; k += 4)
-    {
-        const int j0 = index[k], j1 = index[k + 1], j2 = index[k + 2], j3 = index[k + 3];
-        if (! (isInterior (j0) && isInterior (j1) && isInterior (j2) && isInterior (j3)))
-        {
-            for (int q = k; q < k + 4; ++q)
-                mixOne (q);
-            continue;
-        }
-
-        const __m128 t = _mm_loadu_ps (fraction + k);
-        const __m128 g = ramping ? _mm_loadu_ps (gains + k) : _mm_set1_ps (gain);
-        for (int ch = 0; ch < numChannels; ++ch)
-        {
-            const float* x = in[ch] - 1;
-            __m128 xm1 = _mm_loadu_ps (x + j0), x0 = _mm_loadu_ps (x + j1);
-            __m128 x1 = _mm_loadu_ps (x + j2), x2 = _mm_loadu_ps (x + j3);
-            _MM_TRANSPOSE4_PS (xm1, x0, x1, x2);
-            float* out = dest[ch] + k;
-            _mm_storeu_ps (out, _mm_add_ps (_mm_loadu_ps (out), _mm_mul_ps (hermite4 (xm1, x0, x1, x2, t), g)));
-        }
-    }
-#endif
-    for (; k < rendered; ++k)
-        mixOne (k);
+        block.in[ch] = source.getReadPointer (juce::jmin (ch, sourceChannels - 1));
+    block.length = length;
+    block.index = index;
+    block.fraction = fraction;
+    block.gains = ramping ? gains : nullptr;
+    block.gain = gain;
+    block.looping = looping;
+    block.count = rendered;
+    SoundboardVoiceMix::mix (block);
 }
 
 //==============================================================================

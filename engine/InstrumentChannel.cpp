@@ -137,6 +137,107 @@ void InstrumentChannel::updateBandCoefficients (EqBand& band)
     band.dirty = false;
 }
 
+namespace
+{
+/** Runs a chain of count filters over the samples of one or two channels: each sample goes
+    through every filter before the next sample is read. Every filter does exactly the
+    arithmetic of running it over the whole block on its own (the filters of a chain only
+    see their predecessor's output), but the independent recurrences of the bands and the
+    channels now overlap instead of each waiting for its own previous sample. */
+template <int count>
+void runChain (BiquadFilter* left, float* a, BiquadFilter* right, float* b, int numSamples) noexcept
+{
+    std::array<BiquadFilter, count> l, r;
+    for (int k = 0; k < count; ++k)
+        l[(size_t) k] = left[k];
+    if (b == nullptr)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float x = a[i];
+            for (auto& f : l)
+                x = f.processSample (x);
+            a[i] = x;
+        }
+    }
+    else
+    {
+        for (int k = 0; k < count; ++k)
+            r[(size_t) k] = right[k];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            float x = a[i], y = b[i];
+            for (int k = 0; k < count; ++k)
+            {
+                x = l[(size_t) k].processSample (x);
+                y = r[(size_t) k].processSample (y);
+            }
+            a[i] = x;
+            b[i] = y;
+        }
+        for (int k = 0; k < count; ++k)
+            right[k] = r[(size_t) k];
+    }
+    for (int k = 0; k < count; ++k)
+        left[k] = l[(size_t) k];
+}
+} // namespace
+
+void InstrumentChannel::processEq (juce::AudioBuffer<float>& instrument, int numChannels, int numSamples) noexcept
+{
+    // The active bands' filters, in band order, copied out and back in.
+    std::array<BiquadFilter, numBands> left, right;
+    int count = 0;
+    for (auto& band : bands)
+    {
+        if (! band.active)
+            continue;
+        left[(size_t) count] = band.filterLeft;
+        right[(size_t) count] = band.filterRight;
+        ++count;
+    }
+
+    float* a = instrument.getWritePointer (0);
+    float* b = numChannels > 1 ? instrument.getWritePointer (1) : nullptr;
+    if (b == a)
+    {
+        // One buffer behind both channels takes the left chain, then the right one.
+        processChainOf (count, left.data(), a, nullptr, nullptr, numSamples);
+        processChainOf (count, right.data(), a, nullptr, nullptr, numSamples);
+    }
+    else
+    {
+        processChainOf (count, left.data(), a, right.data(), b, numSamples);
+    }
+
+    int k = 0;
+    for (auto& band : bands)
+    {
+        if (! band.active)
+            continue;
+        band.filterLeft = left[(size_t) k];
+        if (numChannels > 1)
+            band.filterRight = right[(size_t) k];
+        ++k;
+    }
+}
+
+void InstrumentChannel::processChainOf (int count, BiquadFilter* left, float* a, BiquadFilter* right, float* b,
+                                        int numSamples) noexcept
+{
+    switch (count)
+    {
+        case 1: runChain<1> (left, a, right, b, numSamples); break;
+        case 2: runChain<2> (left, a, right, b, numSamples); break;
+        case 3: runChain<3> (left, a, right, b, numSamples); break;
+        case 4: runChain<4> (left, a, right, b, numSamples); break;
+        case 5: runChain<5> (left, a, right, b, numSamples); break;
+        case 6: runChain<6> (left, a, right, b, numSamples); break;
+        case 7: runChain<7> (left, a, right, b, numSamples); break;
+        default: break;
+    }
+}
+
 void InstrumentChannel::process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument, int numSamples)
 {
     numSamples = juce::jmin (numSamples, instrument.getNumSamples(), reverbBuffer.getNumSamples());
@@ -155,16 +256,7 @@ void InstrumentChannel::process (juce::AudioBuffer<float>& voice, juce::AudioBuf
             if (band.active && band.dirty)
                 updateBandCoefficients (band);
 
-        for (int c = 0; c < n; ++c)
-        {
-            auto* x = instrument.getWritePointer (c);
-            for (auto& band : bands)
-            {
-                if (! band.active)
-                    continue;
-                (c == 0 ? band.filterLeft : band.filterRight).process (x, numSamples);
-            }
-        }
+        processEq (instrument, n, numSamples);
     }
 
     juce::AudioBuffer<float> wet (reverbBuffer.getArrayOfWritePointers(), n, 0, numSamples);

@@ -73,6 +73,10 @@ public:
 private:
     void applyProfile();
     void updateBandCoefficients (EqBand& band);
+    /** The active bands over the first numChannels (1 or 2) channels, in place. */
+    void processEq (juce::AudioBuffer<float>& instrument, int numChannels, int numSamples) noexcept;
+    static void processChainOf (int count, BiquadFilter* left, float* a, BiquadFilter* right, float* b,
+                                int numSamples) noexcept;
 
     InstrumentPreamp preamp;
     SendDucker ducker;

@@ -100,7 +100,34 @@ void InstrumentPreamp::process (juce::AudioBuffer<float>& buffer, int numSamples
     const float drive = getDriveFactor();
     const bool saturate = drivePercent > 0.0f;
 
-    for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
+    const int channels = juce::jmin (2, buffer.getNumChannels());
+    if (channels == 2 && buffer.getWritePointer (0) != buffer.getWritePointer (1))
+    {
+        // Both channels in one pass: the same arithmetic per channel, but the two
+        // independent filter chains overlap instead of each waiting for its previous sample.
+        auto bassL = bassLeft, midL = midLeft, trebleL = trebleLeft;
+        auto bassR = bassRight, midR = midRight, trebleR = trebleRight;
+        auto* a = buffer.getWritePointer (0);
+        auto* b = buffer.getWritePointer (1);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto u = saturate ? std::tanh (a[i] * drive) : a[i];
+            auto v = saturate ? std::tanh (b[i] * drive) : b[i];
+            u = trebleL.processSample (midL.processSample (bassL.processSample (u)));
+            v = trebleR.processSample (midR.processSample (bassR.processSample (v)));
+            a[i] = u * levelGain;
+            b[i] = v * levelGain;
+        }
+        bassLeft = bassL;
+        midLeft = midL;
+        trebleLeft = trebleL;
+        bassRight = bassR;
+        midRight = midR;
+        trebleRight = trebleR;
+        return;
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
     {
         // Local copies keep the filter states in registers (the buffer could alias members).
         auto bass = ch == 0 ? bassLeft : bassRight;

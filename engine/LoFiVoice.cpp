@@ -145,6 +145,65 @@ void LoFiVoice::process (juce::AudioBuffer<float>& buffer) noexcept
 
     const int n = buffer.getNumSamples();
     const int channels = juce::jmin (2, buffer.getNumChannels());
+    if (channels == 2 && buffer.getWritePointer (0) != buffer.getWritePointer (1))
+    {
+        processBothChannels (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
+        return;
+    }
     for (int ch = 0; ch < channels; ++ch)
         processChannel (buffer.getWritePointer (ch), n, ch);
+}
+
+void LoFiVoice::processBothChannels (float* left, float* right, int numSamples) noexcept
+{
+    // processChannel for both channels in one pass: the same arithmetic per channel, but the
+    // two independent filter chains overlap instead of each waiting for its previous sample.
+    auto hp1 = filters[highPass1], hp2 = filters[highPass2], lp1 = filters[lowPass1], lp2 = filters[lowPass2],
+         pk = filters[peak];
+    auto hp1R = filters[highPass1 + 1], hp2R = filters[highPass2 + 1], lp1R = filters[lowPass1 + 1],
+         lp2R = filters[lowPass2 + 1], pkR = filters[peak + 1];
+
+    const bool useShaper = shaperDrive > 0.0f;
+    const float shaperNorm = useShaper ? std::tanh (shaperDrive) : 1.0f;
+    const float dry = 1.0f - mix;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = left[i];
+        const float u = right[i];
+        float y = hp1.processSample (x);
+        float v = hp1R.processSample (u);
+        if (steep)
+        {
+            y = hp2.processSample (y);
+            v = hp2R.processSample (v);
+        }
+        y = lp1.processSample (y);
+        v = lp1R.processSample (v);
+        if (steep)
+        {
+            y = lp2.processSample (y);
+            v = lp2R.processSample (v);
+        }
+        y = pk.processSample (y);
+        v = pkR.processSample (v);
+        if (useShaper)
+        {
+            y = std::tanh (shaperDrive * y) / shaperNorm;
+            v = std::tanh (shaperDrive * v) / shaperNorm;
+        }
+        left[i] = dry * x + mix * y;
+        right[i] = dry * u + mix * v;
+    }
+
+    filters[highPass1] = hp1;
+    filters[highPass2] = hp2;
+    filters[lowPass1] = lp1;
+    filters[lowPass2] = lp2;
+    filters[peak] = pk;
+    filters[highPass1 + 1] = hp1R;
+    filters[highPass2 + 1] = hp2R;
+    filters[lowPass1 + 1] = lp1R;
+    filters[lowPass2 + 1] = lp2R;
+    filters[peak + 1] = pkR;
 }

@@ -52,6 +52,7 @@ public:
 private:
     void updateFilters() noexcept;
     void processChannel (float* data, int numSamples, int channel) noexcept;
+    void processBothChannels (float* left, float* right, int numSamples) noexcept;
 
     // Positions of the filters in the array, left channel; the right one follows each.
     enum FilterSlot { highPass1 = 0, highPass2 = 2, lowPass1 = 4, lowPass2 = 6, peak = 8 };

@@ -1,5 +1,8 @@
 #include "engine/PowerSaturator.h"
 #include "engine/PowerTypes.h"
+#include "engine/AccurateTanh.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -39,8 +42,8 @@ void PowerSaturator::updateDrives()
 
 float PowerSaturator::shape (float x) const noexcept
 {
-    return x >= 0.0f ? std::tanh (positiveDrive * x) / positiveNorm
-                     : std::tanh (negativeDrive * x) / negativeNorm;
+    return x >= 0.0f ? AccurateTanh::of (positiveDrive * x) / positiveNorm
+                     : AccurateTanh::of (negativeDrive * x) / negativeNorm;
 }
 
 void PowerSaturator::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -48,12 +51,27 @@ void PowerSaturator::process (juce::AudioBuffer<float>& buffer) noexcept
     if (mix <= 0.0f)
         return;
 
+    // shape() for a piece of samples at a time: the driven values first, then their tanh
+    // several at once, then the normalised mix.
+    constexpr int piece = 64;
+    float driven[piece], shaped[piece];
     const int n = buffer.getNumSamples();
     const float dry = 1.0f - mix;
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
     {
         auto* data = buffer.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-            data[i] = dry * data[i] + mix * shape (data[i]);
+        for (int start = 0; start < n; start += piece)
+        {
+            const int m = std::min (piece, n - start);
+            float* x = data + start;
+            for (int i = 0; i < m; ++i)
+                driven[i] = x[i] >= 0.0f ? positiveDrive * x[i] : negativeDrive * x[i];
+            AccurateTanh::process (driven, shaped, m);
+            for (int i = 0; i < m; ++i)
+            {
+                const float s = x[i] >= 0.0f ? shaped[i] / positiveNorm : shaped[i] / negativeNorm;
+                x[i] = dry * x[i] + mix * s;
+            }
+        }
     }
 }

@@ -354,3 +354,59 @@ TEST (InstrumentChannelLowRateTest, BandsAndFiltersAboveNyquistStayStable)
     }
     EXPECT_LT (loudest, 20.0f) << "gains of +12 dB on noise, not a runaway filter";
 }
+
+// A stereo instrument runs both channels through the preamp and the EQ in one pass; each
+// channel must come out exactly as it does when it is the only channel (the single-channel
+// path), for every profile, with and without drive, across blocks of changing length.
+TEST (InstrumentChannelStereoTest, EachChannelEqualsItsOwnMonoRun)
+{
+    constexpr double rate = 48000.0;
+    constexpr int maxBlock = 256;
+    const auto left = vt::noise (0.4f, 6000, 1, 3);
+    const auto right = vt::sine (330.0, 0.5f, rate, 6000, 1);
+
+    for (int category = 0; category < 6; ++category)
+        for (const float drive : { 0.0f, 70.0f })
+        {
+            SCOPED_TRACE (testing::Message() << "category " << category << ", drive " << drive);
+            InstrumentChannel stereo, monoLeft, monoRight;
+            for (auto* c : { &stereo, &monoLeft, &monoRight })
+            {
+                c->prepare (rate, maxBlock);
+                c->setOn (true);
+                c->setCategory (category);
+                for (int k = 0; k < InstrumentChannel::numBands; ++k)
+                    c->setBandGain (k, (float) (k * 3 % 13) - 6.0f);
+                c->setPreampGain (drive);
+                c->setBassDb (4.0f);
+                c->setMidDb (-3.0f);
+                c->setTrebleDb (5.0f);
+                c->setReverbMix (0.0f);
+            }
+
+            for (int start = 0, block = 0; start < left.getNumSamples(); ++block)
+            {
+                const int n = std::min (block % 3 == 2 ? 37 : maxBlock, left.getNumSamples() - start);
+                juce::AudioBuffer<float> instrument (2, n), one (1, n), other (1, n);
+                instrument.copyFrom (0, 0, left, 0, start, n);
+                instrument.copyFrom (1, 0, right, 0, start, n);
+                one.copyFrom (0, 0, left, 0, start, n);
+                other.copyFrom (0, 0, right, 0, start, n);
+                juce::AudioBuffer<float> voice (2, n), voiceOne (2, n), voiceOther (2, n);
+                voice.clear();
+                voiceOne.clear();
+                voiceOther.clear();
+
+                stereo.process (voice, instrument, n);
+                monoLeft.process (voiceOne, one, n);
+                monoRight.process (voiceOther, other, n);
+
+                for (int i = 0; i < n; ++i)
+                {
+                    ASSERT_EQ (instrument.getSample (0, i), one.getSample (0, i)) << "sample " << start + i;
+                    ASSERT_EQ (instrument.getSample (1, i), other.getSample (0, i)) << "sample " << start + i;
+                }
+                start += n;
+            }
+        }
+}

@@ -206,3 +206,43 @@ TEST (LoFiVoice, CoefficientUpdatesDoNotAllocate)
     EXPECT_EQ (AllocationGuard::getViolations(), 0u);
     EXPECT_TRUE (vt::allFinite (buffer));
 }
+
+// Stereo buffers take both channels in one pass; each channel must come out exactly as it
+// does when it is the only channel, for both voicings, across blocks.
+TEST (LoFiVoiceStereoTest, EachChannelEqualsItsOwnMonoRun)
+{
+    constexpr double rate = 48000.0;
+    const auto left = vt::noise (0.6f, 4096, 1, 9);
+    const auto right = vt::sine (1200.0, 0.8f, rate, 4096, 1);
+
+    for (const auto voicing : { Voicing::telephone, Voicing::megaphone })
+    {
+        SCOPED_TRACE (voicing == Voicing::telephone ? "telephone" : "megaphone");
+        LoFiVoice stereo, monoLeft, monoRight;
+        for (auto* v : { &stereo, &monoLeft, &monoRight })
+        {
+            v->prepare (rate);
+            give (*v, voicing);
+            v->setEnabled (true);
+            v->setAmount (70.0f);
+            v->setIntensity (80.0f);
+        }
+
+        for (int start = 0; start < left.getNumSamples(); start += 512)
+        {
+            juce::AudioBuffer<float> both (2, 512), one (1, 512), other (1, 512);
+            both.copyFrom (0, 0, left, 0, start, 512);
+            both.copyFrom (1, 0, right, 0, start, 512);
+            one.copyFrom (0, 0, left, 0, start, 512);
+            other.copyFrom (0, 0, right, 0, start, 512);
+            stereo.process (both);
+            monoLeft.process (one);
+            monoRight.process (other);
+            for (int i = 0; i < 512; ++i)
+            {
+                ASSERT_EQ (both.getSample (0, i), one.getSample (0, i)) << "sample " << start + i;
+                ASSERT_EQ (both.getSample (1, i), other.getSample (0, i)) << "sample " << start + i;
+            }
+        }
+    }
+}

@@ -16,9 +16,12 @@ int nextPowerOfTwo (int atLeast)
 
 constexpr double pi = 3.14159265358979323846;
 
-// Lags summed in one pass: over the decimated frame and over the full-rate input.
-constexpr int framePass = 8;
-constexpr int refinePass = 4;
+// Lags summed in one pass: over the decimated frame and over the full-rate input. Wide
+// passes keep several independent sums in flight (four AVX registers, or eight SSE2 ones,
+// over the frame); the full-rate search has eleven candidates at 44.1 and 48 kHz, so
+// twelve lanes cover it in one pass.
+constexpr int framePass = 16;
+constexpr int refinePass = 12;
 constexpr int maxRefineCount = 512;
 } // namespace
 

@@ -47,7 +47,7 @@ private:
     // Squared differences are summed several lags at a time: those of lags
     // differencesFrom .. differencesTo - 1 for the current frame.
     int differencesFrom = 0, differencesTo = 0;
-    double differenceSums[8] {};
+    double differenceSums[16] {};
     int inputMask = 0, decimatedMask = 0;
     int phase = 0;
     std::int64_t inputCount = 0, decimatedCount = 0;

@@ -23,6 +23,10 @@ public:
     /** One mono input sample at the host rate. */
     void push (float sample) noexcept;
 
+    /** count samples at the host rate: the mean of left and right, or left alone when
+        right is null. The same as pushing them one at a time. */
+    void push (const float* left, const float* right, int count) noexcept;
+
     /** The period of the newest analysis frame; unvoiced while the frame is not full,
         silent, or shows no clear periodicity. */
     PitchEstimate detect (float threshold) noexcept;
@@ -35,6 +39,7 @@ public:
     int getFirLength() const noexcept          { return firLength; }
 
 private:
+    void pushPiece (const float* left, const float* right, int count) noexcept;
     float cmndAt (int lag, double& runningSum) noexcept;
     float refineAtFullRate (float period) noexcept;
 

@@ -43,7 +43,7 @@ void VoicePitchShifter::prepare (double newSampleRate)
     resizeZeroed (dryLeft, drySize);
     resizeZeroed (dryRight, drySize);
     // Search positions o-u .. o+u, each reading a tail's length onwards.
-    resizeZeroed (searchWindow, 2 * maxOverlap + 1 + tailCapacity);
+    searchWindow.assign ((size_t) (2 * maxOverlap + 1 + tailCapacity), 0.0);
     searchDots.assign ((size_t) (2 * maxOverlap + 1), 0.0);
     resizeZeroed (fadeWeights, tailCapacity);
     fadeWeightsLength = 0;
@@ -227,7 +227,7 @@ bool VoicePitchShifter::renderGrain()
         for (int k = 0, i = (int) (first % analysisSize); k < windowLength; ++k, i = nextIndex (i, analysisSize))
             searchWindow[(size_t) k] = analysisLeft[(size_t) i];
 
-        const float* x = searchWindow.data();
+        const double* x = searchWindow.data();
 
         double energy = 0.0;
         for (int k = 0; k < tailLength; ++k)

@@ -93,9 +93,9 @@ private:
     int drySize = 1;
     int dryPos = 0;
 
-    /** The left analysis samples of one grain search laid out contiguously, so the
-        correlation loops run without ring arithmetic. */
-    std::vector<float> searchWindow;
+    /** The left analysis samples of one grain search laid out contiguously (in double, as
+        the correlation reads them), so the correlation loops run without ring arithmetic. */
+    std::vector<double> searchWindow;
     /** The correlation of the tail with each searched position. */
     std::vector<double> searchDots;
 

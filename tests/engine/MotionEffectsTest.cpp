@@ -159,7 +159,7 @@ TEST (TailCorrelation, EqualsThePlainSumAtEveryPosition)
     std::mt19937 rng (9);
     std::uniform_real_distribution<float> value (-1.0f, 1.0f);
     for (const auto [positions, tailLength] : { std::pair { 1, 1 }, { 7, 5 }, { 8, 1 }, { 9, 240 }, { 481, 240 }, { 23, 97 },
-                                                { 16, 3 }, { 31, 64 }, { 40, 17 } })
+                                                { 16, 3 }, { 31, 64 }, { 32, 2 }, { 70, 33 } })
     {
         std::vector<float> window ((size_t) (positions + tailLength - 1)), tail ((size_t) tailLength);
         for (auto& v : window)
@@ -170,7 +170,9 @@ TEST (TailCorrelation, EqualsThePlainSumAtEveryPosition)
         for (size_t i = 0; i < window.size(); i += 5)
             window[i] *= 1.0e12f;
 
-        using Copy = void (*) (const float*, const float*, int, int, double*);
+        // The shifter hands over its float samples widened to double.
+        const std::vector<double> wide (window.begin(), window.end());
+        using Copy = void (*) (const double*, const float*, int, int, double*);
         std::vector<std::pair<const char*, Copy>> copies { { "dispatched", TailCorrelation::correlate },
                                                            { "plain", TailCorrelation::correlatePlain } };
 #if VORLAN_HAS_AVX2_PATH
@@ -180,7 +182,7 @@ TEST (TailCorrelation, EqualsThePlainSumAtEveryPosition)
         for (const auto& [name, copy] : copies)
         {
             std::vector<double> dots ((size_t) positions);
-            copy (window.data(), tail.data(), tailLength, positions, dots.data());
+            copy (wide.data(), tail.data(), tailLength, positions, dots.data());
             for (int p = 0; p < positions; ++p)
             {
                 double plain = 0.0;

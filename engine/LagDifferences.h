@@ -1,7 +1,12 @@
 #pragma once
 
+#include "engine/SimdDispatch.h"
+
 #if defined(__SSE2__)
  #include <emmintrin.h>
+#endif
+#if VORLAN_HAS_AVX2_PATH
+ #include <immintrin.h>
 #endif
 
 /** Sums of squared differences between a signal and several lagged copies of it, the core
@@ -37,12 +42,12 @@ void sumPlain (const float* x, int count, int lag, double (&sums)[lanes]) noexce
         sums[lanes - 1 - j] = acc[j];
 }
 
+#if defined(__SSE2__)
+/** Two lags per SSE2 register; every lane takes exactly the steps of sumPlain. */
 template <int step, int lanes>
-void sum (const float* x, int count, int lag, double (&sums)[lanes]) noexcept
+void sumSse2 (const float* x, int count, int lag, double (&sums)[lanes]) noexcept
 {
     static_assert (lanes % 4 == 0, "whole groups of four lags");
-#if defined(__SSE2__)
-    // Two lags per register; every lane takes exactly the steps of sumPlain.
     constexpr int pairs = lanes / 2;
     __m128d acc[pairs];
     for (auto& a : acc)
@@ -68,6 +73,55 @@ void sum (const float* x, int count, int lag, double (&sums)[lanes]) noexcept
         sums[lanes - 1 - 2 * p] = two[0];
         sums[lanes - 2 - 2 * p] = two[1];
     }
+}
+#endif
+
+#if VORLAN_HAS_AVX2_PATH
+/** Four lags per AVX register, the same steps per lane as sumPlain (no fused multiply-add:
+    the target does not enable FMA). Only for processors that have AVX2. */
+template <int step, int lanes>
+VORLAN_TARGET_AVX2 void sumAvx2 (const float* x, int count, int lag, double (&sums)[lanes]) noexcept
+{
+    static_assert (lanes % 4 == 0, "whole groups of four lags");
+    constexpr int quads = lanes / 4;
+    __m256d acc[quads];
+    for (auto& a : acc)
+        a = _mm256_setzero_pd();
+    for (int i = 0; i < count; ++i)
+    {
+        const auto* here = x + step * i;
+        const auto a = _mm256_set1_pd ((double) *here);
+        const auto* lagged = here - lag - (lanes - 1);
+        for (int q = 0; q < quads; ++q)
+        {
+            const auto diff = _mm256_sub_pd (a, _mm256_cvtps_pd (_mm_loadu_ps (lagged + 4 * q)));
+            acc[q] = _mm256_add_pd (acc[q], _mm256_mul_pd (diff, diff));
+        }
+    }
+    for (int q = 0; q < quads; ++q)
+    {
+        double four[4];
+        _mm256_storeu_pd (four, acc[q]);
+        for (int k = 0; k < 4; ++k)
+            sums[lanes - 1 - 4 * q - k] = four[k];
+    }
+}
+#endif
+
+/** The widest copy this processor runs; the results are the same to the bit on every path. */
+template <int step, int lanes>
+void sum (const float* x, int count, int lag, double (&sums)[lanes]) noexcept
+{
+    static_assert (lanes % 4 == 0, "whole groups of four lags");
+#if VORLAN_HAS_AVX2_PATH
+    if (SimdDispatch::useAvx2())
+    {
+        sumAvx2<step> (x, count, lag, sums);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    sumSse2<step> (x, count, lag, sums);
 #else
     sumPlain<step> (x, count, lag, sums);
 #endif

@@ -63,8 +63,7 @@ void PitchCorrector::process (juce::AudioBuffer<float>& buffer) noexcept
     {
         const int chunk = std::min (numSamples - start, std::max (1, samplesUntilAnalysis));
 
-        for (int i = start; i < start + chunk; ++i)
-            detector.push (right != nullptr ? (left[i] + right[i]) * 0.5f : left[i]);
+        detector.push (left + start, right != nullptr ? right + start : nullptr, chunk);
 
         shifter.setRatioTarget (std::clamp (std::exp2 (correctionSemitones / 12.0f), 0.5f, 2.0f));
         shifter.setPeriodTarget (std::clamp (currentPeriod, shifter.getMinPeriod(), shifter.getMaxPeriod()));

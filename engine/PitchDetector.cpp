@@ -16,9 +16,12 @@ int nextPowerOfTwo (int atLeast)
 
 constexpr double pi = 3.14159265358979323846;
 
-// Lags summed in one pass: over the decimated frame and over the full-rate input.
-constexpr int framePass = 8;
-constexpr int refinePass = 4;
+// Lags summed in one pass: over the decimated frame and over the full-rate input. Wide
+// passes keep several independent sums in flight (four AVX registers, or eight SSE2 ones,
+// over the frame); the full-rate search has eleven candidates at 44.1 and 48 kHz, so
+// twelve lanes cover it in one pass.
+constexpr int framePass = 16;
+constexpr int refinePass = 12;
 constexpr int maxRefineCount = 512;
 } // namespace
 
@@ -83,23 +86,79 @@ void PitchDetector::reset()
 
 void PitchDetector::push (float sample) noexcept
 {
-    if (inputRing.empty())
+    push (&sample, nullptr, 1);
+}
+
+void PitchDetector::push (const float* left, const float* right, int count) noexcept
+{
+    if (inputRing.empty() || left == nullptr)
         return;
 
-    inputRing[(size_t) (inputCount & inputMask)] = sample;
-    ++inputCount;
+    // In pieces the ring holds whole, together with the filter's reach into older input.
+    const int piece = std::max (1, (int) inputRing.size() - firLength - 1);
+    while (count > 0)
+    {
+        const int n = std::min (count, piece);
+        pushPiece (left, right, n);
+        left += n;
+        if (right != nullptr)
+            right += n;
+        count -= n;
+    }
+}
 
-    if (++phase < decimation)
-        return;
+void PitchDetector::pushPiece (const float* left, const float* right, int count) noexcept
+{
+    const auto firstIndex = inputCount;
+    if (right != nullptr)
+        for (int i = 0; i < count; ++i)
+            inputRing[(size_t) ((firstIndex + i) & inputMask)] = (left[i] + right[i]) * 0.5f;
+    else
+        for (int i = 0; i < count; ++i)
+            inputRing[(size_t) ((firstIndex + i) & inputMask)] = left[i];
+    inputCount += count;
 
-    phase = 0;
-    const auto newest = inputCount - 1;
-    double y = 0.0;
-    for (int j = 0; j < firLength; ++j)
-        y += (double) fir[(size_t) j] * inputRing[(size_t) ((newest - j) & inputMask)];
+    // Every decimation-th sample completes one low-passed output: the first one this piece
+    // completes, then one each decimation samples.
+    int next = decimation - 1 - phase;
+    phase = (phase + count) % decimation;
 
-    decimatedRing[(size_t) (decimatedCount & decimatedMask)] = (float) y;
-    ++decimatedCount;
+    const float* taps = fir.data();
+    const auto tap = [this] (std::int64_t index) { return (double) inputRing[(size_t) (index & inputMask)]; };
+    const auto store = [this] (double y)
+    {
+        decimatedRing[(size_t) (decimatedCount & decimatedMask)] = (float) y;
+        ++decimatedCount;
+    };
+
+    // Four outputs at a time: each is summed over the taps in order, as one output alone
+    // would be, but the four independent sums overlap instead of each waiting on its own
+    // chain of additions.
+    for (; next + 3 * decimation < count; next += 4 * decimation)
+    {
+        const auto n0 = firstIndex + next, n1 = n0 + decimation, n2 = n1 + decimation, n3 = n2 + decimation;
+        double y0 = 0.0, y1 = 0.0, y2 = 0.0, y3 = 0.0;
+        for (int j = 0; j < firLength; ++j)
+        {
+            const auto h = (double) taps[j];
+            y0 += h * tap (n0 - j);
+            y1 += h * tap (n1 - j);
+            y2 += h * tap (n2 - j);
+            y3 += h * tap (n3 - j);
+        }
+        store (y0);
+        store (y1);
+        store (y2);
+        store (y3);
+    }
+    for (; next < count; next += decimation)
+    {
+        const auto newest = firstIndex + next;
+        double y = 0.0;
+        for (int j = 0; j < firLength; ++j)
+            y += (double) taps[j] * tap (newest - j);
+        store (y);
+    }
 }
 
 float PitchDetector::cmndAt (int lag, double& runningSum) noexcept
@@ -131,6 +190,15 @@ PitchEstimate PitchDetector::detect (float threshold) noexcept
     for (int i = 0; i < frameLength; ++i)
         frame[(size_t) (framePass + i)] = decimatedRing[(size_t) ((first + i) & decimatedMask)];
     differencesFrom = differencesTo = 0;
+
+    // Silence has no period worth following (and would run the search to the longest lag,
+    // since no lag of an empty frame falls below the threshold).
+    double meanSquare = 0.0;
+    for (int k = frameLength - window; k < frameLength; ++k)
+        meanSquare += (double) frame[(size_t) (framePass + k)] * frame[(size_t) (framePass + k)];
+    meanSquare /= window;
+    if (meanSquare < 1.0e-8)
+        return result;
 
     cmnd[0] = 1.0f;
     double runningSum = 0.0;
@@ -181,14 +249,6 @@ PitchEstimate PitchDetector::detect (float threshold) noexcept
     {
         return result;
     }
-
-    // Silence has no period worth following.
-    double meanSquare = 0.0;
-    for (int k = frameLength - window; k < frameLength; ++k)
-        meanSquare += (double) frame[(size_t) (framePass + k)] * frame[(size_t) (framePass + k)];
-    meanSquare /= window;
-    if (meanSquare < 1.0e-8)
-        return result;
 
     double refinedLag = lag;
     if (lag > 1 && lag < maxLag)

@@ -23,6 +23,10 @@ public:
     /** One mono input sample at the host rate. */
     void push (float sample) noexcept;
 
+    /** count samples at the host rate: the mean of left and right, or left alone when
+        right is null. The same as pushing them one at a time. */
+    void push (const float* left, const float* right, int count) noexcept;
+
     /** The period of the newest analysis frame; unvoiced while the frame is not full,
         silent, or shows no clear periodicity. */
     PitchEstimate detect (float threshold) noexcept;
@@ -35,6 +39,7 @@ public:
     int getFirLength() const noexcept          { return firLength; }
 
 private:
+    void pushPiece (const float* left, const float* right, int count) noexcept;
     float cmndAt (int lag, double& runningSum) noexcept;
     float refineAtFullRate (float period) noexcept;
 
@@ -47,7 +52,7 @@ private:
     // Squared differences are summed several lags at a time: those of lags
     // differencesFrom .. differencesTo - 1 for the current frame.
     int differencesFrom = 0, differencesTo = 0;
-    double differenceSums[8] {};
+    double differenceSums[16] {};
     int inputMask = 0, decimatedMask = 0;
     int phase = 0;
     std::int64_t inputCount = 0, decimatedCount = 0;

@@ -43,8 +43,10 @@ void VoicePitchShifter::prepare (double newSampleRate)
     resizeZeroed (dryLeft, drySize);
     resizeZeroed (dryRight, drySize);
     // Search positions o-u .. o+u, each reading a tail's length onwards.
-    resizeZeroed (searchWindow, 2 * maxOverlap + 1 + tailCapacity);
+    searchWindow.assign ((size_t) (2 * maxOverlap + 1 + tailCapacity), 0.0);
     searchDots.assign ((size_t) (2 * maxOverlap + 1), 0.0);
+    resizeZeroed (fadeWeights, tailCapacity);
+    fadeWeightsLength = 0;
 
     prepared = true;
     reset();
@@ -57,11 +59,17 @@ void VoicePitchShifter::reset()
         std::fill (v->begin(), v->end(), 0.0f);
 
     inputWritten = 0;
+    inputWriteIndex = 0;
     inputReadPos = 0.0;
+    resampledFrom = 0;
+    resampledFromIndex = 0;
     analysisWritten = 0;
+    analysisWriteIndex = 0;
     frameReadPos = 0.0;
     outputWritten = 0;
     outputRead = 0;
+    outputWriteIndex = 0;
+    outputReadIndex = 0;
     tailLength = 0;
     tailEnergy = 0.0;
     dryPos = 0;
@@ -127,10 +135,11 @@ void VoicePitchShifter::process (juce::AudioBuffer<float>& buffer)
         float wetL = 0.0f, wetR = 0.0f;
         if (outputRead < outputWritten)
         {
-            const auto i = (size_t) (outputRead % outputSize);
+            const auto i = (size_t) outputReadIndex;
             wetL = outputLeft[i];
             wetR = outputRight[i];
             ++outputRead;
+            outputReadIndex = nextIndex (outputReadIndex, outputSize);
         }
 
         left[s] = (1.0f - mix) * dryL + mix * wetL;
@@ -141,10 +150,11 @@ void VoicePitchShifter::process (juce::AudioBuffer<float>& buffer)
 
 void VoicePitchShifter::pushInput (float l, float r)
 {
-    const auto i = (size_t) (inputWritten % inputSize);
+    const auto i = (size_t) inputWriteIndex;
     inputLeft[i] = l;
     inputRight[i] = r;
     ++inputWritten;
+    inputWriteIndex = nextIndex (inputWriteIndex, inputSize);
 }
 
 void VoicePitchShifter::refillAnalysis()
@@ -159,12 +169,27 @@ void VoicePitchShifter::refillAnalysis()
             break;
 
         const auto frac = (float) (inputReadPos - (double) f);
-        const auto i0 = (size_t) (f % inputSize);
-        const auto i1 = (size_t) ((f + 1) % inputSize);
-        const auto a = (size_t) (analysisWritten % analysisSize);
+        // f % inputSize, carried on from the last sample read (the read position only moves
+        // forwards, by the ratio per sample).
+        const auto step = f - resampledFrom;
+        if (step >= 0 && step < inputSize)
+        {
+            resampledFromIndex += (int) step;
+            if (resampledFromIndex >= inputSize)
+                resampledFromIndex -= inputSize;
+        }
+        else
+        {
+            resampledFromIndex = (int) (f % inputSize);
+        }
+        resampledFrom = f;
+        const auto i0 = (size_t) resampledFromIndex;
+        const auto i1 = (size_t) nextIndex (resampledFromIndex, inputSize);
+        const auto a = (size_t) analysisWriteIndex;
         analysisLeft[a] = (1.0f - frac) * inputLeft[i0] + frac * inputLeft[i1];
         analysisRight[a] = (1.0f - frac) * inputRight[i0] + frac * inputRight[i1];
         ++analysisWritten;
+        analysisWriteIndex = nextIndex (analysisWriteIndex, analysisSize);
 
         inputReadPos += currentRatio;
         if (rampRemaining > 0)
@@ -199,10 +224,10 @@ bool VoicePitchShifter::renderGrain()
         const int64_t last = o + radius;
         const int positions = (int) (last - first + 1);
         const int windowLength = positions + tailLength - 1;
-        for (int k = 0; k < windowLength; ++k)
-            searchWindow[(size_t) k] = analysisAt (analysisLeft, first + k);
+        for (int k = 0, i = (int) (first % analysisSize); k < windowLength; ++k, i = nextIndex (i, analysisSize))
+            searchWindow[(size_t) k] = analysisLeft[(size_t) i];
 
-        const float* x = searchWindow.data();
+        const double* x = searchWindow.data();
 
         double energy = 0.0;
         for (int k = 0; k < tailLength; ++k)
@@ -236,30 +261,40 @@ bool VoicePitchShifter::renderGrain()
         fadeLength = std::min (crossfade, tailLength);
     }
 
-    for (int j = 0; j < crossfade; ++j)
+    // The fade's weights depend on its length alone, which stays put while the grain length
+    // does: they are worked out again only when it changes.
+    if (fadeLength != fadeWeightsLength)
     {
-        float l = analysisAt (analysisLeft, d + j);
-        float r = analysisAt (analysisRight, d + j);
+        for (int j = 0; j < fadeLength; ++j)
+            fadeWeights[(size_t) j] = (1.0f - std::cos (juce::MathConstants<float>::pi * (float) j / (float) fadeLength
+                                                        + juce::MathConstants<float>::pi)) * 0.5f;
+        fadeWeightsLength = fadeLength;
+    }
+
+    // The grain's samples run on from d: the ring index follows them without a division each.
+    int at = (int) (d % analysisSize);
+    for (int j = 0; j < crossfade; ++j, at = nextIndex (at, analysisSize))
+    {
+        float l = analysisLeft[(size_t) at];
+        float r = analysisRight[(size_t) at];
         if (j < fadeLength)
         {
-            const auto w = (1.0f - std::cos (juce::MathConstants<float>::pi * (float) j / (float) fadeLength
-                                             + juce::MathConstants<float>::pi)) * 0.5f;
+            const auto w = fadeWeights[(size_t) j];
             l = w * tailLeft[(size_t) j] + (1.0f - w) * l;
             r = w * tailRight[(size_t) j] + (1.0f - w) * r;
         }
         pushOutput (l, r);
     }
 
-    for (int k = 0; k < middle; ++k)
-        pushOutput (analysisAt (analysisLeft, d + crossfade + k), analysisAt (analysisRight, d + crossfade + k));
+    for (int k = 0; k < middle; ++k, at = nextIndex (at, analysisSize))
+        pushOutput (analysisLeft[(size_t) at], analysisRight[(size_t) at]);
 
     tailLength = crossfade;
     tailEnergy = 0.0;
-    for (int k = 0; k < crossfade; ++k)
+    for (int k = 0; k < crossfade; ++k, at = nextIndex (at, analysisSize))
     {
-        const auto pos = d + crossfade + middle + k;
-        tailLeft[(size_t) k] = analysisAt (analysisLeft, pos);
-        tailRight[(size_t) k] = analysisAt (analysisRight, pos);
+        tailLeft[(size_t) k] = analysisLeft[(size_t) at];
+        tailRight[(size_t) k] = analysisRight[(size_t) at];
         tailEnergy += (double) tailLeft[(size_t) k] * tailLeft[(size_t) k];
     }
 
@@ -271,10 +306,14 @@ bool VoicePitchShifter::renderGrain()
 void VoicePitchShifter::pushOutput (float l, float r)
 {
     if (outputWritten - outputRead >= outputSize)
+    {
         ++outputRead;
+        outputReadIndex = nextIndex (outputReadIndex, outputSize);
+    }
 
-    const auto i = (size_t) (outputWritten % outputSize);
+    const auto i = (size_t) outputWriteIndex;
     outputLeft[i] = l;
     outputRight[i] = r;
     ++outputWritten;
+    outputWriteIndex = nextIndex (outputWriteIndex, outputSize);
 }

@@ -48,10 +48,9 @@ private:
     void pushOutput (float left, float right);
     int grainLength() const noexcept;
 
-    float analysisAt (const std::vector<float>& ring, int64_t position) const noexcept
-    {
-        return ring[(size_t) (position % analysisSize)];
-    }
+    /** Ring indices advance by one per sample: wrapping by comparison spares the division
+        of position % size on every sample. */
+    static int nextIndex (int index, int size) noexcept { return ++index < size ? index : 0; }
 
     double sampleRate = 44100.0;
     float mix = 0.0f;
@@ -69,11 +68,15 @@ private:
     std::vector<float> inputLeft, inputRight;
     int inputSize = 0;
     int64_t inputWritten = 0;
+    int inputWriteIndex = 0;       ///< inputWritten % inputSize
     double inputReadPos = 0.0;
+    int64_t resampledFrom = 0;     ///< the input sample the resampler read last ...
+    int resampledFromIndex = 0;    ///< ... and its place in the input ring
 
     std::vector<float> analysisLeft, analysisRight;
     int analysisSize = 0;
     int64_t analysisWritten = 0;
+    int analysisWriteIndex = 0;    ///< analysisWritten % analysisSize
     double frameReadPos = 0.0;
 
     bool hasPrevious = false;
@@ -84,16 +87,21 @@ private:
     std::vector<float> outputLeft, outputRight;
     int outputSize = 0;
     int64_t outputWritten = 0, outputRead = 0;
+    int outputWriteIndex = 0, outputReadIndex = 0; ///< the two counters % outputSize
 
     std::vector<float> dryLeft, dryRight;
     int drySize = 1;
     int dryPos = 0;
 
-    /** The left analysis samples of one grain search laid out contiguously, so the
-        correlation loops run without ring arithmetic. */
-    std::vector<float> searchWindow;
+    /** The left analysis samples of one grain search laid out contiguously (in double, as
+        the correlation reads them), so the correlation loops run without ring arithmetic. */
+    std::vector<double> searchWindow;
     /** The correlation of the tail with each searched position. */
     std::vector<double> searchDots;
+
+    /** The weights of the fade from the previous tail into a grain, for fadeWeightsLength. */
+    std::vector<float> fadeWeights;
+    int fadeWeightsLength = 0;
 
     bool prepared = false;
 };

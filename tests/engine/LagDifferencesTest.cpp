@@ -31,6 +31,23 @@ void expectEveryLagExact (const std::vector<float>& signal, int origin, int coun
         EXPECT_EQ (fast[j], expected) << "step " << step << ", lanes " << lanes << ", lag " << lag + j;
         EXPECT_EQ (plain[j], expected) << "plain, step " << step << ", lanes " << lanes << ", lag " << lag + j;
     }
+
+    // Each vector copy on its own, whichever one sum() picks on this machine.
+#if defined(__SSE2__)
+    double sse2[lanes];
+    LagDifferences::sumSse2<step> (x, count, lag, sse2);
+    for (int j = 0; j < lanes; ++j)
+        EXPECT_EQ (sse2[j], oneLag (x, step, count, lag + j)) << "SSE2, step " << step << ", lanes " << lanes << ", lag " << lag + j;
+#endif
+#if VORLAN_HAS_AVX2_PATH
+    if (SimdDispatch::useAvx2())
+    {
+        double avx2[lanes];
+        LagDifferences::sumAvx2<step> (x, count, lag, avx2);
+        for (int j = 0; j < lanes; ++j)
+            EXPECT_EQ (avx2[j], oneLag (x, step, count, lag + j)) << "AVX2, step " << step << ", lanes " << lanes << ", lag " << lag + j;
+    }
+#endif
 }
 } // namespace
 
@@ -47,6 +64,17 @@ TEST (LagDifferences, EveryLagOfAPassMatchesItsOwnLoopToTheBit)
     expectEveryLagExact<1, 4> (signal, 600, 37, 5);
     expectEveryLagExact<-1, 4> (signal, 2999, 512, 400);
     expectEveryLagExact<-1, 8> (signal, 2999, 700, 1000);
+    // The widths the detector uses: sixteen lags over the frame, twelve over the input.
+    expectEveryLagExact<1, 16> (signal, 1200, 185, 1);
+    expectEveryLagExact<1, 16> (signal, 1200, 185, 170);
+    expectEveryLagExact<-1, 12> (signal, 2999, 512, 217);
+    expectEveryLagExact<-1, 12> (signal, 2999, 3, 40);
+    // Huge and tiny values side by side: the double sums must still match exactly.
+    std::vector<float> wide (signal);
+    for (size_t i = 0; i < wide.size(); i += 7)
+        wide[i] *= (i % 2 == 0) ? 1.0e30f : 1.0e-30f;
+    expectEveryLagExact<1, 16> (wide, 1200, 185, 9);
+    expectEveryLagExact<-1, 12> (wide, 2999, 512, 300);
     // Nothing to sum gives zeros.
     expectEveryLagExact<1, 4> (signal, 100, 0, 3);
 }

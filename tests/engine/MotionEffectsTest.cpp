@@ -150,29 +150,47 @@ TEST (VoicePitchShifter, ResumesWhereItStoppedWhenTheRatioReturnsToOne)
 }
 
 //==============================================================================
-// The grain search sums eight candidate positions side by side; each sum must still be the
-// one the plain loop gives, bit for bit, whatever the number of positions (full groups of
-// eight and the rest) and the tail length, or the search could pick another grain.
+// The grain search sums several candidate positions side by side; each sum must still be the
+// one the plain loop gives, bit for bit, whatever the number of positions (full groups and
+// the rest) and the tail length, on every copy the processor may run, or the search could
+// pick another grain.
 TEST (TailCorrelation, EqualsThePlainSumAtEveryPosition)
 {
     std::mt19937 rng (9);
     std::uniform_real_distribution<float> value (-1.0f, 1.0f);
-    for (const auto [positions, tailLength] : { std::pair { 1, 1 }, { 7, 5 }, { 8, 1 }, { 9, 240 }, { 481, 240 }, { 23, 97 } })
+    for (const auto [positions, tailLength] : { std::pair { 1, 1 }, { 7, 5 }, { 8, 1 }, { 9, 240 }, { 481, 240 }, { 23, 97 },
+                                                { 16, 3 }, { 31, 64 }, { 32, 2 }, { 70, 33 } })
     {
         std::vector<float> window ((size_t) (positions + tailLength - 1)), tail ((size_t) tailLength);
         for (auto& v : window)
             v = value (rng);
         for (auto& v : tail)
             v = value (rng);
+        // Values of very different sizes, so that any change in the order of the additions shows.
+        for (size_t i = 0; i < window.size(); i += 5)
+            window[i] *= 1.0e12f;
 
-        std::vector<double> dots ((size_t) positions);
-        TailCorrelation::correlate (window.data(), tail.data(), tailLength, positions, dots.data());
-        for (int p = 0; p < positions; ++p)
+        // The shifter hands over its float samples widened to double.
+        const std::vector<double> wide (window.begin(), window.end());
+        using Copy = void (*) (const double*, const float*, int, int, double*);
+        std::vector<std::pair<const char*, Copy>> copies { { "dispatched", TailCorrelation::correlate },
+                                                           { "plain", TailCorrelation::correlatePlain } };
+#if VORLAN_HAS_AVX2_PATH
+        if (SimdDispatch::useAvx2())
+            copies.emplace_back ("AVX2", TailCorrelation::correlateAvx2);
+#endif
+        for (const auto& [name, copy] : copies)
         {
-            double plain = 0.0;
-            for (int k = 0; k < tailLength; ++k)
-                plain += (double) window[(size_t) (p + k)] * (double) tail[(size_t) k];
-            ASSERT_EQ (dots[(size_t) p], plain) << positions << " positions, tail " << tailLength << ", position " << p;
+            std::vector<double> dots ((size_t) positions);
+            copy (wide.data(), tail.data(), tailLength, positions, dots.data());
+            for (int p = 0; p < positions; ++p)
+            {
+                double plain = 0.0;
+                for (int k = 0; k < tailLength; ++k)
+                    plain += (double) window[(size_t) (p + k)] * (double) tail[(size_t) k];
+                ASSERT_EQ (dots[(size_t) p], plain) << name << ": " << positions << " positions, tail " << tailLength
+                                                    << ", position " << p;
+            }
         }
     }
 }

@@ -138,6 +138,56 @@ TEST (PitchDetectorTest, SilenceNoiseAndAShortHistoryAreUnvoiced)
     EXPECT_TRUE (! e.voiced || e.confidence < PitchCorrector::minimumConfidence) << "white noise has no pitch";
 }
 
+// The processor hands the detector whole blocks; the decimation filter's phase must carry
+// across block edges of any size (including blocks longer than the input ring) so that the
+// estimates are exactly those of pushing the same samples one at a time.
+TEST (PitchDetectorTest, BlocksOfAnySizeGiveWhatSampleBySamplePushesGive)
+{
+    for (const double sampleRate : { 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (testing::Message() << sampleRate << " Hz");
+        const int total = (int) (1.2 * sampleRate);
+        auto stereo = sweep ([] (double t) { return 180.0 * std::pow (2.0, 0.5 * std::sin (6.0 * t)); }, 0.4f, sampleRate, total);
+        const auto hiss = vt::noise (0.05f, total, 1, 3);
+        stereo.addFrom (1, 0, hiss, 0, 0, total); // the channels differ: their mean is what counts
+
+        PitchDetector single, blocks;
+        single.prepare (sampleRate);
+        blocks.prepare (sampleRate);
+        const int sizes[] { 1, 3, 7, 128, 4099, 2, 64, 13, 9000, 5 };
+        int position = 0, checked = 0;
+        for (int b = 0; position < total; ++b)
+        {
+            const int n = std::min (sizes[b % (int) std::size (sizes)], total - position);
+            for (int i = position; i < position + n; ++i)
+                single.push ((stereo.getSample (0, i) + stereo.getSample (1, i)) * 0.5f);
+            blocks.push (stereo.getReadPointer (0, position), stereo.getReadPointer (1, position), n);
+            position += n;
+
+            const auto a = single.detect (PitchCorrector::detectionThreshold);
+            const auto e = blocks.detect (PitchCorrector::detectionThreshold);
+            ASSERT_EQ (a.voiced, e.voiced) << "after " << position << " samples";
+            ASSERT_EQ (a.periodSamples, e.periodSamples) << "after " << position << " samples";
+            ASSERT_EQ (a.confidence, e.confidence) << "after " << position << " samples";
+            checked += a.voiced ? 1 : 0;
+        }
+        EXPECT_GT (checked, 3) << "the comparison must cover voiced estimates";
+
+        // A mono block (no right channel) is the left channel alone.
+        PitchDetector mono;
+        mono.prepare (sampleRate);
+        mono.push (stereo.getReadPointer (0), nullptr, total);
+        PitchDetector leftOnly;
+        leftOnly.prepare (sampleRate);
+        for (int i = 0; i < total; ++i)
+            leftOnly.push (stereo.getSample (0, i));
+        const auto m = mono.detect (PitchCorrector::detectionThreshold);
+        const auto l = leftOnly.detect (PitchCorrector::detectionThreshold);
+        EXPECT_TRUE (m.voiced);
+        EXPECT_EQ (m.periodSamples, l.periodSamples);
+    }
+}
+
 //==============================================================================
 TEST (PitchCorrectorTest, SettlesOnTheNearestScaleNoteWithTheRetuneTimeConstant)
 {

@@ -5,6 +5,9 @@
 #include "engine/ReverbLfo.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 #include <cmath>
 
 namespace
@@ -83,14 +86,35 @@ void ReverbCore::Allpass::process (float* data, int n) noexcept
     auto* line = buffer.data();
     const int length = (int) buffer.size();
     int p = pos;
-    for (int i = 0; i < n; ++i)
+    // Up to the end of the line no sample is read after it is written, so each run is
+    // element-wise (four at a time); the line wraps between runs.
+    while (n > 0)
     {
-        const auto input = data[i];
-        const auto b = line[p];
-        line[p] = b * allpassFeedback + input;
-        if (++p >= length)
+        const int run = std::min (n, length - p);
+        float* l = line + p;
+        int i = 0;
+#if defined(__SSE2__)
+        const auto half = _mm_set1_ps (allpassFeedback);
+        for (; i + 4 <= run; i += 4)
+        {
+            const auto input = _mm_loadu_ps (data + i);
+            const auto b = _mm_loadu_ps (l + i);
+            _mm_storeu_ps (l + i, _mm_add_ps (_mm_mul_ps (b, half), input));
+            _mm_storeu_ps (data + i, _mm_sub_ps (b, input));
+        }
+#endif
+        for (; i < run; ++i)
+        {
+            const auto input = data[i];
+            const auto b = l[i];
+            l[i] = b * allpassFeedback + input;
+            data[i] = b - input;
+        }
+        data += run;
+        n -= run;
+        p += run;
+        if (p >= length)
             p = 0;
-        data[i] = b - input;
     }
     pos = p;
 }

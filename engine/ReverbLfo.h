@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdDispatch.h"
+
 #if defined(__SSE2__)
  #include <emmintrin.h>
 #endif
@@ -87,9 +89,10 @@ inline __m128 sine (__m128 x) noexcept
 } // namespace detail
 #endif
 
-inline void run (float* phases, const float* increments, float depth, float* offsets, int n) noexcept
-{
 #if defined(__SSE2__)
+/** run with two SSE2 vectors of four LFOs. */
+inline void runSse2 (float* phases, const float* increments, float depth, float* offsets, int n) noexcept
+{
     auto p0 = _mm_loadu_ps (phases), p1 = _mm_loadu_ps (phases + 4);
     const auto i0 = _mm_loadu_ps (increments), i1 = _mm_loadu_ps (increments + 4);
     const auto d = _mm_set1_ps (depth);
@@ -102,6 +105,22 @@ inline void run (float* phases, const float* increments, float depth, float* off
     }
     _mm_storeu_ps (phases, p0);
     _mm_storeu_ps (phases + 4, p1);
+}
+#endif
+
+#if VORLAN_HAS_AVX2_PATH
+/** run with all eight LFOs in one AVX2 vector (the same float steps per lane). */
+void runAvx2 (float* phases, const float* increments, float depth, float* offsets, int n) noexcept;
+#endif
+
+inline void run (float* phases, const float* increments, float depth, float* offsets, int n) noexcept
+{
+#if VORLAN_HAS_AVX2_PATH
+    if (SimdDispatch::useAvx2())
+        return runAvx2 (phases, increments, depth, offsets, n);
+#endif
+#if defined(__SSE2__)
+    runSse2 (phases, increments, depth, offsets, n);
 #else
     runPlain (phases, increments, depth, offsets, n);
 #endif

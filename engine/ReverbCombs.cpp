@@ -208,18 +208,50 @@ VORLAN_TARGET_AVX2 void runAvx2 (State& state, const float* input, const float* 
             }
         }
 
-        // The writes, line by line.
-        for (int lane = 0; lane < numLanes; ++lane)
+        // The writes: eight samples of one line at a time, turned from lanes into a run.
+        for (int bank = 0; bank < 2; ++bank)
         {
-            float* line = state.buffers[lane];
-            const int length = state.lengths[lane];
-            int p = startPos[lane];
-            for (int s = 0; s < count; ++s)
+            const int o = bank * numPairs;
+            int s = 0;
+            for (; s + 8 <= count; s += 8)
             {
-                line[p] = written[s * numLanes + lane];
-                if (++p >= length)
-                    p = 0;
+                __m256 rows[8];
+                for (int j = 0; j < 8; ++j)
+                    rows[j] = _mm256_load_ps (written + (s + j) * numLanes + o);
+                transpose8 (rows);
+                alignas (32) float run[8];
+                for (int c = 0; c < numPairs; ++c)
+                {
+                    float* line = state.buffers[o + c];
+                    const int length = state.lengths[o + c];
+                    int p = startPos[o + c] + s;
+                    if (p >= length)
+                        p -= length;
+                    if (p + 8 <= length)
+                    {
+                        _mm256_storeu_ps (line + p, rows[c]);
+                    }
+                    else
+                    {
+                        _mm256_store_ps (run, rows[c]);
+                        for (int j = 0; j < 8; ++j)
+                        {
+                            line[p] = run[j];
+                            if (++p >= length)
+                                p = 0;
+                        }
+                    }
+                }
             }
+            for (; s < count; ++s)
+                for (int c = 0; c < numPairs; ++c)
+                {
+                    const int length = state.lengths[o + c];
+                    int p = startPos[o + c] + s;
+                    if (p >= length)
+                        p -= length;
+                    state.buffers[o + c][p] = written[s * numLanes + o + c];
+                }
         }
 
         // The banks' sums, comb 0 first as in the plain copy.

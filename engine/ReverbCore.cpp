@@ -1,9 +1,13 @@
 #include "engine/ReverbCore.h"
 #include "engine/AudioMath.h"
 #include "engine/FilterDesign.h"
+#include "engine/ReverbCombs.h"
 #include "engine/ReverbLfo.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 #include <cmath>
 
 namespace
@@ -82,14 +86,35 @@ void ReverbCore::Allpass::process (float* data, int n) noexcept
     auto* line = buffer.data();
     const int length = (int) buffer.size();
     int p = pos;
-    for (int i = 0; i < n; ++i)
+    // Up to the end of the line no sample is read after it is written, so each run is
+    // element-wise (four at a time); the line wraps between runs.
+    while (n > 0)
     {
-        const auto input = data[i];
-        const auto b = line[p];
-        line[p] = b * allpassFeedback + input;
-        if (++p >= length)
+        const int run = std::min (n, length - p);
+        float* l = line + p;
+        int i = 0;
+#if defined(__SSE2__)
+        const auto half = _mm_set1_ps (allpassFeedback);
+        for (; i + 4 <= run; i += 4)
+        {
+            const auto input = _mm_loadu_ps (data + i);
+            const auto b = _mm_loadu_ps (l + i);
+            _mm_storeu_ps (l + i, _mm_add_ps (_mm_mul_ps (b, half), input));
+            _mm_storeu_ps (data + i, _mm_sub_ps (b, input));
+        }
+#endif
+        for (; i < run; ++i)
+        {
+            const auto input = data[i];
+            const auto b = l[i];
+            l[i] = b * allpassFeedback + input;
+            data[i] = b - input;
+        }
+        data += run;
+        n -= run;
+        p += run;
+        if (p >= length)
             p = 0;
-        data[i] = b - input;
     }
     pos = p;
 }
@@ -234,44 +259,6 @@ void ReverbCore::skipIdle (int numSamples)
             allpass.skip (numSamples);
 }
 
-namespace
-{
-/** Runs a left comb and its right partner over n samples: both read at the offset their
-    shared LFO gives, and their outputs are added to the banks' sums. Each comb takes the
-    same float steps per sample as one comb processed on its own, so running the combs one
-    after the other over a stretch instead of all of them per sample changes nothing. */
-struct CombPairRunner
-{
-    struct Line
-    {
-        float* buffer;
-        int length, writePos, delay;
-        float filterStore, feedback, damp, undamp;
-
-        float next (float input, float modulation) noexcept
-        {
-            auto readPos = (float) (writePos - delay) - modulation;
-            while (readPos < 0.0f)
-                readPos += (float) length;
-            while (readPos >= (float) length)
-                readPos -= (float) length;
-
-            auto i = (int) readPos;
-            const auto f = readPos - (float) i;
-            i = std::min (i, length - 1);
-            const auto following = i + 1 < length ? i + 1 : 0;
-            const auto out = buffer[i] * (1.0f - f) + buffer[following] * f;
-
-            filterStore = filterStore * damp + out * undamp;
-            buffer[writePos] = filterStore * feedback + input;
-            if (++writePos >= length)
-                writePos = 0;
-            return out;
-        }
-    };
-};
-} // namespace
-
 void ReverbCore::processChunk (float* left, float* right, int n, float& loudestComb) noexcept
 {
     jassert (n <= maxChunk);
@@ -289,34 +276,32 @@ void ReverbCore::processChunk (float* left, float* right, int n, float& loudestC
     // Every pair's read offset for the stretch, all LFOs side by side.
     ReverbLfo::run (lfoPhases.data(), lfoIncrements.data(), modulationDepthSamples, modulation, n);
 
-    float loudest = loudestComb;
-    for (size_t i = 0; i < (size_t) numCombs; ++i)
-    {
-        auto& combL = combsLeft[i];
-        auto& combR = combsRight[i];
-        if (combL.buffer.empty() || combR.buffer.empty())
-            continue;
-
-        CombPairRunner::Line l { combL.buffer.data(), (int) combL.buffer.size(), combL.writePos, combL.delaySamples,
-                                 combL.filterStore, combL.feedback, combL.damp, combL.undamp };
-        CombPairRunner::Line r { combR.buffer.data(), (int) combR.buffer.size(), combR.writePos, combR.delaySamples,
-                                 combR.filterStore, combR.feedback, combR.damp, combR.undamp };
-        const auto* mod = modulation + i;
-        for (int s = 0; s < n; ++s)
+    static_assert (numCombs == ReverbCombs::numPairs);
+    ReverbCombs::State state;
+    for (int i = 0; i < numCombs; ++i)
+        for (int bank = 0; bank < 2; ++bank)
         {
-            const auto offset = mod[s * numCombs];
-            const auto outL = l.next (input[s], offset);
-            const auto outR = r.next (input[s], offset);
-            loudest = std::max (loudest, std::max (std::abs (outL), std::abs (outR)));
-            sumL[s] += outL;
-            sumR[s] += outR;
+            auto& comb = (bank == 0 ? combsLeft : combsRight)[(size_t) i];
+            const int lane = i + bank * numCombs;
+            state.buffers[lane] = comb.buffer.empty() ? nullptr : comb.buffer.data();
+            state.lengths[lane] = (int) comb.buffer.size();
+            state.delays[lane] = comb.delaySamples;
+            state.writePos[lane] = comb.writePos;
+            state.filterStore[lane] = comb.filterStore;
+            state.feedback[lane] = comb.feedback;
+            state.damp[lane] = comb.damp;
+            state.undamp[lane] = comb.undamp;
         }
-        combL.writePos = l.writePos;
-        combL.filterStore = l.filterStore;
-        combR.writePos = r.writePos;
-        combR.filterStore = r.filterStore;
-    }
-    loudestComb = loudest;
+
+    ReverbCombs::run (state, input, modulation, n, sumL, sumR, loudestComb);
+
+    for (int i = 0; i < numCombs; ++i)
+        for (int bank = 0; bank < 2; ++bank)
+        {
+            auto& comb = (bank == 0 ? combsLeft : combsRight)[(size_t) i];
+            comb.writePos = state.writePos[i + bank * numCombs];
+            comb.filterStore = state.filterStore[i + bank * numCombs];
+        }
 
     for (size_t j = 0; j < (size_t) numAllpasses; ++j)
     {

@@ -128,7 +128,7 @@ private:
     void enterIdle();
     void clearAllpassesAndShelves();
     void skipIdle (int numSamples);
-    /** The combs run one pair at a time over stretches of up to maxChunk samples. */
+    /** The combs run over stretches of up to maxChunk samples (see ReverbCombs). */
     static constexpr int maxChunk = 256;
     void processChunk (float* left, float* right, int numSamples, float& loudestComb) noexcept;
 };

@@ -1,5 +1,10 @@
 #pragma once
 
+#include "engine/SimdDispatch.h"
+
+#include <algorithm>
+#include <cmath>
+
 #if defined(__SSE2__)
  #include <emmintrin.h>
 #endif
@@ -87,9 +92,10 @@ inline __m128 sine (__m128 x) noexcept
 } // namespace detail
 #endif
 
-inline void run (float* phases, const float* increments, float depth, float* offsets, int n) noexcept
-{
 #if defined(__SSE2__)
+/** run with two SSE2 vectors of four LFOs. */
+inline void runSse2 (float* phases, const float* increments, float depth, float* offsets, int n) noexcept
+{
     auto p0 = _mm_loadu_ps (phases), p1 = _mm_loadu_ps (phases + 4);
     const auto i0 = _mm_loadu_ps (increments), i1 = _mm_loadu_ps (increments + 4);
     const auto d = _mm_set1_ps (depth);
@@ -102,25 +108,74 @@ inline void run (float* phases, const float* increments, float depth, float* off
     }
     _mm_storeu_ps (phases, p0);
     _mm_storeu_ps (phases + 4, p1);
+}
+#endif
+
+#if VORLAN_HAS_AVX2_PATH
+/** run with all eight LFOs in one AVX2 vector (the same float steps per lane). */
+void runAvx2 (float* phases, const float* increments, float depth, float* offsets, int n) noexcept;
+#endif
+
+inline void run (float* phases, const float* increments, float depth, float* offsets, int n) noexcept
+{
+#if VORLAN_HAS_AVX2_PATH
+    if (SimdDispatch::useAvx2())
+        return runAvx2 (phases, increments, depth, offsets, n);
+#endif
+#if defined(__SSE2__)
+    runSse2 (phases, increments, depth, offsets, n);
 #else
     runPlain (phases, increments, depth, offsets, n);
 #endif
 }
 
+/** n steps of one phase, the same float results as n calls of advancePhase, in a few
+    strides. Within one binade of the phase, [2^e, 2^(e+1)), every float is a multiple of
+    its spacing u, so phase + increment rounds to phase + d for one fixed d (the increment
+    rounded to a multiple of u), unless the increment lies exactly half way between two
+    multiples, where the rounding depends on the phase. So as long as the phase stays in
+    its binade and below 2 pi, k steps add exactly k x d. Anything else (a tie, the steps
+    near a binade's end or a wrap, a zero phase) takes single steps. */
+inline float skipOne (float phase, float increment, int n) noexcept
+{
+    while (n > 0)
+    {
+        if (phase >= 1.17549435e-38f && phase < twoPi && increment >= 0.0f && std::isfinite (increment))
+        {
+            const double p = phase;
+            int exponent = 0;
+            std::frexp (p, &exponent);
+            const double binadeEnd = std::ldexp (1.0, exponent);
+            const double u = binadeEnd / 16777216.0; // 2^e / 2^23
+            const double steps = (double) increment / u;
+            if (p < binadeEnd && p * 2.0 >= binadeEnd && steps - std::floor (steps) != 0.5)
+            {
+                const double d = (double) (phase + increment) - p;
+                if (d == 0.0)
+                    return phase; // the increment is lost to rounding: every step stays put
+                const double limit = std::min (binadeEnd - 2.0 * u, (double) twoPi);
+                long long k = d > 0.0 ? (long long) std::floor ((limit - p) / d) : (long long) n;
+                k = std::min (k, (long long) n);
+                while (k > 0 && p + (double) k * d > limit)
+                    --k;
+                if (k > 0)
+                {
+                    phase = (float) (p + (double) k * d);
+                    n -= (int) k;
+                    continue;
+                }
+            }
+        }
+        phase = advancePhase (phase, increment);
+        --n;
+    }
+    return phase;
+}
+
+/** n steps of the phases alone, as n silent samples take them: the same floats as skipPlain. */
 inline void skip (float* phases, const float* increments, int n) noexcept
 {
-#if defined(__SSE2__)
-    auto p0 = _mm_loadu_ps (phases), p1 = _mm_loadu_ps (phases + 4);
-    const auto i0 = _mm_loadu_ps (increments), i1 = _mm_loadu_ps (increments + 4);
-    for (int s = 0; s < n; ++s)
-    {
-        p0 = detail::advance (p0, i0);
-        p1 = detail::advance (p1, i1);
-    }
-    _mm_storeu_ps (phases, p0);
-    _mm_storeu_ps (phases + 4, p1);
-#else
-    skipPlain (phases, increments, n);
-#endif
+    for (int i = 0; i < count; ++i)
+        phases[i] = skipOne (phases[i], increments[i], n);
 }
 } // namespace ReverbLfo

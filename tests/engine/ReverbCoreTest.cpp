@@ -274,3 +274,28 @@ TEST (ReverbCore, OutputDoesNotDependOnHowTheStreamIsCutIntoBlocks)
                     << "first block size " << *sizes.begin() << ", channel " << ch << ", sample " << i;
     }
 }
+
+// An allpass runs a whole stretch at once, several samples side by side up to the end of
+// its line; the result must be exactly that of feeding it one sample at a time, also when
+// the stretch is many times the line (it then reads what the same stretch wrote).
+TEST (ReverbCore, AllpassStretchMatchesSampleBySample)
+{
+    const auto input = vt::noise (0.5f, 2000, 1, 11);
+    for (int length : { 1, 5, 225, 579 })
+        for (int stretch : { 3, 4, 13, 256, 2000 })
+        {
+            ReverbCore::Allpass whole, single;
+            whole.setSize (length);
+            single.setSize (length);
+            std::vector<float> a (input.getReadPointer (0), input.getReadPointer (0) + 2000), b = a;
+            for (int start = 0; start < 2000; start += stretch)
+            {
+                const int n = juce::jmin (stretch, 2000 - start);
+                whole.process (a.data() + start, n);
+                for (int i = 0; i < n; ++i)
+                    single.process (b.data() + start + i, 1);
+            }
+            ASSERT_EQ (a, b) << "length " << length << ", stretch " << stretch;
+            EXPECT_NE (a[1999], input.getSample (0, 1999));
+        }
+}

@@ -1,0 +1,154 @@
+#include "engine/ReverbCombs.h"
+#include "engine/ReverbCore.h"
+#include "engine/SimdDispatch.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+/** Sixteen comb lines as ReverbCore sizes them at 48 kHz, filled with noise, each lane with
+    its own position, filter state, feedback and damping. Copies share nothing. */
+struct Bank
+{
+    std::array<std::vector<float>, ReverbCombs::numLanes> lines;
+    ReverbCombs::State state {};
+
+    explicit Bank (juce::Random& random)
+    {
+        for (int lane = 0; lane < ReverbCombs::numLanes; ++lane)
+        {
+            const int pair = lane % ReverbCombs::numPairs;
+            const int tuning = ReverbCore::combTunings[(size_t) pair] + (lane >= ReverbCombs::numPairs ? ReverbCore::stereoSpread : 0);
+            const int delay = (int) std::lround (tuning * 48000.0 / 44100.0);
+            auto& line = lines[(size_t) lane];
+            line.resize ((size_t) delay + 10);
+            for (auto& x : line)
+                x = random.nextFloat() * 2.0f - 1.0f;
+            state.delays[lane] = delay;
+            state.lengths[lane] = (int) line.size();
+            state.writePos[lane] = random.nextInt ((int) line.size());
+            state.filterStore[lane] = random.nextFloat() - 0.5f;
+            state.feedback[lane] = 0.7f + 0.28f * random.nextFloat();
+            state.damp[lane] = 0.9f * random.nextFloat();
+            state.undamp[lane] = 1.0f - state.damp[lane];
+        }
+        point();
+    }
+
+    Bank (const Bank& other) : lines (other.lines), state (other.state) { point(); }
+
+    void point()
+    {
+        for (int lane = 0; lane < ReverbCombs::numLanes; ++lane)
+            state.buffers[lane] = lines[(size_t) lane].data();
+    }
+};
+
+void expectSameBits (const float* a, const float* b, int n, const char* what, int stretch)
+{
+    ASSERT_EQ (std::memcmp (a, b, sizeof (float) * (size_t) n), 0) << what << " differ in stretch " << stretch;
+}
+} // namespace
+
+// The sixteen-lane copy reads, filters and writes in another order than the pair-by-pair
+// one; every comb must still take exactly the same float steps: the lines, positions,
+// filter states, the banks' sums and the loudest output agree to the bit, over stretches
+// of every awkward length, through line wraps, and at the read positions where the
+// wrap-around arithmetic rounds (a read a hair before the write position).
+TEST (ReverbCombs, SixteenLaneCopyMatchesThePairByPairOneToTheBit)
+{
+#if VORLAN_HAS_AVX2_PATH
+    if (! SimdDispatch::avx2Available)
+        GTEST_SKIP() << "no AVX2 on this processor";
+
+    juce::Random random (77);
+    Bank plain (random);
+    // One lane as short as the sixteen-lane copy accepts: its reads come closest to the
+    // samples the same stretch writes.
+    plain.lines[5].resize (47);
+    plain.state.delays[5] = 37;
+    plain.state.lengths[5] = 47;
+    plain.state.writePos[5] = 40;
+    plain.point();
+    Bank wide (plain);
+    ASSERT_TRUE (ReverbCombs::canRunAvx2 (wide.state));
+
+    // One lane reads at exactly its write position minus a hair: readPos rounds to the line length.
+    plain.state.writePos[3] = plain.state.delays[3];
+    wide.state.writePos[3] = wide.state.delays[3];
+
+    constexpr int maxN = 256;
+    const int lengths[] = { 1, 7, 8, 9, 31, 32, 33, 64, 100, 128, 255, 256, 5, 256, 256, 256, 256, 256, 256, 256, 256, 256 };
+    int stretch = 0;
+    for (int n : lengths)
+    {
+        std::vector<float> input ((size_t) n), modulation ((size_t) n * ReverbCombs::numPairs);
+        for (auto& x : input)
+            x = (random.nextFloat() - 0.5f) * 0.03f;
+        for (auto& m : modulation)
+            m = (random.nextFloat() * 2.0f - 1.0f) * ReverbCombs::maxModulation;
+        if (stretch == 0)
+            modulation[3] = 1.0e-9f;
+        modulation[(size_t) (n - 1) * ReverbCombs::numPairs] = ReverbCombs::maxModulation;
+        modulation[(size_t) (n - 1) * ReverbCombs::numPairs + 1] = -ReverbCombs::maxModulation;
+
+        std::vector<float> sumsPlain (2 * maxN), sumsWide;
+        for (auto& x : sumsPlain)
+            x = random.nextFloat() - 0.5f;
+        sumsWide = sumsPlain;
+        float loudPlain = 0.01f, loudWide = 0.01f;
+
+        ReverbCombs::runPlain (plain.state, input.data(), modulation.data(), n, sumsPlain.data(), sumsPlain.data() + maxN, loudPlain);
+        ReverbCombs::runAvx2 (wide.state, input.data(), modulation.data(), n, sumsWide.data(), sumsWide.data() + maxN, loudWide);
+
+        expectSameBits (sumsPlain.data(), sumsWide.data(), 2 * maxN, "sums", stretch);
+        EXPECT_EQ (loudPlain, loudWide) << "stretch " << stretch;
+        EXPECT_GT (loudPlain, 0.01f);
+        for (int lane = 0; lane < ReverbCombs::numLanes; ++lane)
+        {
+            expectSameBits (plain.lines[(size_t) lane].data(), wide.lines[(size_t) lane].data(), plain.state.lengths[lane], "lines", stretch);
+            ASSERT_EQ (plain.state.writePos[lane], wide.state.writePos[lane]) << "lane " << lane;
+            ASSERT_EQ (std::memcmp (&plain.state.filterStore[lane], &wide.state.filterStore[lane], sizeof (float)), 0) << "lane " << lane;
+        }
+        ++stretch;
+    }
+#else
+    GTEST_SKIP() << "no AVX2 copy on this architecture";
+#endif
+}
+
+// The sixteen-lane copy defers its writes to the end of a short stretch, so it must refuse
+// lines so short that a read would reach a sample written in the same stretch, and lines
+// with no room for the modulation.
+TEST (ReverbCombs, SixteenLaneCopyRefusesLinesTooShortForItsOrder)
+{
+    juce::Random random (5);
+    Bank bank (random);
+    EXPECT_TRUE (ReverbCombs::canRunAvx2 (bank.state));
+
+    struct Case { int lane, delay, length; bool accepted; };
+    const Case cases[] = {
+        { 0, 30, 40, false },   // the reads of a stretch would overlap its own writes
+        { 15, 36, 46, false },
+        { 7, 200, 203, false }, // no room on the line for the modulation
+        { 7, 200, 210, true },
+        { 15, 37, 47, true },
+    };
+    for (const auto& c : cases)
+    {
+        auto state = bank.state;
+        state.delays[c.lane] = c.delay;
+        state.lengths[c.lane] = c.length;
+        state.writePos[c.lane] = 0;
+        EXPECT_EQ (ReverbCombs::canRunAvx2 (state), c.accepted) << "delay " << c.delay << ", length " << c.length;
+    }
+
+    auto state = bank.state;
+    state.buffers[9] = nullptr;
+    EXPECT_FALSE (ReverbCombs::canRunAvx2 (state));
+}

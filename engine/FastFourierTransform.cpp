@@ -1,5 +1,7 @@
 #include "engine/FastFourierTransform.h"
 
+#include "engine/SimdDispatch.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -69,6 +71,11 @@ FastFourierTransform::FastFourierTransform (int order)
     }
     scratchReal.assign ((size_t) half, 0.0f);
     scratchImag.assign ((size_t) half, 0.0f);
+
+    tables = { size, half, swaps.data(), (int) swaps.size(), twiddleCos.data(), twiddleSin.data(),
+               halfSwaps.data(), (int) halfSwaps.size(), halfTwiddleCos.data(), halfTwiddleSin.data(),
+               splitCos.data(), splitSin.data(), scratchReal.data(), scratchImag.data() };
+    wide = SimdDispatch::useAvx2();
 }
 
 namespace
@@ -94,9 +101,12 @@ __attribute__ ((always_inline)) inline void butterflies (float* __restrict ar, f
 }
 } // namespace
 
+namespace
+{
+/** The whole complex transform; inlined into each copy of the public transforms. */
 template <bool isInverse>
-void FastFourierTransform::transform (float* real, float* imag, int n, const int* swapPairs, int numSwapIndices,
-                                      const float* twiddleCosine, const float* twiddleSine) noexcept
+__attribute__ ((always_inline)) inline void transform (float* real, float* imag, int n, const int* swapPairs, int numSwapIndices,
+                                                       const float* twiddleCosine, const float* twiddleSine) noexcept
 {
     if (n < 2)
         return;
@@ -152,32 +162,40 @@ void FastFourierTransform::transform (float* real, float* imag, int n, const int
             butterflies<isInverse> (real + k, imag + k, real + k + h, imag + k + h, twiddleCosine + h, twiddleSine + h, h);
 }
 
-void FastFourierTransform::forward (float* real, float* imag) const noexcept
+} // namespace
+
+namespace
 {
-    transform<false> (real, imag, size, swaps.data(), (int) swaps.size(), twiddleCos.data(), twiddleSin.data());
+// Each public transform is an always-inlined body, instantiated twice: once for plain
+// x86-64 and once with AVX2, whose butterflies and separation loops the compiler runs
+// eight floats wide. Both copies perform the same operations on every element.
+__attribute__ ((always_inline)) inline void forwardBody (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept
+{
+    transform<false> (real, imag, t.size, t.swaps, t.numSwaps, t.twiddleCos, t.twiddleSin);
 }
 
-void FastFourierTransform::inverse (float* real, float* imag) const noexcept
+__attribute__ ((always_inline)) inline void inverseBody (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept
 {
-    transform<true> (real, imag, size, swaps.data(), (int) swaps.size(), twiddleCos.data(), twiddleSin.data());
-    const float scale = 1.0f / (float) size;
-    for (int i = 0; i < size; ++i)
+    transform<true> (real, imag, t.size, t.swaps, t.numSwaps, t.twiddleCos, t.twiddleSin);
+    const float scale = 1.0f / (float) t.size;
+    for (int i = 0; i < t.size; ++i)
     {
         real[i] *= scale;
         imag[i] *= scale;
     }
 }
 
-void FastFourierTransform::forwardReal (const float* input, float* real, float* imag) noexcept
+__attribute__ ((always_inline)) inline void forwardRealBody (const FastFourierTransform::Tables& t, const float* input, float* real, float* imag) noexcept
 {
-    float* __restrict zr = scratchReal.data();
-    float* __restrict zi = scratchImag.data();
+    const int half = t.half;
+    float* __restrict zr = t.scratchReal;
+    float* __restrict zi = t.scratchImag;
     for (int n = 0; n < half; ++n)
     {
         zr[n] = input[2 * n];
         zi[n] = input[2 * n + 1];
     }
-    transform<false> (zr, zi, half, halfSwaps.data(), (int) halfSwaps.size(), halfTwiddleCos.data(), halfTwiddleSin.data());
+    transform<false> (zr, zi, half, t.halfSwaps, t.numHalfSwaps, t.halfTwiddleCos, t.halfTwiddleSin);
 
     // z's spectrum Z holds the even samples' spectrum E and the odd samples' O as
     // Z = E + i O; both belong to real signals, so E[k] = (Z[k] + conj Z[half - k]) / 2 and
@@ -186,8 +204,8 @@ void FastFourierTransform::forwardReal (const float* input, float* real, float* 
     imag[0] = 0.0f;
     real[half] = zr[0] - zi[0];
     imag[half] = 0.0f;
-    const float* __restrict c = splitCos.data();
-    const float* __restrict s = splitSin.data();
+    const float* __restrict c = t.splitCos;
+    const float* __restrict s = t.splitSin;
     float* __restrict xr = real;
     float* __restrict xi = imag;
     for (int k = 1; k < half; ++k)
@@ -202,14 +220,15 @@ void FastFourierTransform::forwardReal (const float* input, float* real, float* 
     }
 }
 
-void FastFourierTransform::inverseReal (const float* real, const float* imag, float* output) noexcept
+__attribute__ ((always_inline)) inline void inverseRealBody (const FastFourierTransform::Tables& t, const float* real, const float* imag, float* output) noexcept
 {
-    float* __restrict zr = scratchReal.data();
-    float* __restrict zi = scratchImag.data();
+    const int half = t.half;
+    float* __restrict zr = t.scratchReal;
+    float* __restrict zi = t.scratchImag;
     const float* __restrict xr = real;
     const float* __restrict xi = imag;
-    const float* __restrict c = splitCos.data();
-    const float* __restrict s = splitSin.data();
+    const float* __restrict c = t.splitCos;
+    const float* __restrict s = t.splitSin;
 
     // The reverse of forwardReal's separation, doubled: Z[k] = (X[k] + conj X[half - k])
     // + i (X[k] - conj X[half - k]) e^(2 pi i k / size); the doubling and the half-size
@@ -228,12 +247,73 @@ void FastFourierTransform::inverseReal (const float* real, const float* imag, fl
         zr[k] = sr - ti;
         zi[k] = si + tr;
     }
-    transform<true> (zr, zi, half, halfSwaps.data(), (int) halfSwaps.size(), halfTwiddleCos.data(), halfTwiddleSin.data());
+    transform<true> (zr, zi, half, t.halfSwaps, t.numHalfSwaps, t.halfTwiddleCos, t.halfTwiddleSin);
 
-    const float scale = 1.0f / (float) size;
+    const float scale = 1.0f / (float) t.size;
     for (int n = 0; n < half; ++n)
     {
         output[2 * n] = zr[n] * scale;
         output[2 * n + 1] = zi[n] * scale;
     }
+}
+
+void forwardPlain (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { forwardBody (t, real, imag); }
+void inversePlain (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { inverseBody (t, real, imag); }
+void forwardRealPlain (const FastFourierTransform::Tables& t, const float* input, float* real, float* imag) noexcept
+{
+    forwardRealBody (t, input, real, imag);
+}
+void inverseRealPlain (const FastFourierTransform::Tables& t, const float* real, const float* imag, float* output) noexcept
+{
+    inverseRealBody (t, real, imag, output);
+}
+
+#if VORLAN_HAS_AVX2_PATH
+VORLAN_TARGET_AVX2 void forwardAvx2 (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { forwardBody (t, real, imag); }
+VORLAN_TARGET_AVX2 void inverseAvx2 (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { inverseBody (t, real, imag); }
+VORLAN_TARGET_AVX2 void forwardRealAvx2 (const FastFourierTransform::Tables& t, const float* input, float* real, float* imag) noexcept
+{
+    forwardRealBody (t, input, real, imag);
+}
+VORLAN_TARGET_AVX2 void inverseRealAvx2 (const FastFourierTransform::Tables& t, const float* real, const float* imag, float* output) noexcept
+{
+    inverseRealBody (t, real, imag, output);
+}
+#else
+void forwardAvx2 (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { forwardBody (t, real, imag); }
+void inverseAvx2 (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { inverseBody (t, real, imag); }
+void forwardRealAvx2 (const FastFourierTransform::Tables& t, const float* input, float* real, float* imag) noexcept
+{
+    forwardRealBody (t, input, real, imag);
+}
+void inverseRealAvx2 (const FastFourierTransform::Tables& t, const float* real, const float* imag, float* output) noexcept
+{
+    inverseRealBody (t, real, imag, output);
+}
+#endif
+} // namespace
+
+void FastFourierTransform::forward (float* real, float* imag) const noexcept
+{
+    (wide ? forwardAvx2 : forwardPlain) (tables, real, imag);
+}
+
+void FastFourierTransform::inverse (float* real, float* imag) const noexcept
+{
+    (wide ? inverseAvx2 : inversePlain) (tables, real, imag);
+}
+
+void FastFourierTransform::forwardReal (const float* input, float* real, float* imag) noexcept
+{
+    (wide ? forwardRealAvx2 : forwardRealPlain) (tables, input, real, imag);
+}
+
+void FastFourierTransform::inverseReal (const float* real, const float* imag, float* output) noexcept
+{
+    (wide ? inverseRealAvx2 : inverseRealPlain) (tables, real, imag, output);
+}
+
+void FastFourierTransform::setWideCopyAllowed (bool allowed) noexcept
+{
+    wide = allowed && SimdDispatch::useAvx2();
 }

@@ -24,6 +24,9 @@ class FastFourierTransform
 public:
     /** A transform of 2^order points; order 1 to 24. */
     explicit FastFourierTransform (int order);
+    // The tables below point into the instance's own arrays.
+    FastFourierTransform (const FastFourierTransform&) = delete;
+    FastFourierTransform& operator= (const FastFourierTransform&) = delete;
 
     int getSize() const noexcept { return size; }
 
@@ -41,10 +44,29 @@ public:
         output may not overlap the inputs. */
     void inverseReal (const float* real, const float* imag, float* output) noexcept;
 
+    /** The transforms run an AVX2 copy where the processor has it; both copies compute
+        the same bits. false forces the plain copy (for the tests that compare them). */
+    void setWideCopyAllowed (bool allowed) noexcept;
+
+    /** The precomputed tables as plain pointers, for the two copies of the transforms. */
+    struct Tables
+    {
+        int size = 0, half = 0;
+        const int* swaps = nullptr;
+        int numSwaps = 0;
+        const float* twiddleCos = nullptr;
+        const float* twiddleSin = nullptr;
+        const int* halfSwaps = nullptr;
+        int numHalfSwaps = 0;
+        const float* halfTwiddleCos = nullptr;
+        const float* halfTwiddleSin = nullptr;
+        const float* splitCos = nullptr;
+        const float* splitSin = nullptr;
+        float* scratchReal = nullptr;
+        float* scratchImag = nullptr;
+    };
+
 private:
-    template <bool isInverse>
-    static void transform (float* real, float* imag, int n, const int* swaps, int numSwaps,
-                           const float* twiddleCos, const float* twiddleSin) noexcept;
 
     int size;
     int half;
@@ -60,4 +82,7 @@ private:
     std::vector<float> halfTwiddleCos, halfTwiddleSin;
     std::vector<float> splitCos, splitSin;
     std::vector<float> scratchReal, scratchImag;
+
+    Tables tables;
+    bool wide = false;
 };

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cmath>
+#include <emmintrin.h>
 
 namespace PhaseWrap
 {
 constexpr float piF = 3.14159265358979f;
 constexpr float twoPiF = 6.283185307179586f;
+// 2pi in two parts: an 8-bit head, whose products with whole periods below 2000 are exact,
+// and the rest.
+constexpr float twoPiHead = 6.28125f; // 201 / 32
+constexpr float twoPiTail = twoPiF - twoPiHead;
+static_assert (twoPiHead + twoPiTail == twoPiF);
 
 /** An angle folded into -pi..pi: fmod (d + pi, 2pi), moved up by 2pi when negative, minus
     pi, with the float 2pi; bit for bit what std::fmod gives, without its slow exact
@@ -19,10 +25,6 @@ constexpr float twoPiF = 6.283185307179586f;
     the library path. */
 inline float wrap (float d) noexcept
 {
-    constexpr float twoPiHead = 6.28125f; // 201 / 32
-    constexpr float twoPiTail = twoPiF - twoPiHead;
-    static_assert (twoPiHead + twoPiTail == twoPiF);
-
     const float x = d + piF;
     const float quotient = x * (1.0f / twoPiF);
     float r;
@@ -45,6 +47,32 @@ inline float wrap (float d) noexcept
 
     r += r < 0.0f ? twoPiF : 0.0f;
     return r - piF;
+}
+
+/** wrap() on four angles at once (SSE2), for loops over many bins: its common path, with
+    the one-period correction and the final lift as selects. Bit for bit what wrap() gives
+    for |d| < 12000 (the whole periods below 2000) and NaN for NaN; for larger or infinite
+    angles the result is meaningless, so callers must know their range. */
+inline __m128 wrapWithin12000 (__m128 d) noexcept
+{
+    const __m128 pi = _mm_set1_ps (piF), twoPi = _mm_set1_ps (twoPiF), zero = _mm_setzero_ps();
+    const __m128 x = _mm_add_ps (d, pi);
+    const __m128 whole = _mm_cvtepi32_ps (_mm_cvttps_epi32 (_mm_mul_ps (x, _mm_set1_ps (1.0f / twoPiF))));
+    __m128 r = _mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (whole, _mm_set1_ps (twoPiHead))),
+                           _mm_mul_ps (whole, _mm_set1_ps (twoPiTail)));
+
+    const __m128 magnitude = _mm_andnot_ps (_mm_set1_ps (-0.0f), r);
+    const __m128 outOfRange = _mm_or_ps (_mm_cmplt_ps (_mm_mul_ps (r, x), zero), _mm_cmpge_ps (magnitude, twoPi));
+    // Upwards (+2pi) when x >= 0 and r < 0, or x < 0 and r <= 0; downwards otherwise.
+    const __m128 nonNegativeX = _mm_cmpge_ps (x, zero);
+    const __m128 upwards = _mm_or_ps (_mm_and_ps (nonNegativeX, _mm_cmplt_ps (r, zero)),
+                                      _mm_andnot_ps (nonNegativeX, _mm_cmple_ps (r, zero)));
+    const __m128 step = _mm_or_ps (_mm_and_ps (upwards, twoPi), _mm_andnot_ps (upwards, _mm_set1_ps (-twoPiF)));
+    const __m128 corrected = _mm_add_ps (r, step);
+    r = _mm_or_ps (_mm_and_ps (outOfRange, corrected), _mm_andnot_ps (outOfRange, r));
+
+    r = _mm_add_ps (r, _mm_and_ps (_mm_cmplt_ps (r, zero), twoPi));
+    return _mm_sub_ps (r, pi);
 }
 
 /** The same fold through the library's fmod: the definition wrap() reproduces. */

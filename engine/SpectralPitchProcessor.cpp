@@ -1,6 +1,7 @@
 #include "engine/SpectralPitchProcessor.h"
 
 #include "engine/PhaseWrap.h"
+#include "engine/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,8 +63,7 @@ void SpectralPitchProcessor::prepare (double newSampleRate)
         v->assign ((size_t) frameLength, 0.0f);
     for (auto* v : { &analysisReal, &analysisImag, &envelopeImag, &zeroImag, &synthesisReal, &synthesisImag })
         v->assign ((size_t) binCount, 0.0f);
-    for (auto* v : { &logMagnitude, &envelope, &fineStructure, &trueFrequency, &shiftedFineStructure,
-                     &shiftedFrequency, &shiftedEnvelope })
+    for (auto* v : { &analysisPhase, &logMagnitude, &envelope, &fineStructure, &trueFrequency, &shiftedFrequency })
         v->assign ((size_t) binCount, 0.0f);
     magnitudeOut.assign ((size_t) binCount, 0.0f);
     centredPhase.assign ((size_t) binCount, 0.0f);
@@ -249,25 +249,53 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     }
     fft.forwardReal (frame.data(), analysisReal.data(), analysisImag.data());
 
-    // 2. Magnitudes, phases and the true frequency of every bin.
+    // 2. Magnitudes, phases and the true frequency of every bin. The transcendental
+    //    functions run over whole arrays (vectorised); the rest per bin.
     const bool firstFrame = ! state.havePreviousFrame;
-    for (int j = 0; j < binCount; ++j)
+    VectorMath::hypot (analysisReal.data(), analysisImag.data(), logMagnitude.data(), binCount);
+    VectorMath::atan2 (analysisImag.data(), analysisReal.data(), analysisPhase.data(), binCount);
     {
-        const float re = analysisReal[(size_t) j], im = analysisImag[(size_t) j];
-        const float magnitude = std::hypot (re, im);
-        const float phase = std::atan2 (im, re);
-        if (! firstFrame)
+        // Four bins at a time. The angle folded here is within +-(2pi + binCount *
+        // expectedAdvance), about 1620, inside the four-lane fold's range (a NaN from a NaN
+        // input stays NaN either way).
+        const float* phase = analysisPhase.data();
+        const float* previous = state.previousPhase.data();
+        float* frequency = trueFrequency.data();
+        static_assert (twoPiF * (binCount + 2) * hopSize / frameLength < 11000.0f);
+        if (firstFrame)
         {
-            const float d = wrapPhase (phase - state.previousPhase[(size_t) j] - (float) j * expectedAdvance);
-            trueFrequency[(size_t) j] = d * rate / (twoPiF * (float) hopSize) + (float) j * binWidth;
+            for (int j = 0; j < binCount; ++j)
+                frequency[j] = (float) j * binWidth;
         }
         else
         {
-            trueFrequency[(size_t) j] = (float) j * binWidth;
+            const __m128 rateV = _mm_set1_ps (rate), denominator = _mm_set1_ps (twoPiF * (float) hopSize);
+            const __m128 advance = _mm_set1_ps (expectedAdvance), width = _mm_set1_ps (binWidth);
+            int j = 0;
+            for (; j + 4 <= binCount; j += 4)
+            {
+                const __m128 index = _mm_cvtepi32_ps (_mm_setr_epi32 (j, j + 1, j + 2, j + 3));
+                const __m128 difference = _mm_sub_ps (_mm_sub_ps (_mm_loadu_ps (phase + j), _mm_loadu_ps (previous + j)),
+                                                      _mm_mul_ps (index, advance));
+                const __m128 d = PhaseWrap::wrapWithin12000 (difference);
+                _mm_storeu_ps (frequency + j, _mm_add_ps (_mm_div_ps (_mm_mul_ps (d, rateV), denominator),
+                                                          _mm_mul_ps (index, width)));
+            }
+            for (; j < binCount; ++j)
+            {
+                const float d = wrapPhase (phase[j] - previous[j] - (float) j * expectedAdvance);
+                frequency[j] = d * rate / (twoPiF * (float) hopSize) + (float) j * binWidth;
+            }
         }
-        state.previousPhase[(size_t) j] = phase;
-        logMagnitude[(size_t) j] = std::log (magnitude + 1.0e-9f);
+        float* __restrict previousOut = state.previousPhase.data();
+        float* __restrict magnitude = logMagnitude.data();
+        for (int j = 0; j < binCount; ++j)
+        {
+            previousOut[j] = phase[j];
+            magnitude[j] += 1.0e-9f;
+        }
     }
+    VectorMath::log (logMagnitude.data(), logMagnitude.data(), binCount);
     state.havePreviousFrame = true;
 
     // 3.-4. Envelope by cepstral liftering; the rest is the fine (harmonic) structure. The
@@ -286,26 +314,29 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
         fineStructure[(size_t) j] = logMagnitude[(size_t) j] - envelope[(size_t) j];
     }
 
-    // 5. Move the fine structure and frequencies by the pitch factor, the envelope by the formant factor.
+    // 5. Move the fine structure and frequencies by the pitch factor, the envelope by the
+    //    formant factor; their sum is the output bin's log magnitude.
     if (pitchFactor != sources.pitchFactor || formantFactor != sources.formantFactor)
         updateSourceTables();
     for (int k = 0; k < binCount; ++k)
     {
         const auto& p = sources.pitch[(size_t) k];
+        float shiftedFine = 0.0f;
         if (p.inRange)
         {
-            shiftedFineStructure[(size_t) k] = p.keep * fineStructure[(size_t) p.low] + p.fraction * fineStructure[(size_t) p.high];
+            shiftedFine = p.keep * fineStructure[(size_t) p.low] + p.fraction * fineStructure[(size_t) p.high];
             shiftedFrequency[(size_t) k] = pitchFactor * (p.keep * trueFrequency[(size_t) p.low] + p.fraction * trueFrequency[(size_t) p.high]);
         }
         else
         {
-            shiftedFineStructure[(size_t) k] = 0.0f;
             shiftedFrequency[(size_t) k] = 0.0f;
         }
 
         const auto& f = sources.formant[(size_t) k];
-        shiftedEnvelope[(size_t) k] = f.inRange ? f.keep * envelope[(size_t) f.low] + f.fraction * envelope[(size_t) f.high] : 0.0f;
+        const float shiftedEnvelope = f.inRange ? f.keep * envelope[(size_t) f.low] + f.fraction * envelope[(size_t) f.high] : 0.0f;
+        magnitudeOut[(size_t) k] = shiftedEnvelope + shiftedFine;
     }
+    VectorMath::exp (magnitudeOut.data(), magnitudeOut.data(), binCount);
 
     // 6. Resynthesis. Each output bin's magnitude is the moved envelope times the moved fine
     //    structure. Phases: a partial spreads over several neighbouring bins whose phases must
@@ -320,7 +351,6 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
     for (int m = 0; m < binCount; ++m)
     {
-        magnitudeOut[(size_t) m] = std::exp (shiftedEnvelope[(size_t) m] + shiftedFineStructure[(size_t) m]);
         // The analysis phase at the source bin, with the window-centre slope removed; near a
         // partial it is nearly constant across the bins of that partial.
         const auto& p = sources.pitch[(size_t) m];
@@ -380,11 +410,12 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     const int nyquist = frameLength / 2;
     synthesisReal[0] = realBin (0);
     synthesisImag[0] = 0.0f;
+    VectorMath::sinCos (state.synthesisPhase.data() + 1, synthesisImag.data() + 1, synthesisReal.data() + 1, nyquist - 1);
     for (int m = 1; m < nyquist; ++m)
     {
-        const float magnitude = magnitudeOut[(size_t) m], phase = state.synthesisPhase[(size_t) m];
-        synthesisReal[(size_t) m] = magnitude * std::cos (phase);
-        synthesisImag[(size_t) m] = magnitude * std::sin (phase);
+        const float magnitude = magnitudeOut[(size_t) m];
+        synthesisReal[(size_t) m] *= magnitude;
+        synthesisImag[(size_t) m] *= magnitude;
     }
     synthesisReal[(size_t) nyquist] = realBin (nyquist);
     synthesisImag[(size_t) nyquist] = 0.0f;

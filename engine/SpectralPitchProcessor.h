@@ -94,8 +94,7 @@ private:
     // the binCount non-negative frequency bins (the signals are real).
     std::vector<float> frame, cepstrum, outputFrame;
     std::vector<float> analysisReal, analysisImag, envelopeImag, zeroImag, synthesisReal, synthesisImag;
-    std::vector<float> logMagnitude, envelope, fineStructure, trueFrequency, shiftedFineStructure,
-                       shiftedFrequency, shiftedEnvelope;
+    std::vector<float> analysisPhase, logMagnitude, envelope, fineStructure, trueFrequency, shiftedFrequency;
     std::vector<float> magnitudeOut, centredPhase; // output magnitudes, source phases without the window slope
     std::vector<int> peakBins;                     // output bins that carry a partial's own phase
     SourceTables sources;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <complex>
 #include <random>
 #include <vector>
@@ -128,3 +129,47 @@ TEST (FastFourierTransformTest, RealInverseOfAHermitianSpectrumMatchesJucesCompl
         ASSERT_NEAR (frame[(size_t) t], out[(size_t) t].real(), 1.0e-6f) << t;
 }
 } // namespace
+
+TEST (FastFourierTransformTest, TheWideCopyComputesTheSameBitsAsThePlainOne)
+{
+    // Every transform, at sizes from the shortest passes to the shifters' frame, and with
+    // values of very different magnitudes, so a changed order of operations would show.
+    for (int order : { 1, 2, 3, 4, 5, 8, 11, 12 })
+    {
+        const int n = 1 << order;
+        FastFourierTransform plain (order), wide (order);
+        plain.setWideCopyAllowed (false);
+        wide.setWideCopyAllowed (true);
+
+        auto re = randomSignal (n, 11u + (unsigned) order), im = randomSignal (n, 99u + (unsigned) order);
+        for (int i = 0; i < n; i += 7)
+            re[(size_t) i] *= 1.0e6f;
+        const auto same = [] (const std::vector<float>& a, const std::vector<float>& b)
+        { return std::memcmp (a.data(), b.data(), sizeof (float) * a.size()) == 0; };
+
+        for (bool inverse : { false, true })
+        {
+            auto r1 = re, i1 = im, r2 = re, i2 = im;
+            if (inverse)
+            {
+                plain.inverse (r1.data(), i1.data());
+                wide.inverse (r2.data(), i2.data());
+            }
+            else
+            {
+                plain.forward (r1.data(), i1.data());
+                wide.forward (r2.data(), i2.data());
+            }
+            EXPECT_TRUE (same (r1, r2) && same (i1, i2)) << "order " << order << (inverse ? " inverse" : " forward");
+        }
+
+        const size_t bins = (size_t) n / 2 + 1;
+        std::vector<float> xr1 (bins), xi1 (bins), xr2 (bins), xi2 (bins), back1 ((size_t) n), back2 ((size_t) n);
+        plain.forwardReal (re.data(), xr1.data(), xi1.data());
+        wide.forwardReal (re.data(), xr2.data(), xi2.data());
+        EXPECT_TRUE (same (xr1, xr2) && same (xi1, xi2)) << "order " << order << " real forward";
+        plain.inverseReal (xr1.data(), xi1.data(), back1.data());
+        wide.inverseReal (xr1.data(), xi1.data(), back2.data());
+        EXPECT_TRUE (same (back1, back2)) << "order " << order << " real inverse";
+    }
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 
 namespace
 {
@@ -33,6 +34,43 @@ TEST (PhaseWrapTest, MatchesTheFmodFoldBitForBit)
         for (int step = 0; step < 48; ++step, d = std::nextafter (d, 1.0e9f))
             ASSERT_TRUE (sameBits (PhaseWrap::wrap (d), PhaseWrap::wrapWithFmod (d))) << d;
     }
+}
+
+TEST (PhaseWrapTest, TheFourLaneFoldMatchesWrapWithinItsRange)
+{
+    const auto fourLane = [] (float d)
+    {
+        float lanes[4];
+        _mm_storeu_ps (lanes, PhaseWrap::wrapWithin12000 (_mm_set_ps (0.0f, 1.0f, d, -d)));
+        return std::make_pair (lanes[1], lanes[0]);
+    };
+    const auto check = [&] (float d)
+    {
+        const auto [positive, negative] = fourLane (d);
+        return sameBits (positive, PhaseWrap::wrap (d)) && sameBits (negative, PhaseWrap::wrap (-d));
+    };
+
+    // The same probes as above, up to the stated range: random angles, then the floats
+    // around each odd multiple of pi (where the one-period correction is needed).
+    std::mt19937 rng (9);
+    for (float scale : { 1.0e-6f, 1.0f, 7.0f, 100.0f, 3300.0f, 12000.0f })
+    {
+        std::uniform_real_distribution<float> uniform (-scale, scale);
+        for (int i = 0; i < 200000; ++i)
+        {
+            const float d = uniform (rng);
+            ASSERT_TRUE (check (d)) << d;
+        }
+    }
+    for (int k = -1910; k <= 1910; ++k)
+    {
+        float d = (float) ((2 * k + 1) * 3.14159265358979323846);
+        for (int step = 0; step < 24; ++step)
+            d = std::nextafter (d, -1.0e9f);
+        for (int step = 0; step < 48; ++step, d = std::nextafter (d, 1.0e9f))
+            ASSERT_TRUE (check (d)) << d;
+    }
+    EXPECT_TRUE (std::isnan (fourLane (std::nanf ("")).first));
 }
 
 TEST (PhaseWrapTest, NonFiniteAnglesStayNonFinite)

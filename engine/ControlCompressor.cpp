@@ -1,5 +1,6 @@
 #include "engine/ControlCompressor.h"
 #include "engine/AudioMath.h"
+#include "engine/LevelDecibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,7 +186,7 @@ float ControlCompressor::colourSample (float x) const
 
 void ControlCompressor::processSample (float& left, float& right)
 {
-    processSampleAtLevel (left, right, AudioMath::levelToDb (std::max (std::abs (left), std::abs (right))));
+    processSampleAtLevel (left, right, LevelDecibels::fromLevel (std::max (std::abs (left), std::abs (right))));
 }
 
 void ControlCompressor::processSampleAtLevel (float& left, float& right, float levelDb)

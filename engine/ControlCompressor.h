@@ -31,7 +31,7 @@ public:
     void processSample (float& left, float& right);
 
     /** processSample for a pair whose level the caller already has: levelDb must be
-        AudioMath::levelToDb of the larger magnitude of left and right. */
+        LevelDecibels::fromLevel of the larger magnitude of left and right. */
     void processSampleAtLevel (float& left, float& right, float levelDb);
 
     float getReductionDb() const noexcept { return reductionDb; }

@@ -1,5 +1,6 @@
 #include "engine/NoiseGate.h"
 #include "engine/AudioMath.h"
+#include "engine/LevelDecibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ void NoiseGate::setAmount (float amount)
 
 void NoiseGate::processSample (float& left, float& right)
 {
-    processSampleAtLevel (left, right, AudioMath::levelToDb (std::max (std::abs (left), std::abs (right))));
+    processSampleAtLevel (left, right, LevelDecibels::fromLevel (std::max (std::abs (left), std::abs (right))));
 }
 
 bool NoiseGate::processSampleAtLevel (float& left, float& right, float levelDb)

@@ -15,7 +15,7 @@ public:
     void processSample (float& left, float& right);
 
     /** processSample for a pair whose level the caller already has: levelDb must be
-        AudioMath::levelToDb of the larger magnitude of left and right. Returns true when
+        LevelDecibels::fromLevel of the larger magnitude of left and right. Returns true when
         the pair left unchanged (the gain factor is exactly 1), so that the level still
         holds for the next stage. */
     bool processSampleAtLevel (float& left, float& right, float levelDb);

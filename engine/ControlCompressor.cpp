@@ -189,6 +189,97 @@ void ControlCompressor::processSample (float& left, float& right)
     processSampleAtLevel (left, right, LevelDecibels::fromLevel (std::max (std::abs (left), std::abs (right))));
 }
 
+void ControlCompressor::processStretch (float* left, float* right, const float* levelsDb, int n)
+{
+    // A moving knob changes the settings from sample to sample: the general path follows it.
+    if (macro.isSmoothing() || colour.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+            processSampleAtLevel (left[i], right[i], levelsDb[i]);
+        return;
+    }
+
+    // Knobs at rest: each sample's smoothed values are the targets, so the settings and
+    // the colour strength hold for the whole stretch.
+    const float rawMacro = macro.getTargetValue();
+    const float m = juce::jlimit (0.0f, 100.0f, rawMacro);
+    if (! (m == settingsMacro && curve == settingsCurve))
+        updateSettings (m);
+
+    const float colourValue = colour.getTargetValue();
+    if (! (colourValue == strengthColour && rawMacro == strengthMacro))
+    {
+        const float s = juce::jlimit (0.0f, 1.0f, (colourValue / 100.0f) * juce::jlimit (0.0f, 1.0f, rawMacro / 100.0f));
+        strength = s * std::sqrt (s);
+        strengthColour = colourValue;
+        strengthMacro = rawMacro;
+    }
+    const float a = strength;
+    const bool coloured = a > 0.0001f;
+    if (coloured && ! (a == colourStrength && curve == colourCurve))
+        updateColour (a);
+
+    // The state and the settings in locals, so they stay in registers through the loop
+    // (the sample pointers could otherwise alias them); the expressions are those of
+    // processSampleAtLevel.
+    const auto& row = curveRows[curve];
+    const float threshold = thresholdDb, knee = kneeDb, kneeSlope = slope, makeup = makeupGain;
+    const float weightSum = std::max (row.slowWeight + row.midWeight, 0.0001f);
+    const float gainAttack = gainAttackCoefficient, gainRelease = gainReleaseCoefficient;
+    auto slow = slowFollower, mid = midFollower, fast = fastFollower;
+    float reduction = reductionDb, factorDb = gainReductionDb, factor = gainReductionFactor;
+
+    auto reductionAt = [=] (float envelopeDb) {
+        const float d = envelopeDb - threshold;
+        if (2.0f * d < -knee)
+            return 0.0f;
+        if (2.0f * std::abs (d) <= knee)
+        {
+            const float k = d + knee * 0.5f;
+            return kneeSlope * k * k / (2.0f * knee);
+        }
+        return kneeSlope * d;
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float levelDb = levelsDb[i];
+        const float rSlow = reductionAt (slow.process (levelDb));
+        const float rMid = reductionAt (mid.process (levelDb));
+        const float rFast = reductionAt (fast.process (levelDb));
+
+        const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
+        const float average = weighted == 0.0f ? weighted : weighted / weightSum;
+        const float blended = average + std::max (rFast * row.fastScale - average, 0.0f) * row.fastBlend;
+        const float target = std::min (row.maxReductionDb, blended);
+
+        const float c = target > reduction ? gainAttack : gainRelease;
+        reduction = target + (reduction - target) * c;
+        if (! (reduction == factorDb))
+        {
+            factor = AudioMath::gainFactorFromDb (-reduction);
+            factorDb = reduction;
+        }
+        const float gain = factor * makeup;
+        float l = left[i] * gain;
+        float r = right[i] * gain;
+        if (coloured)
+        {
+            l = colourSample (l);
+            r = colourSample (r);
+        }
+        left[i] = l;
+        right[i] = r;
+    }
+
+    slowFollower = slow;
+    midFollower = mid;
+    fastFollower = fast;
+    reductionDb = reduction;
+    gainReductionDb = factorDb;
+    gainReductionFactor = factor;
+}
+
 void ControlCompressor::processSampleAtLevel (float& left, float& right, float levelDb)
 {
     const float rawMacro = macro.getNextValue();

@@ -34,6 +34,10 @@ public:
         LevelDecibels::fromLevel of the larger magnitude of left and right. */
     void processSampleAtLevel (float& left, float& right, float levelDb);
 
+    /** processSampleAtLevel for n pairs in place, levelsDb[i] the level of pair i: the
+        same results, with the state held in registers while the knobs are at rest. */
+    void processStretch (float* left, float* right, const float* levelsDb, int n);
+
     float getReductionDb() const noexcept { return reductionDb; }
 
 private:

@@ -20,6 +20,11 @@ public:
         holds for the next stage. */
     bool processSampleAtLevel (float& left, float& right, float levelDb);
 
+    /** processSampleAtLevel for n pairs in place, levelsDb[i] the level of pair i. Where
+        the gate changes a pair, levelsDb[i] becomes the changed pair's level, so that on
+        return it holds every pair's level for the next stage. */
+    void processStretch (float* left, float* right, float* levelsDb, int n);
+
     float getThresholdDb() const noexcept { return thresholdDb; }
     float getRatio() const noexcept { return ratio; }
     float getGainDb() const noexcept { return gainDb; }

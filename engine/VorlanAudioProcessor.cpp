@@ -556,13 +556,9 @@ void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffe
             float* l = left + start;
             float* r = right + start;
             LevelDecibels::fromPairPeaks (l, r, levelsDb, count);
-            for (int i = 0; i < count; ++i)
-            {
-                float levelDb = levelsDb[i];
-                if (! aiMode && ! noiseGate.processSampleAtLevel (l[i], r[i], levelDb))
-                    levelDb = LevelDecibels::fromLevel (std::max (std::abs (l[i]), std::abs (r[i])));
-                controlCompressor.processSampleAtLevel (l[i], r[i], levelDb);
-            }
+            if (! aiMode)
+                noiseGate.processStretch (l, r, levelsDb, count);
+            controlCompressor.processStretch (l, r, levelsDb, count);
         }
 
         float* upChannels[] { left, right };

@@ -1,5 +1,6 @@
 #include "engine/ControlCompressor.h"
 #include "engine/AudioMath.h"
+#include "engine/FloatTanh.h"
 #include "engine/LevelDecibels.h"
 
 #include <algorithm>
@@ -178,7 +179,7 @@ float ControlCompressor::colourSample (float x) const
     const auto& c = colourRows[curve];
     const float a = colourStrength;
     const float e = x + colourBend * x * std::abs (x);
-    const float g = std::tanh (e * colourDrive) / colourTanhDrive;
+    const float g = FloatTanh::tanh (e * colourDrive) / colourTanhDrive;
     const float h = e / (1.0f + 0.5f * std::abs (e) * colourDrive);
     const float s = g + (h - g) * c.clipperMix;
     return x + a * (s * colourLift - x);

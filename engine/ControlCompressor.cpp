@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -42,6 +43,46 @@ constexpr ColourRow colourRows[ControlCompressor::numCurves] {
 };
 
 int clampCurve (int index) { return juce::jlimit (0, ControlCompressor::numCurves - 1, index); }
+
+/** The colour stage's constants for one strength and curve. */
+struct ColourShape
+{
+    float strength, bend, drive, tanhDrive, clipperMix, lift;
+};
+
+/** The colour stage (ControlCompressor::colourSample) on the samples of x four at a time,
+    with the same float operations in the same order per sample, and the tanh in vector
+    form. Returns how many samples it did (a multiple of four); the caller does the rest. */
+__attribute__ ((always_inline)) inline int colourFours (float* x, int n, const ColourShape& c) noexcept
+{
+    using namespace FloatTanh::detail;
+    auto magnitude = [] (Floats4 v) {
+        Ints4 bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        bits &= 0x7fffffff;
+        std::memcpy (&v, &bits, sizeof (v));
+        return v;
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Floats4 v;
+        std::memcpy (&v, x + i, sizeof (v));
+        const Floats4 e = v + c.bend * v * magnitude (v);
+        const Floats4 g = tanh4 (e * c.drive) / c.tanhDrive;
+        const Floats4 h = e / (1.0f + 0.5f * magnitude (e) * c.drive);
+        const Floats4 s = g + (h - g) * c.clipperMix;
+        const Floats4 out = v + c.strength * (s * c.lift - v);
+        std::memcpy (x + i, &out, sizeof (out));
+    }
+    return i;
+}
+
+int colourFoursPlain (float* x, int n, const ColourShape& c) noexcept { return colourFours (x, n, c); }
+
+#if VORLAN_HAS_AVX2_PATH
+VORLAN_TARGET_AVX2 int colourFoursAvx2 (float* x, int n, const ColourShape& c) noexcept { return colourFours (x, n, c); }
+#endif
 
 float coefficientForMs (float ms, double sampleRate)
 {
@@ -174,6 +215,16 @@ void ControlCompressor::updateColour (float a)
     colourCurve = curve;
 }
 
+int ControlCompressor::colourStretch (float* x, int n) const
+{
+    const ColourShape shape { colourStrength, colourBend, colourDrive, colourTanhDrive, colourRows[curve].clipperMix, colourLift };
+#if VORLAN_HAS_AVX2_PATH
+    if (SimdDispatch::useAvx2())
+        return colourFoursAvx2 (x, n, shape);
+#endif
+    return colourFoursPlain (x, n, shape);
+}
+
 float ControlCompressor::colourSample (float x) const
 {
     const auto& c = colourRows[curve];
@@ -262,16 +313,16 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
             factorDb = reduction;
         }
         const float gain = factor * makeup;
-        float l = left[i] * gain;
-        float r = right[i] * gain;
-        if (coloured)
-        {
-            l = colourSample (l);
-            r = colourSample (r);
-        }
-        left[i] = l;
-        right[i] = r;
+        left[i] *= gain;
+        right[i] *= gain;
     }
+
+    // The colour stage depends on nothing but the sample: it runs over the stretch afterwards,
+    // in vector registers.
+    if (coloured)
+        for (float* x : { left, right })
+            for (int i = colourStretch (x, n); i < n; ++i)
+                x[i] = colourSample (x[i]);
 
     slowFollower = slow;
     midFollower = mid;

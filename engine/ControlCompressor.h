@@ -59,6 +59,8 @@ private:
     void updateColour (float strength);
     float reductionFor (float envelopeDb) const;
     float colourSample (float x) const;
+    /** colourSample on x[0 .. n), four at a time: returns how many it did. */
+    int colourStretch (float* x, int n) const;
 
     double sampleRate = 44100.0;
     int curve = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdDispatch.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -70,4 +72,62 @@ inline float tanh (float x) noexcept
     const double t = 1.0 - 2.0 / (e + 1.0);
     return (float) (d < 0.0 ? -t : t);
 }
+
+namespace detail
+{
+typedef double Doubles4 __attribute__ ((vector_size (32)));
+typedef float Floats4 __attribute__ ((vector_size (16)));
+typedef std::int64_t Longs4 __attribute__ ((vector_size (32)));
+typedef std::int32_t Ints4 __attribute__ ((vector_size (16)));
+
+/** tanh of four floats, lane by lane the operations of the scalar version. */
+__attribute__ ((always_inline)) inline Floats4 tanh4 (Floats4 x) noexcept
+{
+    const Doubles4 d = __builtin_convertvector (x, Doubles4);
+    const Doubles4 zero {};
+    const Doubles4 a = d < zero ? -d : d;
+    const Doubles4 small = smallSeries (d);
+
+    const Doubles4 twice = a + a;
+    const Doubles4 largest { largestDoubled, largestDoubled, largestDoubled, largestDoubled };
+    const Doubles4 u = twice < largest ? twice : largest;
+    const Doubles4 shifted = u * invLn2 + roundingShift;
+    const Doubles4 k = shifted - roundingShift;
+    const Doubles4 r = (u - k * ln2Hi) - k * ln2Lo;
+    // k as an integer: the low bits of the shifted value hold it.
+    Longs4 shiftedBits;
+    std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
+    const Longs4 scaleBits = ((shiftedBits - (std::int64_t) 0x4338000000000000) + 1023) << 52;
+    Doubles4 scale;
+    std::memcpy (&scale, &scaleBits, sizeof (scale));
+    const Doubles4 e = expSeries (r) * scale;
+    const Doubles4 t = 1.0 - 2.0 / (e + 1.0);
+    const Doubles4 big = d < zero ? -t : t;
+    const Doubles4 smallLimits { smallLimit, smallLimit, smallLimit, smallLimit };
+    const Floats4 result = __builtin_convertvector (a < smallLimits ? small : big, Floats4);
+    return (Ints4) (x == x) ? result : x;
+}
+
+__attribute__ ((always_inline)) inline void tanhInPlace (float* x, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Floats4 v;
+        std::memcpy (&v, x + i, sizeof (v));
+        v = tanh4 (v);
+        std::memcpy (x + i, &v, sizeof (v));
+    }
+    for (; i < n; ++i)
+        x[i] = FloatTanh::tanh (x[i]);
+}
+} // namespace detail
+
+/** x[i] = tanh (x[i]) for n samples, four at a time: the plain copy. */
+inline void tanhInPlacePlain (float* x, int n) noexcept { detail::tanhInPlace (x, n); }
+
+#if VORLAN_HAS_AVX2_PATH
+/** tanhInPlacePlain compiled for AVX2: the same result to the bit. */
+VORLAN_TARGET_AVX2 inline void tanhInPlaceAvx2 (float* x, int n) noexcept { detail::tanhInPlace (x, n); }
+#endif
 } // namespace FloatTanh

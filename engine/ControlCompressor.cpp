@@ -1,8 +1,11 @@
 #include "engine/ControlCompressor.h"
 #include "engine/AudioMath.h"
+#include "engine/FloatTanh.h"
+#include "engine/LevelDecibels.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -40,6 +43,46 @@ constexpr ColourRow colourRows[ControlCompressor::numCurves] {
 };
 
 int clampCurve (int index) { return juce::jlimit (0, ControlCompressor::numCurves - 1, index); }
+
+/** The colour stage's constants for one strength and curve. */
+struct ColourShape
+{
+    float strength, bend, drive, tanhDrive, clipperMix, lift;
+};
+
+/** The colour stage (ControlCompressor::colourSample) on the samples of x four at a time,
+    with the same float operations in the same order per sample, and the tanh in vector
+    form. Returns how many samples it did (a multiple of four); the caller does the rest. */
+__attribute__ ((always_inline)) inline int colourFours (float* x, int n, const ColourShape& c) noexcept
+{
+    using namespace FloatTanh::detail;
+    auto magnitude = [] (Floats4 v) {
+        Ints4 bits;
+        std::memcpy (&bits, &v, sizeof (bits));
+        bits &= 0x7fffffff;
+        std::memcpy (&v, &bits, sizeof (v));
+        return v;
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Floats4 v;
+        std::memcpy (&v, x + i, sizeof (v));
+        const Floats4 e = v + c.bend * v * magnitude (v);
+        const Floats4 g = tanh4 (e * c.drive) / c.tanhDrive;
+        const Floats4 h = e / (1.0f + 0.5f * magnitude (e) * c.drive);
+        const Floats4 s = g + (h - g) * c.clipperMix;
+        const Floats4 out = v + c.strength * (s * c.lift - v);
+        std::memcpy (x + i, &out, sizeof (out));
+    }
+    return i;
+}
+
+int colourFoursPlain (float* x, int n, const ColourShape& c) noexcept { return colourFours (x, n, c); }
+
+#if VORLAN_HAS_AVX2_PATH
+VORLAN_TARGET_AVX2 int colourFoursAvx2 (float* x, int n, const ColourShape& c) noexcept { return colourFours (x, n, c); }
+#endif
 
 float coefficientForMs (float ms, double sampleRate)
 {
@@ -172,12 +215,22 @@ void ControlCompressor::updateColour (float a)
     colourCurve = curve;
 }
 
+int ControlCompressor::colourStretch (float* x, int n) const
+{
+    const ColourShape shape { colourStrength, colourBend, colourDrive, colourTanhDrive, colourRows[curve].clipperMix, colourLift };
+#if VORLAN_HAS_AVX2_PATH
+    if (SimdDispatch::useAvx2())
+        return colourFoursAvx2 (x, n, shape);
+#endif
+    return colourFoursPlain (x, n, shape);
+}
+
 float ControlCompressor::colourSample (float x) const
 {
     const auto& c = colourRows[curve];
     const float a = colourStrength;
     const float e = x + colourBend * x * std::abs (x);
-    const float g = std::tanh (e * colourDrive) / colourTanhDrive;
+    const float g = FloatTanh::tanh (e * colourDrive) / colourTanhDrive;
     const float h = e / (1.0f + 0.5f * std::abs (e) * colourDrive);
     const float s = g + (h - g) * c.clipperMix;
     return x + a * (s * colourLift - x);
@@ -185,7 +238,98 @@ float ControlCompressor::colourSample (float x) const
 
 void ControlCompressor::processSample (float& left, float& right)
 {
-    processSampleAtLevel (left, right, AudioMath::levelToDb (std::max (std::abs (left), std::abs (right))));
+    processSampleAtLevel (left, right, LevelDecibels::fromLevel (std::max (std::abs (left), std::abs (right))));
+}
+
+void ControlCompressor::processStretch (float* left, float* right, const float* levelsDb, int n)
+{
+    // A moving knob changes the settings from sample to sample: the general path follows it.
+    if (macro.isSmoothing() || colour.isSmoothing())
+    {
+        for (int i = 0; i < n; ++i)
+            processSampleAtLevel (left[i], right[i], levelsDb[i]);
+        return;
+    }
+
+    // Knobs at rest: each sample's smoothed values are the targets, so the settings and
+    // the colour strength hold for the whole stretch.
+    const float rawMacro = macro.getTargetValue();
+    const float m = juce::jlimit (0.0f, 100.0f, rawMacro);
+    if (! (m == settingsMacro && curve == settingsCurve))
+        updateSettings (m);
+
+    const float colourValue = colour.getTargetValue();
+    if (! (colourValue == strengthColour && rawMacro == strengthMacro))
+    {
+        const float s = juce::jlimit (0.0f, 1.0f, (colourValue / 100.0f) * juce::jlimit (0.0f, 1.0f, rawMacro / 100.0f));
+        strength = s * std::sqrt (s);
+        strengthColour = colourValue;
+        strengthMacro = rawMacro;
+    }
+    const float a = strength;
+    const bool coloured = a > 0.0001f;
+    if (coloured && ! (a == colourStrength && curve == colourCurve))
+        updateColour (a);
+
+    // The state and the settings in locals, so they stay in registers through the loop
+    // (the sample pointers could otherwise alias them); the expressions are those of
+    // processSampleAtLevel.
+    const auto& row = curveRows[curve];
+    const float threshold = thresholdDb, knee = kneeDb, kneeSlope = slope, makeup = makeupGain;
+    const float weightSum = std::max (row.slowWeight + row.midWeight, 0.0001f);
+    const float gainAttack = gainAttackCoefficient, gainRelease = gainReleaseCoefficient;
+    auto slow = slowFollower, mid = midFollower, fast = fastFollower;
+    float reduction = reductionDb, factorDb = gainReductionDb, factor = gainReductionFactor;
+
+    auto reductionAt = [=] (float envelopeDb) {
+        const float d = envelopeDb - threshold;
+        if (2.0f * d < -knee)
+            return 0.0f;
+        if (2.0f * std::abs (d) <= knee)
+        {
+            const float k = d + knee * 0.5f;
+            return kneeSlope * k * k / (2.0f * knee);
+        }
+        return kneeSlope * d;
+    };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float levelDb = levelsDb[i];
+        const float rSlow = reductionAt (slow.process (levelDb));
+        const float rMid = reductionAt (mid.process (levelDb));
+        const float rFast = reductionAt (fast.process (levelDb));
+
+        const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
+        const float average = weighted == 0.0f ? weighted : weighted / weightSum;
+        const float blended = average + std::max (rFast * row.fastScale - average, 0.0f) * row.fastBlend;
+        const float target = std::min (row.maxReductionDb, blended);
+
+        const float c = target > reduction ? gainAttack : gainRelease;
+        reduction = target + (reduction - target) * c;
+        if (! (reduction == factorDb))
+        {
+            factor = AudioMath::gainFactorFromDb (-reduction);
+            factorDb = reduction;
+        }
+        const float gain = factor * makeup;
+        left[i] *= gain;
+        right[i] *= gain;
+    }
+
+    // The colour stage depends on nothing but the sample: it runs over the stretch afterwards,
+    // in vector registers.
+    if (coloured)
+        for (float* x : { left, right })
+            for (int i = colourStretch (x, n); i < n; ++i)
+                x[i] = colourSample (x[i]);
+
+    slowFollower = slow;
+    midFollower = mid;
+    fastFollower = fast;
+    reductionDb = reduction;
+    gainReductionDb = factorDb;
+    gainReductionFactor = factor;
 }
 
 void ControlCompressor::processSampleAtLevel (float& left, float& right, float levelDb)

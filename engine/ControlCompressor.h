@@ -31,8 +31,12 @@ public:
     void processSample (float& left, float& right);
 
     /** processSample for a pair whose level the caller already has: levelDb must be
-        AudioMath::levelToDb of the larger magnitude of left and right. */
+        LevelDecibels::fromLevel of the larger magnitude of left and right. */
     void processSampleAtLevel (float& left, float& right, float levelDb);
+
+    /** processSampleAtLevel for n pairs in place, levelsDb[i] the level of pair i: the
+        same results, with the state held in registers while the knobs are at rest. */
+    void processStretch (float* left, float* right, const float* levelsDb, int n);
 
     float getReductionDb() const noexcept { return reductionDb; }
 
@@ -55,6 +59,8 @@ private:
     void updateColour (float strength);
     float reductionFor (float envelopeDb) const;
     float colourSample (float x) const;
+    /** colourSample on x[0 .. n), four at a time: returns how many it did. */
+    int colourStretch (float* x, int n) const;
 
     double sampleRate = 44100.0;
     int curve = 0;

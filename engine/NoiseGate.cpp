@@ -1,5 +1,6 @@
 #include "engine/NoiseGate.h"
 #include "engine/AudioMath.h"
+#include "engine/LevelDecibels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,41 @@ void NoiseGate::setAmount (float amount)
 
 void NoiseGate::processSample (float& left, float& right)
 {
-    processSampleAtLevel (left, right, AudioMath::levelToDb (std::max (std::abs (left), std::abs (right))));
+    processSampleAtLevel (left, right, LevelDecibels::fromLevel (std::max (std::abs (left), std::abs (right))));
+}
+
+void NoiseGate::processStretch (float* left, float* right, float* levelsDb, int n)
+{
+    // The state in locals, so it stays in registers through the loop (the sample pointers
+    // could otherwise alias it); the expressions are those of processSampleAtLevel.
+    const float threshold = thresholdDb, gainSlope = slope, attack = attackCoefficient, release = releaseCoefficient;
+    float envelope = envelopeDb, gain = gainDb, factorDb = factorGainDb, factor = gainFactor;
+    for (int i = 0; i < n; ++i)
+    {
+        const float levelDb = levelsDb[i];
+        const float envCoefficient = levelDb > envelope ? attack : release;
+        envelope = levelDb + (envelope - levelDb) * envCoefficient;
+
+        const float targetDb = envelope < threshold ? gainSlope * (envelope - threshold) : 0.0f;
+        const float gainCoefficient = targetDb < gain ? attack : release;
+        gain = targetDb + (gain - targetDb) * gainCoefficient;
+
+        if (! (gain == factorDb))
+        {
+            factor = AudioMath::gainFactorFromDb (gain);
+            factorDb = gain;
+        }
+        if (! (factor == 1.0f))
+        {
+            left[i] *= factor;
+            right[i] *= factor;
+            levelsDb[i] = LevelDecibels::fromLevel (std::max (std::abs (left[i]), std::abs (right[i])));
+        }
+    }
+    envelopeDb = envelope;
+    gainDb = gain;
+    factorGainDb = factorDb;
+    gainFactor = factor;
 }
 
 bool NoiseGate::processSampleAtLevel (float& left, float& right, float levelDb)

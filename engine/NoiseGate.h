@@ -15,10 +15,15 @@ public:
     void processSample (float& left, float& right);
 
     /** processSample for a pair whose level the caller already has: levelDb must be
-        AudioMath::levelToDb of the larger magnitude of left and right. Returns true when
+        LevelDecibels::fromLevel of the larger magnitude of left and right. Returns true when
         the pair left unchanged (the gain factor is exactly 1), so that the level still
         holds for the next stage. */
     bool processSampleAtLevel (float& left, float& right, float levelDb);
+
+    /** processSampleAtLevel for n pairs in place, levelsDb[i] the level of pair i. Where
+        the gate changes a pair, levelsDb[i] becomes the changed pair's level, so that on
+        return it holds every pair's level for the next stage. */
+    void processStretch (float* left, float* right, float* levelsDb, int n);
 
     float getThresholdDb() const noexcept { return thresholdDb; }
     float getRatio() const noexcept { return ratio; }

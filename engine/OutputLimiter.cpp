@@ -1,5 +1,6 @@
 #include "engine/OutputLimiter.h"
 #include "engine/AudioMath.h"
+#include "engine/LevelDecibels.h"
 
 void OutputLimiter::prepare (double newSampleRate)
 {
@@ -14,6 +15,27 @@ void OutputLimiter::reset()
 {
     envelopeDb = -100.0f;
     gainReductionDb = 0.0f;
+    factorReductionDb = 0.0f;
+    gainFactor = 1.0f;
+}
+
+float OutputLimiter::gainFor (float levelDb) noexcept
+{
+    const auto envCoeff = levelDb > envelopeDb ? attackCoefficient : releaseCoefficient;
+    envelopeDb = levelDb + (envelopeDb - levelDb) * envCoeff;
+
+    const auto targetDb = std::min (ceilingDb - envelopeDb, 0.0f);
+    const auto grCoeff = gainReductionDb > targetDb ? attackCoefficient : releaseCoefficient;
+    gainReductionDb = targetDb + (gainReductionDb - targetDb) * grCoeff;
+
+    // Below the ceiling the reduction rests at 0 dB for long stretches: the factor is kept
+    // until the reduction moves.
+    if (! (gainReductionDb == factorReductionDb))
+    {
+        gainFactor = AudioMath::gainFactorFromDb (gainReductionDb);
+        factorReductionDb = gainReductionDb;
+    }
+    return gainFactor;
 }
 
 void OutputLimiter::processSample (float& left, float& right)
@@ -22,16 +44,7 @@ void OutputLimiter::processSample (float& left, float& right)
     if (! std::isfinite (left))  left = 0.0f;
     if (! std::isfinite (right)) right = 0.0f;
 
-    const auto levelDb = AudioMath::levelToDb (std::max (std::abs (left), std::abs (right)));
-
-    const auto envCoeff = levelDb > envelopeDb ? attackCoefficient : releaseCoefficient;
-    envelopeDb = levelDb + (envelopeDb - levelDb) * envCoeff;
-
-    const auto targetDb = std::min (ceilingDb - envelopeDb, 0.0f);
-    const auto grCoeff = gainReductionDb > targetDb ? attackCoefficient : releaseCoefficient;
-    gainReductionDb = targetDb + (gainReductionDb - targetDb) * grCoeff;
-
-    const auto g = AudioMath::gainFactorFromDb (gainReductionDb);
+    const auto g = gainFor (LevelDecibels::fromLevel (std::max (std::abs (left), std::abs (right))));
     left = juce::jlimit (-clipLevel, clipLevel, left * g);
     right = juce::jlimit (-clipLevel, clipLevel, right * g);
 }
@@ -39,20 +52,38 @@ void OutputLimiter::processSample (float& left, float& right)
 void OutputLimiter::process (juce::AudioBuffer<float>& buffer, int numSamples)
 {
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
-    if (buffer.getNumChannels() >= 2)
+    if (buffer.getNumChannels() < 1 || numSamples <= 0)
+        return;
+
+    // A mono buffer is limited on its own level: the channel stands in for both sides.
+    auto* l = buffer.getWritePointer (0);
+    auto* r = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : l;
+
+    // In stretches: the levels of a stretch are converted to dB together (in vector
+    // registers), then the envelope runs through them, then the gains are applied.
+    constexpr int stretch = 64;
+    float levelsDb[stretch], gains[stretch];
+    for (int start = 0; start < numSamples; start += stretch)
     {
-        auto* l = buffer.getWritePointer (0);
-        auto* r = buffer.getWritePointer (1);
-        for (int i = 0; i < numSamples; ++i)
-            processSample (l[i], r[i]);
-    }
-    else if (buffer.getNumChannels() == 1)
-    {
-        auto* l = buffer.getWritePointer (0);
-        for (int i = 0; i < numSamples; ++i)
+        const int count = juce::jmin (stretch, numSamples - start);
+        float* left = l + start;
+        float* right = r + start;
+
+        // A non-finite sample from upstream must not poison the envelope for good.
+        for (int i = 0; i < count; ++i)
         {
-            auto scratch = l[i];
-            processSample (l[i], scratch);
+            left[i] = std::isfinite (left[i]) ? left[i] : 0.0f;
+            right[i] = std::isfinite (right[i]) ? right[i] : 0.0f;
         }
+
+        LevelDecibels::fromPairPeaks (left, right, levelsDb, count);
+        for (int i = 0; i < count; ++i)
+            gains[i] = gainFor (levelsDb[i]);
+
+        for (int i = 0; i < count; ++i)
+            left[i] = juce::jlimit (-clipLevel, clipLevel, left[i] * gains[i]);
+        if (right != left)
+            for (int i = 0; i < count; ++i)
+                right[i] = juce::jlimit (-clipLevel, clipLevel, right[i] * gains[i]);
     }
 }

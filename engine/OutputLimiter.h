@@ -23,9 +23,15 @@ public:
     float getGainReductionDb() const noexcept { return gainReductionDb; }
 
 private:
+    /** Advances the envelope and the reduction by one sample of the given level and
+        returns the gain factor for that sample. */
+    float gainFor (float levelDb) noexcept;
+
     double sampleRate = 44100.0;
     float attackCoefficient = 0.0f;
     float releaseCoefficient = 0.0f;
     float envelopeDb = -100.0f;
     float gainReductionDb = 0.0f;
+    // The last gain factor and the reduction it is for.
+    float factorReductionDb = 0.0f, gainFactor = 1.0f;
 };

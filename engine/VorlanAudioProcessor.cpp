@@ -1,6 +1,7 @@
 #include "engine/VorlanAudioProcessor.h"
 #include "engine/AudioMath.h"
 #include "engine/EditorFactory.h"
+#include "engine/LevelDecibels.h"
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
 #include "engine/ReverbCurveSettings.h"
@@ -546,12 +547,18 @@ void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffe
 
         // The gate and the compressor both follow the pair's level in dB; while the gate
         // leaves a pair untouched (open, gain exactly 1), the compressor reuses its level.
-        for (int i = 0; i < upSamples; ++i)
+        // The levels of a stretch are converted together, in vector registers.
+        constexpr int stretch = 64;
+        float levelsDb[stretch];
+        for (int start = 0; start < upSamples; start += stretch)
         {
-            float levelDb = AudioMath::levelToDb (std::max (std::abs (left[i]), std::abs (right[i])));
-            if (! aiMode && ! noiseGate.processSampleAtLevel (left[i], right[i], levelDb))
-                levelDb = AudioMath::levelToDb (std::max (std::abs (left[i]), std::abs (right[i])));
-            controlCompressor.processSampleAtLevel (left[i], right[i], levelDb);
+            const int count = juce::jmin (stretch, upSamples - start);
+            float* l = left + start;
+            float* r = right + start;
+            LevelDecibels::fromPairPeaks (l, r, levelsDb, count);
+            if (! aiMode)
+                noiseGate.processStretch (l, r, levelsDb, count);
+            controlCompressor.processStretch (l, r, levelsDb, count);
         }
 
         float* upChannels[] { left, right };

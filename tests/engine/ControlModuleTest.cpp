@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 #include "engine/AiDenoiser.h"
 #include "engine/AudioMath.h"
+#include "engine/LevelDecibels.h"
 #include "engine/ControlCompressor.h"
 #include "engine/DeEsser.h"
 #include "engine/NoiseGate.h"
@@ -746,13 +747,13 @@ TEST (ControlDynamicsTest, LevelSharedFromGateToCompressorMatchesSeparateMeasure
             separateCompressor.processSample (l1, r1);
 
             auto [l2, r2] = input[(size_t) i];
-            float levelDb = AudioMath::levelToDb (std::max (std::abs (l2), std::abs (r2)));
+            float levelDb = LevelDecibels::fromLevel (std::max (std::abs (l2), std::abs (r2)));
             if (sharedGate.processSampleAtLevel (l2, r2, levelDb))
                 ++untouched;
             else
             {
                 ++changed;
-                levelDb = AudioMath::levelToDb (std::max (std::abs (l2), std::abs (r2)));
+                levelDb = LevelDecibels::fromLevel (std::max (std::abs (l2), std::abs (r2)));
             }
             sharedCompressor.processSampleAtLevel (l2, r2, levelDb);
 

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "engine/SimdDispatch.h"
+
+#include <cstdint>
+#include <cstring>
+
+/** Hyperbolic tangent of a float, worked out in double precision and rounded once, so the
+    result is the correctly rounded tanh (or one ulp from it when the double result lies
+    within a hair of a rounding boundary). Unlike the library's it is written so that a
+    loop over samples can run it in vector registers; the scalar and the vector form do the
+    same double operations in the same order, so they agree to the bit.
+
+    Method: below |x| = 1/16 the odd Taylor series to x^9 (remainder below 1e-15 relative);
+    above, tanh |x| = 1 - 2 / (e^(2|x|) + 1) with e^u = 2^k e^r, k = round (u / ln 2),
+    r = u - k ln 2 (ln 2 in two parts), |r| <= ln 2 / 2, e^r from its Taylor series to r^11
+    (remainder below 1e-14). 2|x| is capped at 40, where the result is 1 in double already.
+    The sign comes back by symmetry; NaN stays NaN. */
+namespace FloatTanh
+{
+namespace detail
+{
+constexpr double ln2Hi = 6.93147180369123816490e-01; // ln 2 with its low bits cleared
+constexpr double ln2Lo = 1.90821492927058770002e-10; // ln 2 - ln2Hi
+constexpr double invLn2 = 1.44269504088896338700;
+constexpr double roundingShift = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
+constexpr double smallLimit = 0.0625, largestDoubled = 40.0;
+
+template <typename D>
+inline D expSeries (D r) noexcept
+{
+    D p = r * (1.0 / 39916800.0) + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    return p * r + 1.0;
+}
+
+template <typename D>
+inline D smallSeries (D x) noexcept
+{
+    const D z = x * x;
+    D p = z * (62.0 / 2835.0) - 17.0 / 315.0;
+    p = p * z + 2.0 / 15.0;
+    p = p * z - 1.0 / 3.0;
+    return x * (p * z + 1.0);
+}
+} // namespace detail
+
+inline float tanh (float x) noexcept
+{
+    if (! (x == x))
+        return x;
+    const double d = (double) x;
+    const double a = d < 0.0 ? -d : d;
+    if (a < detail::smallLimit)
+        return (float) detail::smallSeries (d);
+
+    const double u = a + a < detail::largestDoubled ? a + a : detail::largestDoubled;
+    const double k = (u * detail::invLn2 + detail::roundingShift) - detail::roundingShift;
+    const double r = (u - k * detail::ln2Hi) - k * detail::ln2Lo;
+    const std::int64_t scaleBits = ((std::int64_t) k + 1023) << 52;
+    double scale;
+    std::memcpy (&scale, &scaleBits, sizeof (scale));
+    const double e = detail::expSeries (r) * scale;
+    const double t = 1.0 - 2.0 / (e + 1.0);
+    return (float) (d < 0.0 ? -t : t);
+}
+
+namespace detail
+{
+typedef double Doubles4 __attribute__ ((vector_size (32)));
+typedef float Floats4 __attribute__ ((vector_size (16)));
+typedef std::int64_t Longs4 __attribute__ ((vector_size (32)));
+typedef std::int32_t Ints4 __attribute__ ((vector_size (16)));
+
+/** tanh of four floats, lane by lane the operations of the scalar version. */
+__attribute__ ((always_inline)) inline Floats4 tanh4 (Floats4 x) noexcept
+{
+    const Doubles4 d = __builtin_convertvector (x, Doubles4);
+    const Doubles4 zero {};
+    const Doubles4 a = d < zero ? -d : d;
+    const Doubles4 small = smallSeries (d);
+
+    const Doubles4 twice = a + a;
+    const Doubles4 largest { largestDoubled, largestDoubled, largestDoubled, largestDoubled };
+    const Doubles4 u = twice < largest ? twice : largest;
+    const Doubles4 shifted = u * invLn2 + roundingShift;
+    const Doubles4 k = shifted - roundingShift;
+    const Doubles4 r = (u - k * ln2Hi) - k * ln2Lo;
+    // k as an integer: the low bits of the shifted value hold it.
+    Longs4 shiftedBits;
+    std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
+    const Longs4 scaleBits = ((shiftedBits - (std::int64_t) 0x4338000000000000) + 1023) << 52;
+    Doubles4 scale;
+    std::memcpy (&scale, &scaleBits, sizeof (scale));
+    const Doubles4 e = expSeries (r) * scale;
+    const Doubles4 t = 1.0 - 2.0 / (e + 1.0);
+    const Doubles4 big = d < zero ? -t : t;
+    const Doubles4 smallLimits { smallLimit, smallLimit, smallLimit, smallLimit };
+    const Floats4 result = __builtin_convertvector (a < smallLimits ? small : big, Floats4);
+    return (Ints4) (x == x) ? result : x;
+}
+
+__attribute__ ((always_inline)) inline void tanhInPlace (float* x, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Floats4 v;
+        std::memcpy (&v, x + i, sizeof (v));
+        v = tanh4 (v);
+        std::memcpy (x + i, &v, sizeof (v));
+    }
+    for (; i < n; ++i)
+        x[i] = FloatTanh::tanh (x[i]);
+}
+} // namespace detail
+
+/** x[i] = tanh (x[i]) for n samples, four at a time: the plain copy. */
+inline void tanhInPlacePlain (float* x, int n) noexcept { detail::tanhInPlace (x, n); }
+
+#if VORLAN_HAS_AVX2_PATH
+/** tanhInPlacePlain compiled for AVX2: the same result to the bit. */
+VORLAN_TARGET_AVX2 inline void tanhInPlaceAvx2 (float* x, int n) noexcept { detail::tanhInPlace (x, n); }
+#endif
+} // namespace FloatTanh

@@ -27,7 +27,7 @@ constexpr double roundingShift = 6755399441055744.0;  // 1.5 x 2^52: adding it r
 constexpr double smallLimit = 0.0625, largestDoubled = 40.0;
 
 template <typename D>
-inline D expSeries (D r) noexcept
+__attribute__ ((always_inline)) inline D expSeries (D r) noexcept
 {
     D p = r * (1.0 / 39916800.0) + 1.0 / 3628800.0;
     p = p * r + 1.0 / 362880.0;
@@ -43,7 +43,7 @@ inline D expSeries (D r) noexcept
 }
 
 template <typename D>
-inline D smallSeries (D x) noexcept
+__attribute__ ((always_inline)) inline D smallSeries (D x) noexcept
 {
     const D z = x * x;
     D p = z * (62.0 / 2835.0) - 17.0 / 315.0;
@@ -130,4 +130,14 @@ inline void tanhInPlacePlain (float* x, int n) noexcept { detail::tanhInPlace (x
 /** tanhInPlacePlain compiled for AVX2: the same result to the bit. */
 VORLAN_TARGET_AVX2 inline void tanhInPlaceAvx2 (float* x, int n) noexcept { detail::tanhInPlace (x, n); }
 #endif
+
+/** x[i] = tanh (x[i]) for n samples, through the AVX2 copy where the processor has it. */
+inline void tanhInPlace (float* x, int n) noexcept
+{
+#if VORLAN_HAS_AVX2_PATH
+    if (SimdDispatch::useAvx2())
+        return tanhInPlaceAvx2 (x, n);
+#endif
+    tanhInPlacePlain (x, n);
+}
 } // namespace FloatTanh

@@ -1,6 +1,6 @@
 #include "engine/PowerSaturator.h"
 #include "engine/PowerTypes.h"
-#include "engine/AccurateTanh.h"
+#include "engine/FloatTanh.h"
 
 #include <algorithm>
 
@@ -42,8 +42,8 @@ void PowerSaturator::updateDrives()
 
 float PowerSaturator::shape (float x) const noexcept
 {
-    return x >= 0.0f ? AccurateTanh::of (positiveDrive * x) / positiveNorm
-                     : AccurateTanh::of (negativeDrive * x) / negativeNorm;
+    return x >= 0.0f ? FloatTanh::tanh (positiveDrive * x) / positiveNorm
+                     : FloatTanh::tanh (negativeDrive * x) / negativeNorm;
 }
 
 void PowerSaturator::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -54,7 +54,7 @@ void PowerSaturator::process (juce::AudioBuffer<float>& buffer) noexcept
     // shape() for a piece of samples at a time: the driven values first, then their tanh
     // several at once, then the normalised mix.
     constexpr int piece = 64;
-    float driven[piece], shaped[piece];
+    float shaped[piece];
     const int n = buffer.getNumSamples();
     const float dry = 1.0f - mix;
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -65,8 +65,8 @@ void PowerSaturator::process (juce::AudioBuffer<float>& buffer) noexcept
             const int m = std::min (piece, n - start);
             float* x = data + start;
             for (int i = 0; i < m; ++i)
-                driven[i] = x[i] >= 0.0f ? positiveDrive * x[i] : negativeDrive * x[i];
-            AccurateTanh::process (driven, shaped, m);
+                shaped[i] = x[i] >= 0.0f ? positiveDrive * x[i] : negativeDrive * x[i];
+            FloatTanh::tanhInPlace (shaped, m);
             for (int i = 0; i < m; ++i)
             {
                 const float s = x[i] >= 0.0f ? shaped[i] / positiveNorm : shaped[i] / negativeNorm;

@@ -75,3 +75,20 @@ TEST (FloatTanh, VectorCopiesAgreeWithTheScalarFormToTheBit)
         ASSERT_EQ (orderedBits (wide[i]), orderedBits (scalar)) << "avx2 at " << input[i];
     }
 }
+
+// The dispatching block form, in place, for every length up to a few vectors (the tails
+// included): each value as the scalar form gives it.
+TEST (FloatTanh, BlocksOfEveryLengthGiveTheScalarValues)
+{
+    std::vector<float> block;
+    for (int n = 0; n < 19; ++n)
+    {
+        block.assign ((size_t) n, 0.0f);
+        for (int i = 0; i < n; ++i)
+            block[(size_t) i] = 0.37f * (float) (i - 7);
+        FloatTanh::tanhInPlace (block.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (orderedBits (block[(size_t) i]), orderedBits (FloatTanh::tanh (0.37f * (float) (i - 7))))
+                << n << " values, " << i;
+    }
+}

@@ -2,6 +2,7 @@
 #include "engine/AudioMath.h"
 
 #include <cmath>
+#include <emmintrin.h>
 
 static_assert (std::atomic<float>::is_always_lock_free, "meters read the gain reduction without a lock");
 
@@ -45,27 +46,73 @@ void SendDucker::process (const juce::AudioBuffer<float>& key, juce::AudioBuffer
     auto* out0 = target.getNumChannels() > 0 ? target.getWritePointer (0) : nullptr;
     auto* out1 = target.getNumChannels() > 1 ? target.getWritePointer (1) : nullptr;
 
+    // Three passes over stretches of the block: the key's levels (independent library
+    // calls), the follower's recursion alone with its state in a register, then the gains,
+    // four samples at a time. Each sample takes the same float steps as a single loop would.
+    constexpr int stretch = 64;
+    alignas (16) float levels[stretch];
+    float envelope = envelopeDb;
+    const float span = rangeTopDb - rangeBottomDb;
+    const auto lowest = _mm_set1_ps (0.0f), highest = _mm_set1_ps (1.0f);
+    const auto bottom = _mm_set1_ps (rangeBottomDb), spanV = _mm_set1_ps (span);
+    const auto amountV = _mm_set1_ps (amount);
+    auto minGains = _mm_set1_ps (1.0f);
     float minGain = 1.0f;
-    for (int s = 0; s < numSamples; ++s)
+
+    for (int start = 0; start < numSamples; start += stretch)
     {
-        float k = 0.0f;
-        if (s < keyLength)
+        const int count = juce::jmin (stretch, numSamples - start);
+        for (int i = 0; i < count; ++i)
         {
-            if (key0 != nullptr) k = std::abs (key0[s]);
-            if (key1 != nullptr) k = std::max (k, std::abs (key1[s]));
+            const int s = start + i;
+            float k = 0.0f;
+            if (s < keyLength)
+            {
+                if (key0 != nullptr) k = std::abs (key0[s]);
+                if (key1 != nullptr) k = std::max (k, std::abs (key1[s]));
+            }
+            levels[i] = AudioMath::levelToDb (k);
         }
 
-        const auto levelDb = AudioMath::levelToDb (k);
-        const auto c = levelDb > envelopeDb ? attackCoefficient : releaseCoefficient;
-        envelopeDb = levelDb + (envelopeDb - levelDb) * c;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto levelDb = levels[i];
+            const auto c = levelDb > envelope ? attackCoefficient : releaseCoefficient;
+            envelope = levelDb + (envelope - levelDb) * c;
+            levels[i] = envelope;
+        }
 
-        const auto depth = juce::jlimit (0.0f, 1.0f, (envelopeDb - rangeBottomDb) / (rangeTopDb - rangeBottomDb));
-        const auto gain = 1.0f - depth * amount;
-        minGain = std::min (minGain, gain);
-
-        if (out0 != nullptr) out0[s] *= gain;
-        if (out1 != nullptr) out1[s] *= gain;
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            // jlimit (0, 1, v): v < 0 ? 0 : (1 < v ? 1 : v), NaN passing through as it does there.
+            const auto v = _mm_div_ps (_mm_sub_ps (_mm_load_ps (levels + i), bottom), spanV);
+            const auto belowZero = _mm_cmplt_ps (v, lowest);
+            const auto aboveOne = _mm_cmplt_ps (highest, v);
+            auto depth = _mm_or_ps (_mm_and_ps (aboveOne, highest), _mm_andnot_ps (aboveOne, v));
+            depth = _mm_andnot_ps (belowZero, depth); // 0 where below
+            const auto gain = _mm_sub_ps (highest, _mm_mul_ps (depth, amountV));
+            // std::min (m, g) keeps m unless g < m; minps (g, m) is g < m ? g : m.
+            minGains = _mm_min_ps (gain, minGains);
+            if (out0 != nullptr) _mm_storeu_ps (out0 + start + i, _mm_mul_ps (_mm_loadu_ps (out0 + start + i), gain));
+            if (out1 != nullptr) _mm_storeu_ps (out1 + start + i, _mm_mul_ps (_mm_loadu_ps (out1 + start + i), gain));
+        }
+        for (; i < count; ++i)
+        {
+            const int s = start + i;
+            const auto depth = juce::jlimit (0.0f, 1.0f, (levels[i] - rangeBottomDb) / span);
+            const auto gain = 1.0f - depth * amount;
+            minGain = std::min (minGain, gain);
+            if (out0 != nullptr) out0[s] *= gain;
+            if (out1 != nullptr) out1[s] *= gain;
+        }
     }
+    envelopeDb = envelope;
+
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, minGains);
+    for (auto g : lanes)
+        minGain = std::min (minGain, g);
 
     gainReductionDb.store (minGain > 0.0f ? std::max (20.0f * std::log10 (minGain), reportFloorDb) : reportFloorDb);
 }

@@ -1,7 +1,9 @@
+#include "engine/AudioMath.h"
 #include "engine/SendDucker.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -123,4 +125,60 @@ TEST (SendDucker, GainReductionIsReadableFromAnotherThreadWhileProcessing)
 
     EXPECT_EQ (outOfRange.load(), 0);
     EXPECT_GE (reads.load(), 100);
+}
+
+TEST (SendDucker, FollowsThePerSampleFollowerForAChangingKeyWhateverTheBlocks)
+{
+    // A key that swells, falls silent and comes back, louder on one side: the stretch-wise
+    // passes must give every sample the gain a plain per-sample follower built on
+    // AudioMath::levelToDb gives it, across any split into blocks (stretch ends included).
+    const int total = 24000;
+    juce::AudioBuffer<float> key (2, total);
+    for (int s = 0; s < total; ++s)
+    {
+        const float swell = (float) s / (float) total;
+        const float tone = std::sin (0.05f * (float) s);
+        const bool gap = (s / 3000) % 3 == 1;
+        key.setSample (0, s, gap ? 0.0f : 0.6f * swell * tone);
+        key.setSample (1, s, gap ? 0.0f : (0.02f + 0.9f * swell) * tone * 0.5f);
+    }
+
+    const float attack = AudioMath::onePoleCoefficient (0.01f, (float) rate);
+    const float release = AudioMath::onePoleCoefficient (0.3f, (float) rate);
+    std::vector<float> expectedGain ((size_t) total);
+    float envelope = -100.0f;
+    for (int s = 0; s < total; ++s)
+    {
+        const float k = std::max (std::abs (key.getSample (0, s)), std::abs (key.getSample (1, s)));
+        const float level = AudioMath::levelToDb (k);
+        envelope = level + (envelope - level) * (level > envelope ? attack : release);
+        expectedGain[(size_t) s] = 1.0f - 0.8f * juce::jlimit (0.0f, 1.0f, (envelope + 50.0f) / 44.0f);
+    }
+
+    for (int split : { 1, 63, 64, 65, 480 })
+    {
+        SendDucker ducker;
+        ducker.prepare (rate);
+        ducker.setAmount (80.0f);
+        auto target = constant (1.0f, total);
+        float worst = 0.0f;
+        for (int start = 0; start < total; start += split)
+        {
+            const int n = juce::jmin (split, total - start);
+            const juce::AudioBuffer<float> keyView (key.getArrayOfWritePointers(), 2, start, n);
+            juce::AudioBuffer<float> targetView (target.getArrayOfWritePointers(), 2, start, n);
+            ducker.process (keyView, targetView, n);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int s = 0; s < total; ++s)
+                worst = std::max (worst, std::abs (target.getSample (ch, s) - expectedGain[(size_t) s]));
+        // The same float steps per sample: the same gains to the bit.
+        EXPECT_EQ (worst, 0.0f) << "blocks of " << split;
+
+        // The report is the deepest gain of the last block.
+        const int lastStart = (total - 1) / split * split;
+        const float deepest = *std::min_element (expectedGain.begin() + lastStart, expectedGain.end());
+        const float reported = deepest > 0.0f ? std::max (20.0f * std::log10 (deepest), -24.0f) : -24.0f;
+        EXPECT_EQ (ducker.getGainReductionDb(), reported) << "blocks of " << split;
+    }
 }

@@ -60,6 +60,11 @@ FastFourierTransform::FastFourierTransform (int order)
     swaps = bitReversalSwaps (size);
     makeTwiddles (size, twiddleCos, twiddleSin);
     halfSwaps = bitReversalSwaps (half);
+    halfReversal.resize ((size_t) half);
+    for (int i = 0; i < half; ++i)
+        halfReversal[(size_t) i] = i;
+    for (size_t s = 0; s < halfSwaps.size(); s += 2)
+        std::swap (halfReversal[(size_t) halfSwaps[s]], halfReversal[(size_t) halfSwaps[s + 1]]);
     makeTwiddles (half, halfTwiddleCos, halfTwiddleSin);
 
     splitCos.resize ((size_t) half + 1);
@@ -75,7 +80,7 @@ FastFourierTransform::FastFourierTransform (int order)
 
     tables = { size, half, swaps.data(), (int) swaps.size(), twiddleCos.data(), twiddleSin.data(),
                halfSwaps.data(), (int) halfSwaps.size(), halfTwiddleCos.data(), halfTwiddleSin.data(),
-               splitCos.data(), splitSin.data(), scratchReal.data(), scratchImag.data() };
+               splitCos.data(), splitSin.data(), scratchReal.data(), scratchImag.data(), halfReversal.data() };
     wide = SimdDispatch::useAvx2();
 }
 
@@ -281,12 +286,16 @@ __attribute__ ((always_inline)) inline void forwardRealBody (const FastFourierTr
     const int half = t.half;
     float* __restrict zr = t.scratchReal;
     float* __restrict zi = t.scratchImag;
+    // The even and odd samples are gathered straight into bit-reversed order, so the
+    // transform skips its own reordering pass.
+    const int* __restrict reversed = t.halfReversal;
     for (int n = 0; n < half; ++n)
     {
-        zr[n] = input[2 * n];
-        zi[n] = input[2 * n + 1];
+        const int from = 2 * reversed[n];
+        zr[n] = input[from];
+        zi[n] = input[from + 1];
     }
-    transform<false> (zr, zi, half, t.halfSwaps, t.numHalfSwaps, t.halfTwiddleCos, t.halfTwiddleSin);
+    transform<false> (zr, zi, half, nullptr, 0, t.halfTwiddleCos, t.halfTwiddleSin);
 
     // z's spectrum Z holds the even samples' spectrum E and the odd samples' O as
     // Z = E + i O; both belong to real signals, so E[k] = (Z[k] + conj Z[half - k]) / 2 and

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace
@@ -59,6 +60,11 @@ FastFourierTransform::FastFourierTransform (int order)
     swaps = bitReversalSwaps (size);
     makeTwiddles (size, twiddleCos, twiddleSin);
     halfSwaps = bitReversalSwaps (half);
+    halfReversal.resize ((size_t) half);
+    for (int i = 0; i < half; ++i)
+        halfReversal[(size_t) i] = i;
+    for (size_t s = 0; s < halfSwaps.size(); s += 2)
+        std::swap (halfReversal[(size_t) halfSwaps[s]], halfReversal[(size_t) halfSwaps[s + 1]]);
     makeTwiddles (half, halfTwiddleCos, halfTwiddleSin);
 
     splitCos.resize ((size_t) half + 1);
@@ -74,7 +80,7 @@ FastFourierTransform::FastFourierTransform (int order)
 
     tables = { size, half, swaps.data(), (int) swaps.size(), twiddleCos.data(), twiddleSin.data(),
                halfSwaps.data(), (int) halfSwaps.size(), halfTwiddleCos.data(), halfTwiddleSin.data(),
-               splitCos.data(), splitSin.data(), scratchReal.data(), scratchImag.data() };
+               splitCos.data(), splitSin.data(), scratchReal.data(), scratchImag.data(), halfReversal.data() };
     wide = SimdDispatch::useAvx2();
 }
 
@@ -97,6 +103,94 @@ __attribute__ ((always_inline)) inline void butterflies (float* __restrict ar, f
         ai[j] = xi + ti;
         br[j] = xr - tr;
         bi[j] = xi - ti;
+    }
+}
+
+// Vectors of floats (GCC vector extensions) for the combined passes: the plain copy runs
+// an eight-float vector as two SSE halves, the AVX2 copy as one register; every lane gets
+// the operations of the scalar butterflies, in their order. The vectors never cross a real
+// call, so the ABI note does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+typedef float Float4 __attribute__ ((vector_size (16)));
+typedef float Float8 __attribute__ ((vector_size (32)));
+
+template <typename V>
+__attribute__ ((always_inline)) inline V loadVector (const float* p) noexcept
+{
+    V v;
+    std::memcpy (&v, p, sizeof (V));
+    return v;
+}
+
+template <typename V>
+__attribute__ ((always_inline)) inline void storeVector (float* p, V v) noexcept
+{
+    std::memcpy (p, &v, sizeof (V));
+}
+
+/** v's lanes in reverse order. */
+__attribute__ ((always_inline)) inline Float8 reversedVector (Float8 v) noexcept
+{
+    typedef int Int8 __attribute__ ((vector_size (32)));
+    return __builtin_shuffle (v, Int8 { 7, 6, 5, 4, 3, 2, 1, 0 });
+}
+
+/** Passes h and 2h of one block of 4h points in one sweep (see transform()), V's lanes at
+    a time; h is a multiple of V's lane count. */
+template <bool isInverse, typename V>
+__attribute__ ((always_inline)) inline void butterflyPair (float* real, float* imag, const float* twiddleCosine,
+                                                           const float* twiddleSine, int h) noexcept
+{
+    constexpr int lanes = (int) (sizeof (V) / sizeof (float));
+    float* const ar = real;
+    float* const ai = imag;
+    float* const br = real + h;
+    float* const bi = imag + h;
+    float* const cr = real + 2 * h;
+    float* const ci = imag + 2 * h;
+    float* const dr = real + 3 * h;
+    float* const di = imag + 3 * h;
+    const float* const c1 = twiddleCosine + h;
+    const float* const s1 = twiddleSine + h;
+    const float* const c2 = twiddleCosine + 2 * h;
+    const float* const s2 = twiddleSine + 2 * h;
+    const float* const c3 = twiddleCosine + 3 * h;
+    const float* const s3 = twiddleSine + 3 * h;
+    for (int j = 0; j < h; j += lanes)
+    {
+        // Pass h: (a, b) and (c, d) with w = c1 + i s1.
+        const V wc = loadVector<V> (c1 + j);
+        const V ws = isInverse ? -loadVector<V> (s1 + j) : loadVector<V> (s1 + j);
+        const V xbr = loadVector<V> (br + j), xbi = loadVector<V> (bi + j);
+        const V xdr = loadVector<V> (dr + j), xdi = loadVector<V> (di + j);
+        const V tbr = xbr * wc - xbi * ws;
+        const V tbi = xbr * ws + xbi * wc;
+        const V tdr = xdr * wc - xdi * ws;
+        const V tdi = xdr * ws + xdi * wc;
+        const V xar = loadVector<V> (ar + j), xai = loadVector<V> (ai + j);
+        const V xcr = loadVector<V> (cr + j), xci = loadVector<V> (ci + j);
+        const V pr = xar + tbr, pim = xai + tbi; // a after pass h
+        const V qr = xar - tbr, qi = xai - tbi;  // b
+        const V ur = xcr + tdr, ui = xci + tdi;  // c
+        const V vr = xcr - tdr, vi = xci - tdi;  // d
+
+        // Pass 2h: (a, c) with c2 + i s2, (b, d) with c3 + i s3.
+        const V wc2 = loadVector<V> (c2 + j);
+        const V ws2 = isInverse ? -loadVector<V> (s2 + j) : loadVector<V> (s2 + j);
+        const V t2r = ur * wc2 - ui * ws2;
+        const V t2i = ur * ws2 + ui * wc2;
+        const V wc3 = loadVector<V> (c3 + j);
+        const V ws3 = isInverse ? -loadVector<V> (s3 + j) : loadVector<V> (s3 + j);
+        const V t3r = vr * wc3 - vi * ws3;
+        const V t3i = vr * ws3 + vi * wc3;
+        storeVector (ar + j, pr + t2r);
+        storeVector (ai + j, pim + t2i);
+        storeVector (cr + j, pr - t2r);
+        storeVector (ci + j, pim - t2i);
+        storeVector (br + j, qr + t3r);
+        storeVector (bi + j, qi + t3i);
+        storeVector (dr + j, qr - t3r);
+        storeVector (di + j, qi - t3i);
     }
 }
 } // namespace
@@ -143,21 +237,23 @@ __attribute__ ((always_inline)) inline void transform (float* real, float* imag,
         h = 4;
     }
 
-    // Short blocks with a fixed length, so the compiler unrolls and vectorises them
-    // instead of paying a loop set-up per block.
-    if (h == 4 && h < n)
+    // The remaining passes two at a time: passes h and 2h over a block of 4h points are
+    // done together on its four quarters a, b, c, d, each element loaded and stored once
+    // for both, with the very operations two separate passes would perform (the same
+    // results to the bit, half the trips through memory). Pass h pairs (a, b) and (c, d)
+    // with the twiddles of h; pass 2h pairs (a, c) with those of 2h and (b, d) with the
+    // second half of them. A single pass is left when the count of passes is odd.
+    if (h == 4 && 2 * h < n)
     {
-        for (int k = 0; k < n; k += 8)
-            butterflies<isInverse> (real + k, imag + k, real + k + 4, imag + k + 4, twiddleCosine + 4, twiddleSine + 4, 4);
-        h = 8;
-    }
-    if (h == 8 && h < n)
-    {
+        // A fixed length of 4, so the compiler unrolls the block instead of looping.
         for (int k = 0; k < n; k += 16)
-            butterflies<isInverse> (real + k, imag + k, real + k + 8, imag + k + 8, twiddleCosine + 8, twiddleSine + 8, 8);
+            butterflyPair<isInverse, Float4> (real + k, imag + k, twiddleCosine, twiddleSine, 4);
         h = 16;
     }
-    for (; h < n; h *= 2)
+    for (; 2 * h < n; h *= 4)
+        for (int k = 0; k < n; k += 4 * h)
+            butterflyPair<isInverse, Float8> (real + k, imag + k, twiddleCosine, twiddleSine, h);
+    if (h < n)
         for (int k = 0; k < n; k += 2 * h)
             butterflies<isInverse> (real + k, imag + k, real + k + h, imag + k + h, twiddleCosine + h, twiddleSine + h, h);
 }
@@ -190,12 +286,16 @@ __attribute__ ((always_inline)) inline void forwardRealBody (const FastFourierTr
     const int half = t.half;
     float* __restrict zr = t.scratchReal;
     float* __restrict zi = t.scratchImag;
+    // The even and odd samples are gathered straight into bit-reversed order, so the
+    // transform skips its own reordering pass.
+    const int* __restrict reversed = t.halfReversal;
     for (int n = 0; n < half; ++n)
     {
-        zr[n] = input[2 * n];
-        zi[n] = input[2 * n + 1];
+        const int from = 2 * reversed[n];
+        zr[n] = input[from];
+        zi[n] = input[from + 1];
     }
-    transform<false> (zr, zi, half, t.halfSwaps, t.numHalfSwaps, t.halfTwiddleCos, t.halfTwiddleSin);
+    transform<false> (zr, zi, half, nullptr, 0, t.halfTwiddleCos, t.halfTwiddleSin);
 
     // z's spectrum Z holds the even samples' spectrum E and the odd samples' O as
     // Z = E + i O; both belong to real signals, so E[k] = (Z[k] + conj Z[half - k]) / 2 and
@@ -208,7 +308,23 @@ __attribute__ ((always_inline)) inline void forwardRealBody (const FastFourierTr
     const float* __restrict s = t.splitSin;
     float* __restrict xr = real;
     float* __restrict xi = imag;
-    for (int k = 1; k < half; ++k)
+    // Eight bins at a time, the mirrored bins loaded backwards and turned round; then the
+    // rest one by one, with the same operations.
+    int k = 1;
+    for (; k + 8 <= half; k += 8)
+    {
+        const int m = half - k - 7;
+        const Float8 zrk = loadVector<Float8> (zr + k), zik = loadVector<Float8> (zi + k);
+        const Float8 zrm = reversedVector (loadVector<Float8> (zr + m)), zim = reversedVector (loadVector<Float8> (zi + m));
+        const Float8 er = 0.5f * (zrk + zrm);
+        const Float8 ei = 0.5f * (zik - zim);
+        const Float8 orr = 0.5f * (zik + zim);
+        const Float8 oi = -0.5f * (zrk - zrm);
+        const Float8 ck = loadVector<Float8> (c + k), sk = loadVector<Float8> (s + k);
+        storeVector (xr + k, er + ck * orr - sk * oi);
+        storeVector (xi + k, ei + ck * oi + sk * orr);
+    }
+    for (; k < half; ++k)
     {
         const int m = half - k;
         const float er = 0.5f * (zr[k] + zr[m]);
@@ -235,7 +351,23 @@ __attribute__ ((always_inline)) inline void inverseRealBody (const FastFourierTr
     // transform's missing 1 / half make the final scale 1 / size.
     zr[0] = xr[0] + xr[half];
     zi[0] = xr[0] - xr[half];
-    for (int k = 1; k < half; ++k)
+    int k = 1;
+    for (; k + 8 <= half; k += 8)
+    {
+        const int m = half - k - 7;
+        const Float8 xrk = loadVector<Float8> (xr + k), xik = loadVector<Float8> (xi + k);
+        const Float8 xrm = reversedVector (loadVector<Float8> (xr + m)), xim = reversedVector (loadVector<Float8> (xi + m));
+        const Float8 sr = xrk + xrm;
+        const Float8 si = xik - xim;
+        const Float8 dr = xrk - xrm;
+        const Float8 di = xik + xim;
+        const Float8 ck = loadVector<Float8> (c + k), sk = loadVector<Float8> (s + k);
+        const Float8 tr = dr * ck + di * sk;
+        const Float8 ti = di * ck - dr * sk;
+        storeVector (zr + k, sr - ti);
+        storeVector (zi + k, si + tr);
+    }
+    for (; k < half; ++k)
     {
         const int m = half - k;
         const float sr = xr[k] + xr[m];

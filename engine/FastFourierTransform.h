@@ -64,6 +64,7 @@ public:
         const float* splitSin = nullptr;
         float* scratchReal = nullptr;
         float* scratchImag = nullptr;
+        const int* halfReversal = nullptr; // index i -> i bit-reversed, half-size transform
     };
 
 private:
@@ -78,7 +79,7 @@ private:
 
     // The same for the half-size transform inside the real transforms, and the factors
     // e^(-2 pi i k / size) that separate its even and odd halves.
-    std::vector<int> halfSwaps;
+    std::vector<int> halfSwaps, halfReversal;
     std::vector<float> halfTwiddleCos, halfTwiddleSin;
     std::vector<float> splitCos, splitSin;
     std::vector<float> scratchReal, scratchImag;

@@ -1,6 +1,7 @@
 #include "engine/InstrumentPreamp.h"
 #include "engine/AudioMath.h"
 #include "engine/FilterDesign.h"
+#include "engine/FloatTanh.h"
 
 #include <cmath>
 
@@ -111,8 +112,8 @@ void InstrumentPreamp::process (juce::AudioBuffer<float>& buffer, int numSamples
         auto* b = buffer.getWritePointer (1);
         for (int i = 0; i < numSamples; ++i)
         {
-            auto u = saturate ? std::tanh (a[i] * drive) : a[i];
-            auto v = saturate ? std::tanh (b[i] * drive) : b[i];
+            auto u = saturate ? FloatTanh::tanh (a[i] * drive) : a[i];
+            auto v = saturate ? FloatTanh::tanh (b[i] * drive) : b[i];
             u = trebleL.processSample (midL.processSample (bassL.processSample (u)));
             v = trebleR.processSample (midR.processSample (bassR.processSample (v)));
             a[i] = u * levelGain;
@@ -137,7 +138,7 @@ void InstrumentPreamp::process (juce::AudioBuffer<float>& buffer, int numSamples
 
         for (int i = 0; i < numSamples; ++i)
         {
-            auto v = saturate ? std::tanh (x[i] * drive) : x[i];
+            auto v = saturate ? FloatTanh::tanh (x[i] * drive) : x[i];
             v = treble.processSample (mid.processSample (bass.processSample (v)));
             x[i] = v * levelGain;
         }

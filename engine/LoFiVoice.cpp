@@ -1,6 +1,7 @@
 #include "engine/LoFiVoice.h"
 #include "engine/AudioMath.h"
 #include "engine/FilterDesign.h"
+#include "engine/FloatTanh.h"
 #include "engine/PowerTypes.h"
 
 #include <cmath>
@@ -113,7 +114,7 @@ void LoFiVoice::processChannel (float* data, int numSamples, int channel) noexce
     auto pk = filters[(size_t) (peak + channel)];
 
     const bool useShaper = shaperDrive > 0.0f;
-    const float shaperNorm = useShaper ? std::tanh (shaperDrive) : 1.0f;
+    const float shaperNorm = useShaper ? FloatTanh::tanh (shaperDrive) : 1.0f;
     const float dry = 1.0f - mix;
 
     for (int i = 0; i < numSamples; ++i)
@@ -127,7 +128,7 @@ void LoFiVoice::processChannel (float* data, int numSamples, int channel) noexce
             y = lp2.processSample (y);
         y = pk.processSample (y);
         if (useShaper)
-            y = std::tanh (shaperDrive * y) / shaperNorm;
+            y = FloatTanh::tanh (shaperDrive * y) / shaperNorm;
         data[i] = dry * x + mix * y;
     }
 
@@ -164,7 +165,7 @@ void LoFiVoice::processBothChannels (float* left, float* right, int numSamples) 
          lp2R = filters[lowPass2 + 1], pkR = filters[peak + 1];
 
     const bool useShaper = shaperDrive > 0.0f;
-    const float shaperNorm = useShaper ? std::tanh (shaperDrive) : 1.0f;
+    const float shaperNorm = useShaper ? FloatTanh::tanh (shaperDrive) : 1.0f;
     const float dry = 1.0f - mix;
 
     for (int i = 0; i < numSamples; ++i)
@@ -189,8 +190,8 @@ void LoFiVoice::processBothChannels (float* left, float* right, int numSamples) 
         v = pkR.processSample (v);
         if (useShaper)
         {
-            y = std::tanh (shaperDrive * y) / shaperNorm;
-            v = std::tanh (shaperDrive * v) / shaperNorm;
+            y = FloatTanh::tanh (shaperDrive * y) / shaperNorm;
+            v = FloatTanh::tanh (shaperDrive * v) / shaperNorm;
         }
         left[i] = dry * x + mix * y;
         right[i] = dry * u + mix * v;

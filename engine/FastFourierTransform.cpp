@@ -131,8 +131,12 @@ __attribute__ ((always_inline)) inline void storeVector (float* p, V v) noexcept
 /** v's lanes in reverse order. */
 __attribute__ ((always_inline)) inline Float8 reversedVector (Float8 v) noexcept
 {
+#if defined(__clang__)
+    return __builtin_shufflevector (v, v, 7, 6, 5, 4, 3, 2, 1, 0);
+#else
     typedef int Int8 __attribute__ ((vector_size (32)));
     return __builtin_shuffle (v, Int8 { 7, 6, 5, 4, 3, 2, 1, 0 });
+#endif
 }
 
 /** Passes h and 2h of one block of 4h points in one sweep (see transform()), V's lanes at

@@ -83,8 +83,8 @@ VM_FUNCTION D atan2Kernel (D y, D x) noexcept
     const D num = steep ? ax : ay;
     const D den = steep ? ay : ax;
     D t = num / den;
-    t = (den == 0.0) & (num == 0.0) ? D {} : t;                   // atan2 (+-0, +-0)
-    t = (ax == infinity) & (ay == infinity) ? splat (1.0) : t;    // both infinite: the diagonal
+    t = ((den == 0.0) & (num == 0.0)) ? D {} : t;                  // atan2 (+-0, +-0)
+    t = ((ax == infinity) & (ay == infinity)) ? splat (1.0) : t;   // both infinite: the diagonal
     D a = atanUnit (t);
     a = steep ? (piD / 2.0) - a : a;
     // x's sign bit decides (so that -0 counts as the negative side): 1 with x's sign, compared.

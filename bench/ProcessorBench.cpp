@@ -4,7 +4,7 @@
 // the instrument channel on, AI and studio mode, and the soundboard busy.
 
 #include "BenchSupport.h"
-#include "BusySoundboard.h"
+#include "tests/support/BusySoundboard.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // in blocks of 64, 128 and 512 samples, with a silent voice.
 
 #include "BenchSupport.h"
-#include "BusySoundboard.h"
+#include "tests/support/BusySoundboard.h"
 
 namespace
 {

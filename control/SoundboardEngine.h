@@ -174,6 +174,10 @@ public:
         juce::CriticalSection lock;
     };
 
+    /** Read-only view of a pad (nullptr outside 0..11), for inspection: the real-time tests
+        use it to tell the pad's own locks from any other lock the audio thread might take. */
+    const Pad* inspectPad (int index) const noexcept { return getPad (index); }
+
 private:
     Pad* getPad (int index) const noexcept;
     DecodedAudio::Ptr decodeFile (const juce::File& file);

@@ -637,7 +637,8 @@ TEST_F (SoundboardFixture, TwelvePadsOfEightVoicesPlayWithoutFileReadsOrAllocati
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     midi.ensureSize (1024);
-    std::size_t violations = 0;
+    std::size_t violations = 0, lockViolations = 0;
+    const vt::DesignedLocks designedLocks (*processor);
 
     const auto reads = readCallsOfJobThread ([&] {
         AllocationGuard::resetViolations();
@@ -663,9 +664,10 @@ TEST_F (SoundboardFixture, TwelvePadsOfEightVoicesPlayWithoutFileReadsOrAllocati
             }
         }
         violations = AllocationGuard::getViolations();
+        lockViolations = AllocationGuard::getLockViolations();
     });
 
-    EXPECT_EQ (violations, 0u);
+    EXPECT_EQ (violations, 0u) << lockViolations << " of them other locks than the pads' and the MIDI learn engine's";
     EXPECT_EQ (reads, 0) << "the audio thread read from a file";
     for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
         EXPECT_TRUE (engine.isPadPlaying (pad));

@@ -3,6 +3,7 @@
 // tails that must end.
 
 #include "support/AllocationGuard.h"
+#include "support/BusySoundboard.h"
 #include "support/TestSupport.h"
 #include "support/WorstCase.h"
 
@@ -20,12 +21,13 @@ protected:
 };
 
 /** Feeds a sine through processBlock in blocks of the given sizes (0 included), each
-    under the allocation guard, and reports whether every output sample was finite and
-    normal. */
+    under the real-time guard, and reports whether every output sample was finite and
+    normal. Every block also carries a note-on of note (when not negative). */
 struct GuardedRun
 {
     bool finite = true, normal = true;
     double phase = 0.0;
+    int note = -1;
 
     void blocks (juce::AudioProcessor& p, double rate, std::initializer_list<int> sizes, int repeats)
     {
@@ -43,6 +45,9 @@ struct GuardedRun
                     buffer.setSample (0, i, v);
                     buffer.setSample (1, i, v);
                 }
+                midi.clear();
+                if (note >= 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
                 {
                     AllocationGuard::Scoped guard;
                     p.processBlock (buffer, midi);
@@ -54,20 +59,32 @@ struct GuardedRun
 };
 } // namespace
 
+// Every module on, all 96 pad voices playing, and a learned note re-triggering a pad in
+// every block (the MIDI learn lock and a pad lock: the only locks the audio thread may take).
 TEST_F (EngineRobustnessTest, WorstCaseAtEveryRateAndBlockSizeIsRealTimeSafeAndHealthy)
 {
     for (auto wrapper : { vt::Wrapper::plugin, vt::Wrapper::standalone })
     {
         auto processor = vt::makeProcessor (wrapper);
         vt::configureWorstCase (*processor);
+        BusySoundboard::fill (processor->soundboardEngine, appData.base().getChildFile ("audio"));
+        processor->midiLearnEngine.startLearningForPad (0);
+        juce::MidiBuffer learn;
+        learn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        processor->midiLearnEngine.processMidi (learn, processor->valueTreeState);
+        const vt::DesignedLocks designedLocks (*processor);
+
         for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
         {
             // Prepared again at each new rate without a release in between, as hosts do.
             processor->prepareToPlay (rate, preparedBlock);
+            BusySoundboard::startEveryVoice (processor->soundboardEngine);
             AllocationGuard::resetViolations();
             GuardedRun run;
+            run.note = 60;
             run.blocks (*processor, rate, { 0, 1, 64, 441, preparedBlock, 2048, 7, 1000, 3 }, 6);
-            EXPECT_EQ (AllocationGuard::getViolations(), 0u) << rate << " Hz";
+            EXPECT_EQ (AllocationGuard::getViolations(), 0u)
+                << rate << " Hz; locks other than the designed ones: " << AllocationGuard::getLockViolations();
             EXPECT_TRUE (run.finite) << rate << " Hz";
             EXPECT_TRUE (run.normal) << rate << " Hz";
         }

@@ -4,6 +4,7 @@
 #include "engine/AudioMath.h"
 
 #include <gtest/gtest.h>
+#include <mutex>
 
 using namespace ParameterIDs;
 
@@ -298,6 +299,37 @@ TEST (ProcessorRealTimeTest, TheAllocationGuardCatchesAnAllocation)
     }
 #if ! VORLAN_SANITIZER_BUILD
     EXPECT_GT (AllocationGuard::getViolations(), 0u);
+#endif
+    AllocationGuard::resetViolations();
+}
+
+// The guard also catches locks: any mutex, unless it lies in memory declared as holding an
+// allowed lock; and it counts nothing on an unguarded thread.
+TEST (ProcessorRealTimeTest, TheGuardCatchesLocksOutsideTheAllowedOnes)
+{
+    std::mutex plain;
+    struct Owner
+    {
+        int before = 0;
+        juce::CriticalSection lock;
+        int after = 0;
+    } owner;
+
+    AllocationGuard::resetViolations();
+    plain.lock(); // not guarded
+    plain.unlock();
+    EXPECT_EQ (AllocationGuard::getViolations(), 0u);
+
+    AllocationGuard::allowLocksWithin (owner);
+    {
+        AllocationGuard::Scoped guard;
+        const juce::ScopedLock allowed (owner.lock);
+        const std::lock_guard<std::mutex> other (plain);
+    }
+    AllocationGuard::clearAllowedLocks();
+#if ! VORLAN_SANITIZER_BUILD
+    EXPECT_EQ (AllocationGuard::getLockViolations(), 1u);
+    EXPECT_EQ (AllocationGuard::getAllocationViolations(), 0u);
 #endif
     AllocationGuard::resetViolations();
 }

@@ -230,4 +230,14 @@ bool anySubnormal (const juce::AudioBuffer<float>& b)
                 return true;
     return false;
 }
+DesignedLocks::DesignedLocks (const VorlanAudioProcessor& p)
+{
+    AllocationGuard::allowLocksWithin (p.midiLearnEngine);
+    for (int i = 0; i < SoundboardEngine::numPads; ++i)
+        if (auto* pad = p.soundboardEngine.inspectPad (i))
+            AllocationGuard::allowLocksWithin (*pad);
+}
+
+DesignedLocks::~DesignedLocks() { AllocationGuard::clearAllowedLocks(); }
+
 } // namespace vt

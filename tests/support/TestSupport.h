@@ -67,4 +67,18 @@ double dominantFrequency (const juce::AudioBuffer<float>& b, int channel, double
 
 bool allFinite (const juce::AudioBuffer<float>& b);
 bool anySubnormal (const juce::AudioBuffer<float>& b);
+/** While alive, tells the real-time guard which locks the audio thread is designed to take:
+    the MIDI learn engine's lock, and each pad's lock and its voices' render locks. Any other
+    lock taken under the guard is a violation. (A learned controller that sets a parameter
+    also runs the framework's parameter listeners, which take locks of their own: tests that
+    dispatch controllers check allocations only.) */
+class DesignedLocks
+{
+public:
+    explicit DesignedLocks (const VorlanAudioProcessor&);
+    ~DesignedLocks();
+    DesignedLocks (const DesignedLocks&) = delete;
+    DesignedLocks& operator= (const DesignedLocks&) = delete;
+};
+
 } // namespace vt

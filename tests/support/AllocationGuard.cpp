@@ -127,32 +127,20 @@ std::atomic<RwLockFn> realReadLock { nullptr }, realWriteLock { nullptr };
     lookUp (realReadLock, "pthread_rwlock_rdlock");
     lookUp (realWriteLock, "pthread_rwlock_wrlock");
 }
+
+template <typename Lock>
+int guardedLock (std::atomic<int (*) (Lock*)>& real, const char* name, Lock* lock) noexcept
+{
+    checkLock (lock);
+    return lookUp (real, name) (lock);
+}
 } // namespace
 
 extern "C"
 {
-int pthread_mutex_lock (pthread_mutex_t* m) noexcept
-{
-    checkLock (m);
-    return lookUp (realMutexLock, "pthread_mutex_lock") (m);
-}
-
-int pthread_mutex_trylock (pthread_mutex_t* m) noexcept
-{
-    checkLock (m);
-    return lookUp (realMutexTryLock, "pthread_mutex_trylock") (m);
-}
-
-int pthread_rwlock_rdlock (pthread_rwlock_t* l) noexcept
-{
-    checkLock (l);
-    return lookUp (realReadLock, "pthread_rwlock_rdlock") (l);
-}
-
-int pthread_rwlock_wrlock (pthread_rwlock_t* l) noexcept
-{
-    checkLock (l);
-    return lookUp (realWriteLock, "pthread_rwlock_wrlock") (l);
-}
+int pthread_mutex_lock (pthread_mutex_t* m) noexcept     { return guardedLock (realMutexLock, "pthread_mutex_lock", m); }
+int pthread_mutex_trylock (pthread_mutex_t* m) noexcept  { return guardedLock (realMutexTryLock, "pthread_mutex_trylock", m); }
+int pthread_rwlock_rdlock (pthread_rwlock_t* l) noexcept { return guardedLock (realReadLock, "pthread_rwlock_rdlock", l); }
+int pthread_rwlock_wrlock (pthread_rwlock_t* l) noexcept { return guardedLock (realWriteLock, "pthread_rwlock_wrlock", l); }
 }
 #endif

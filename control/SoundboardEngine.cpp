@@ -4,6 +4,8 @@
 #include "control/SoundboardVoiceMix.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -113,12 +115,37 @@ int closedFormRun (double p, double step, double limit, int maxCount, double& st
     if (! (p > 0.0) || maxCount <= 0)
         return 0;
 
-    const int e = std::ilogb (p);
-    const double binadeEnd = std::ldexp (1.0, e + 1);
-    const double spacing = std::ldexp (1.0, e - 52);
+    // 2^e read off p's exponent bits (for normal p; scaling it by powers of two is exact),
+    // which spares two library calls per voice and block.
+    double binadeEnd, spacing;
+    if (p >= std::numeric_limits<double>::min())
+    {
+        std::uint64_t bits;
+        std::memcpy (&bits, &p, sizeof (bits));
+        bits &= 0x7ff0000000000000ull;
+        double binadeStart;
+        std::memcpy (&binadeStart, &bits, sizeof (binadeStart));
+        binadeEnd = binadeStart * 2.0;
+        spacing = binadeStart * 0x1p-52;
+    }
+    else
+    {
+        const int e = std::ilogb (p);
+        binadeEnd = std::ldexp (1.0, e + 1);
+        spacing = std::ldexp (1.0, e - 52);
+    }
     stepTaken = (p + step) - p;
     if (std::abs (step - stepTaken) == 0.5 * spacing)
         return 0;
+
+    // Usually the whole request fits: the test below decides it for any count, because a
+    // last position at or past binadeEnd, exact or not, fails it (the rounding cannot take
+    // it back below binadeEnd), and one that passes lies inside the binade and is exact.
+    {
+        const double last = p + (double) (maxCount - 1) * stepTaken;
+        if (last < limit && last + step < binadeEnd)
+            return maxCount;
+    }
 
     // An estimate one short of the bound, so that every product below stays exact, then
     // trimmed with exact tests.

@@ -145,6 +145,15 @@ public:
         return bad == 0;
     }
 
+    /** The state (s1, s2), for loops that run several filters side by side in vector lanes
+        with this class's arithmetic and hand the state back with setState. */
+    std::array<float, 2> getState() const noexcept { return { s1, s2 }; }
+    void setState (float z1, float z2) noexcept
+    {
+        s1 = z1;
+        s2 = z2;
+    }
+
     /** The normalised coefficients (b0, b1, b2, a1, a2). */
     std::array<float, 5> getCoefficients() const noexcept { return { b0, b1, b2, a1, a2 }; }
 

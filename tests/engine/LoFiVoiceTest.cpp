@@ -3,10 +3,21 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 namespace
 {
+std::uint32_t bitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
 constexpr double pi = juce::MathConstants<double>::pi;
 
 /** Exact magnitude in dB of a bilinear-transform Butterworth section with its corner
@@ -208,12 +219,16 @@ TEST (LoFiVoice, CoefficientUpdatesDoNotAllocate)
 }
 
 // Stereo buffers take both channels in one pass; each channel must come out exactly as it
-// does when it is the only channel, for both voicings, across blocks.
+// does when it is the only channel, for both voicings, across blocks of every size (shorter
+// and longer than the filter cascade, and longer than the pass works through at once) and
+// across intensity changes between blocks.
 TEST (LoFiVoiceStereoTest, EachChannelEqualsItsOwnMonoRun)
 {
     constexpr double rate = 48000.0;
-    const auto left = vt::noise (0.6f, 4096, 1, 9);
-    const auto right = vt::sine (1200.0, 0.8f, rate, 4096, 1);
+    constexpr int length = 6000;
+    const auto left = vt::noise (0.6f, length, 1, 9);
+    const auto right = vt::sine (1200.0, 0.8f, rate, length, 1);
+    const int blockSizes[] = { 512, 1, 2, 3, 4, 5, 7, 128, 17, 700 };
 
     for (const auto voicing : { Voicing::telephone, Voicing::megaphone })
     {
@@ -228,21 +243,30 @@ TEST (LoFiVoiceStereoTest, EachChannelEqualsItsOwnMonoRun)
             v->setIntensity (80.0f);
         }
 
-        for (int start = 0; start < left.getNumSamples(); start += 512)
+        int block = 0;
+        for (int start = 0; start < length; ++block)
         {
-            juce::AudioBuffer<float> both (2, 512), one (1, 512), other (1, 512);
-            both.copyFrom (0, 0, left, 0, start, 512);
-            both.copyFrom (1, 0, right, 0, start, 512);
-            one.copyFrom (0, 0, left, 0, start, 512);
-            other.copyFrom (0, 0, right, 0, start, 512);
+            const int n = std::min (blockSizes[block % (int) std::size (blockSizes)], length - start);
+            if (block % 4 == 3)
+                for (auto* v : { &stereo, &monoLeft, &monoRight })
+                    v->setIntensity ((float) (block * 7 % 100));
+
+            juce::AudioBuffer<float> both (2, n), one (1, n), other (1, n);
+            both.copyFrom (0, 0, left, 0, start, n);
+            both.copyFrom (1, 0, right, 0, start, n);
+            one.copyFrom (0, 0, left, 0, start, n);
+            other.copyFrom (0, 0, right, 0, start, n);
             stereo.process (both);
             monoLeft.process (one);
             monoRight.process (other);
-            for (int i = 0; i < 512; ++i)
+            for (int i = 0; i < n; ++i)
             {
-                ASSERT_EQ (both.getSample (0, i), one.getSample (0, i)) << "sample " << start + i;
-                ASSERT_EQ (both.getSample (1, i), other.getSample (0, i)) << "sample " << start + i;
+                ASSERT_EQ (bitsOf (both.getSample (0, i)), bitsOf (one.getSample (0, i)))
+                    << "sample " << start + i;
+                ASSERT_EQ (bitsOf (both.getSample (1, i)), bitsOf (other.getSample (0, i)))
+                    << "sample " << start + i;
             }
+            start += n;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "engine/ControlCompressor.h"
 #include "engine/AudioMath.h"
+#include "engine/DecibelGain.h"
 #include "engine/FloatTanh.h"
 #include "engine/LevelDecibels.h"
 
@@ -293,28 +294,49 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
         return kneeSlope * d;
     };
 
-    for (int i = 0; i < n; ++i)
+    // In pieces: the followers and the reduction run through a piece with their state in
+    // registers, keeping each sample's reduction; the gain factors of the piece are then
+    // worked out together in vector registers (the same function, so the same bits as the
+    // per-sample path's factor) and applied.
+    constexpr int piece = 64;
+    alignas (16) float factors[piece];
+    for (int start = 0; start < n; start += piece)
     {
-        const float levelDb = levelsDb[i];
-        const float rSlow = reductionAt (slow.process (levelDb));
-        const float rMid = reductionAt (mid.process (levelDb));
-        const float rFast = reductionAt (fast.process (levelDb));
-
-        const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
-        const float average = weighted == 0.0f ? weighted : weighted / weightSum;
-        const float blended = average + std::max (rFast * row.fastScale - average, 0.0f) * row.fastBlend;
-        const float target = std::min (row.maxReductionDb, blended);
-
-        const float c = target > reduction ? gainAttack : gainRelease;
-        reduction = target + (reduction - target) * c;
-        if (! (reduction == factorDb))
+        const int count = std::min (piece, n - start);
+        bool resting = true;
+        for (int i = 0; i < count; ++i)
         {
-            factor = AudioMath::gainFactorFromDb (-reduction);
-            factorDb = reduction;
+            const float levelDb = levelsDb[start + i];
+            const float rSlow = reductionAt (slow.process (levelDb));
+            const float rMid = reductionAt (mid.process (levelDb));
+            const float rFast = reductionAt (fast.process (levelDb));
+
+            const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
+            const float average = weighted == 0.0f ? weighted : weighted / weightSum;
+            const float blended = average + std::max (rFast * row.fastScale - average, 0.0f) * row.fastBlend;
+            const float target = std::min (row.maxReductionDb, blended);
+
+            const float c = target > reduction ? gainAttack : gainRelease;
+            reduction = target + (reduction - target) * c;
+            factors[i] = -reduction;
+            resting &= reduction == factorDb;
         }
-        const float gain = factor * makeup;
-        left[i] *= gain;
-        right[i] *= gain;
+        // The reduction often rests (at 0 dB below the threshold): the held factor stays.
+        if (resting)
+            std::fill (factors, factors + count, factor);
+        else
+            DecibelGain::fromDbs (factors, factors, count);
+        float* l = left + start;
+        float* r = right + start;
+        for (int i = 0; i < count; ++i)
+        {
+            const float gain = factors[i] * makeup;
+            l[i] *= gain;
+            r[i] *= gain;
+        }
+        // The factor the per-sample path would hold now: that of the last reduction.
+        factor = factors[count - 1];
+        factorDb = reduction;
     }
 
     // The colour stage depends on nothing but the sample: it runs over the stretch afterwards,
@@ -357,7 +379,7 @@ void ControlCompressor::processSampleAtLevel (float& left, float& right, float l
     // The reduction often rests (at 0 dB below the threshold): the factor is kept until it moves.
     if (! (reductionDb == gainReductionDb))
     {
-        gainReductionFactor = AudioMath::gainFactorFromDb (-reductionDb);
+        gainReductionFactor = DecibelGain::fromDb (-reductionDb);
         gainReductionDb = reductionDb;
     }
     const float gain = gainReductionFactor * makeupGain;

@@ -85,6 +85,15 @@ int colourFoursPlain (float* x, int n, const ColourShape& c) noexcept { return c
 VORLAN_TARGET_AVX2 int colourFoursAvx2 (float* x, int n, const ColourShape& c) noexcept { return colourFours (x, n, c); }
 #endif
 
+/** Whether none of the n values is infinite or NaN. */
+bool allFinite (const float* x, int n) noexcept
+{
+    bool finite = true;
+    for (int i = 0; i < n; ++i)
+        finite &= x[i] - x[i] == 0.0f; // inf - inf and NaN give NaN
+    return finite;
+}
+
 float coefficientForMs (float ms, double sampleRate)
 {
     return AudioMath::onePoleCoefficient (ms * 0.001f, (float) sampleRate);
@@ -294,13 +303,38 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
         return kneeSlope * d;
     };
 
+    // With a ratio of 1 (the knob at 0) every follower asks for exactly no reduction while
+    // the envelopes stay finite (+0 from each branch of the knee for a finite envelope), so a
+    // reduction resting at 0 stays there with its factor: only the followers move on.
+    const bool followOnly = kneeSlope == 0.0f && reduction == 0.0f && factorDb == 0.0f
+                            && std::isfinite (slow.envelopeDb) && std::isfinite (mid.envelopeDb)
+                            && std::isfinite (fast.envelopeDb) && allFinite (levelsDb, n);
+    if (followOnly)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float levelDb = levelsDb[i];
+            slow.process (levelDb);
+            mid.process (levelDb);
+            fast.process (levelDb);
+        }
+        if (n > 0)
+            reduction = 0.0f; // 0 + (r - 0) c for a resting r of either sign
+        const float gain = factor * makeup;
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] *= gain;
+            right[i] *= gain;
+        }
+    }
+
     // In pieces: the followers and the reduction run through a piece with their state in
     // registers, keeping each sample's reduction; the gain factors of the piece are then
     // worked out together in vector registers (the same function, so the same bits as the
     // per-sample path's factor) and applied.
     constexpr int piece = 64;
     alignas (16) float factors[piece];
-    for (int start = 0; start < n; start += piece)
+    for (int start = 0; ! followOnly && start < n; start += piece)
     {
         const int count = std::min (piece, n - start);
         bool resting = true;

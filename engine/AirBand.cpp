@@ -1,5 +1,7 @@
 #include "engine/AirBand.h"
 #include "engine/AudioMath.h"
+#include "engine/DecibelGain.h"
+#include "engine/LevelDecibels.h"
 
 #include <cmath>
 
@@ -59,27 +61,47 @@ void AirBand::process (juce::AudioBuffer<float>& buffer)
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     const auto slope = 1.0f - 1.0f / voicing.ratio;
-    // Local copies keep the filter states in registers (the buffer could alias members).
-    auto highPassL = highPassLeft, highPassR = highPassRight;
+    const auto threshold = voicing.thresholdDb, boost = voicing.boostDb;
+    const auto attack = attackCoefficient, release = releaseCoefficient;
+    auto envelope = envelopeDb, reduction = reductionDb;
 
-    for (int i = 0; i < numSamples; ++i)
+    // In stretches: the high-passed band of both channels, then the band's levels in dB
+    // together (in vector registers), then the two followers alone with their state in
+    // registers, then the stretch's gain factors together, then the sums.
+    constexpr int stretch = 64;
+    alignas (16) float bandLeft[stretch], bandRight[stretch], values[stretch];
+    for (int start = 0; start < numSamples; start += stretch)
     {
-        const auto hL = highPassL.processSample (left[i]);
-        const auto hR = right != nullptr ? highPassR.processSample (right[i]) : hL;
-
-        const auto levelDb = AudioMath::levelToDb (juce::jmax (std::abs (hL), std::abs (hR)));
-        const auto envelopeCoefficient = levelDb > envelopeDb ? attackCoefficient : releaseCoefficient;
-        envelopeDb = levelDb + (envelopeDb - levelDb) * envelopeCoefficient;
-
-        const auto target = envelopeDb > voicing.thresholdDb ? slope * (envelopeDb - voicing.thresholdDb) : 0.0f;
-        const auto reductionCoefficient = target > reductionDb ? attackCoefficient : releaseCoefficient;
-        reductionDb = target + (reductionDb - target) * reductionCoefficient;
-
-        const auto g = AudioMath::gainFactorFromDb (voicing.boostDb - reductionDb) * amount;
-        left[i] += g * hL;
+        const int count = juce::jmin (stretch, numSamples - start);
+        std::copy (left + start, left + start + count, bandLeft);
         if (right != nullptr)
-            right[i] += g * hR;
+        {
+            std::copy (right + start, right + start + count, bandRight);
+            BiquadFilter::processPair (highPassLeft, bandLeft, highPassRight, bandRight, count);
+        }
+        else
+        {
+            highPassLeft.process (bandLeft, count);
+        }
+        const float* bandR = right != nullptr ? bandRight : bandLeft;
+
+        LevelDecibels::fromPairPeaks (bandLeft, bandR, values, count);
+        for (int i = 0; i < count; ++i)
+        {
+            const auto levelDb = values[i];
+            envelope = levelDb + (envelope - levelDb) * (levelDb > envelope ? attack : release);
+            const auto target = envelope > threshold ? slope * (envelope - threshold) : 0.0f;
+            reduction = target + (reduction - target) * (target > reduction ? attack : release);
+            values[i] = boost - reduction;
+        }
+        DecibelGain::fromDbs (values, values, count);
+
+        for (int i = 0; i < count; ++i)
+            left[start + i] += values[i] * amount * bandLeft[i];
+        if (right != nullptr)
+            for (int i = 0; i < count; ++i)
+                right[start + i] += values[i] * amount * bandRight[i];
     }
-    highPassLeft = highPassL;
-    highPassRight = highPassR;
+    envelopeDb = envelope;
+    reductionDb = reduction;
 }

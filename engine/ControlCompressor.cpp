@@ -1,5 +1,6 @@
 #include "engine/ControlCompressor.h"
 #include "engine/AudioMath.h"
+#include "engine/DecibelGain.h"
 #include "engine/FloatTanh.h"
 #include "engine/LevelDecibels.h"
 
@@ -83,6 +84,15 @@ int colourFoursPlain (float* x, int n, const ColourShape& c) noexcept { return c
 #if VORLAN_HAS_AVX2_PATH
 VORLAN_TARGET_AVX2 int colourFoursAvx2 (float* x, int n, const ColourShape& c) noexcept { return colourFours (x, n, c); }
 #endif
+
+/** Whether none of the n values is infinite or NaN. */
+bool allFinite (const float* x, int n) noexcept
+{
+    bool finite = true;
+    for (int i = 0; i < n; ++i)
+        finite &= x[i] - x[i] == 0.0f; // inf - inf and NaN give NaN
+    return finite;
+}
 
 float coefficientForMs (float ms, double sampleRate)
 {
@@ -293,28 +303,74 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
         return kneeSlope * d;
     };
 
-    for (int i = 0; i < n; ++i)
+    // With a ratio of 1 (the knob at 0) every follower asks for exactly no reduction while
+    // the envelopes stay finite (+0 from each branch of the knee for a finite envelope), so a
+    // reduction resting at 0 stays there with its factor: only the followers move on.
+    const bool followOnly = kneeSlope == 0.0f && reduction == 0.0f && factorDb == 0.0f
+                            && std::isfinite (slow.envelopeDb) && std::isfinite (mid.envelopeDb)
+                            && std::isfinite (fast.envelopeDb) && allFinite (levelsDb, n);
+    if (followOnly)
     {
-        const float levelDb = levelsDb[i];
-        const float rSlow = reductionAt (slow.process (levelDb));
-        const float rMid = reductionAt (mid.process (levelDb));
-        const float rFast = reductionAt (fast.process (levelDb));
-
-        const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
-        const float average = weighted == 0.0f ? weighted : weighted / weightSum;
-        const float blended = average + std::max (rFast * row.fastScale - average, 0.0f) * row.fastBlend;
-        const float target = std::min (row.maxReductionDb, blended);
-
-        const float c = target > reduction ? gainAttack : gainRelease;
-        reduction = target + (reduction - target) * c;
-        if (! (reduction == factorDb))
+        for (int i = 0; i < n; ++i)
         {
-            factor = AudioMath::gainFactorFromDb (-reduction);
-            factorDb = reduction;
+            const float levelDb = levelsDb[i];
+            slow.process (levelDb);
+            mid.process (levelDb);
+            fast.process (levelDb);
         }
+        if (n > 0)
+            reduction = 0.0f; // 0 + (r - 0) c for a resting r of either sign
         const float gain = factor * makeup;
-        left[i] *= gain;
-        right[i] *= gain;
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] *= gain;
+            right[i] *= gain;
+        }
+    }
+
+    // In pieces: the followers and the reduction run through a piece with their state in
+    // registers, keeping each sample's reduction; the gain factors of the piece are then
+    // worked out together in vector registers (the same function, so the same bits as the
+    // per-sample path's factor) and applied.
+    constexpr int piece = 64;
+    alignas (16) float factors[piece];
+    for (int start = 0; ! followOnly && start < n; start += piece)
+    {
+        const int count = std::min (piece, n - start);
+        bool resting = true;
+        for (int i = 0; i < count; ++i)
+        {
+            const float levelDb = levelsDb[start + i];
+            const float rSlow = reductionAt (slow.process (levelDb));
+            const float rMid = reductionAt (mid.process (levelDb));
+            const float rFast = reductionAt (fast.process (levelDb));
+
+            const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
+            const float average = weighted == 0.0f ? weighted : weighted / weightSum;
+            const float blended = average + std::max (rFast * row.fastScale - average, 0.0f) * row.fastBlend;
+            const float target = std::min (row.maxReductionDb, blended);
+
+            const float c = target > reduction ? gainAttack : gainRelease;
+            reduction = target + (reduction - target) * c;
+            factors[i] = -reduction;
+            resting &= reduction == factorDb;
+        }
+        // The reduction often rests (at 0 dB below the threshold): the held factor stays.
+        if (resting)
+            std::fill (factors, factors + count, factor);
+        else
+            DecibelGain::fromDbs (factors, factors, count);
+        float* l = left + start;
+        float* r = right + start;
+        for (int i = 0; i < count; ++i)
+        {
+            const float gain = factors[i] * makeup;
+            l[i] *= gain;
+            r[i] *= gain;
+        }
+        // The factor the per-sample path would hold now: that of the last reduction.
+        factor = factors[count - 1];
+        factorDb = reduction;
     }
 
     // The colour stage depends on nothing but the sample: it runs over the stretch afterwards,
@@ -357,7 +413,7 @@ void ControlCompressor::processSampleAtLevel (float& left, float& right, float l
     // The reduction often rests (at 0 dB below the threshold): the factor is kept until it moves.
     if (! (reductionDb == gainReductionDb))
     {
-        gainReductionFactor = AudioMath::gainFactorFromDb (-reductionDb);
+        gainReductionFactor = DecibelGain::fromDb (-reductionDb);
         gainReductionDb = reductionDb;
     }
     const float gain = gainReductionFactor * makeupGain;

@@ -158,7 +158,7 @@ VORLAN_TARGET_AVX2 inline void fromPairPeaksAvx2 (const float* left, const float
 #endif
 
 /** out[i] = fromLevel (max (|left[i]|, |right[i]|)) for n samples, with the widest copy the
-    processor runs. */
+    processor runs. out may be the same array as left or right (element by element). */
 inline void fromPairPeaks (const float* left, const float* right, float* out, int n) noexcept
 {
 #if VORLAN_HAS_AVX2_PATH

@@ -1,5 +1,6 @@
 #include "engine/OutputLimiter.h"
 #include "engine/AudioMath.h"
+#include "engine/DecibelGain.h"
 #include "engine/LevelDecibels.h"
 
 void OutputLimiter::prepare (double newSampleRate)
@@ -32,7 +33,7 @@ float OutputLimiter::gainFor (float levelDb) noexcept
     // until the reduction moves.
     if (! (gainReductionDb == factorReductionDb))
     {
-        gainFactor = AudioMath::gainFactorFromDb (gainReductionDb);
+        gainFactor = DecibelGain::fromDb (gainReductionDb);
         factorReductionDb = gainReductionDb;
     }
     return gainFactor;
@@ -77,8 +78,33 @@ void OutputLimiter::process (juce::AudioBuffer<float>& buffer, int numSamples)
         }
 
         LevelDecibels::fromPairPeaks (left, right, levelsDb, count);
+        // The followers alone with their state in registers, then the gain factors of the
+        // stretch together (the function gainFor uses, so the same bits).
+        float envelope = envelopeDb, reduction = gainReductionDb;
+        const float attack = attackCoefficient, release = releaseCoefficient;
+        bool resting = true;
         for (int i = 0; i < count; ++i)
-            gains[i] = gainFor (levelsDb[i]);
+        {
+            const float levelDb = levelsDb[i];
+            envelope = levelDb + (envelope - levelDb) * (levelDb > envelope ? attack : release);
+            const auto targetDb = std::min (ceilingDb - envelope, 0.0f);
+            reduction = targetDb + (reduction - targetDb) * (reduction > targetDb ? attack : release);
+            gains[i] = reduction;
+            resting &= reduction == factorReductionDb;
+        }
+        envelopeDb = envelope;
+        gainReductionDb = reduction;
+        // Below the ceiling the reduction rests at 0 dB for long stretches: the held factor stays.
+        if (resting)
+        {
+            std::fill (gains, gains + count, gainFactor);
+        }
+        else
+        {
+            DecibelGain::fromDbs (gains, gains, count);
+            factorReductionDb = reduction;
+            gainFactor = gains[count - 1];
+        }
 
         for (int i = 0; i < count; ++i)
             left[i] = juce::jlimit (-clipLevel, clipLevel, left[i] * gains[i]);

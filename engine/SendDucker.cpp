@@ -1,5 +1,6 @@
 #include "engine/SendDucker.h"
 #include "engine/AudioMath.h"
+#include "engine/LevelDecibels.h"
 
 #include <cmath>
 #include <emmintrin.h>
@@ -46,9 +47,10 @@ void SendDucker::process (const juce::AudioBuffer<float>& key, juce::AudioBuffer
     auto* out0 = target.getNumChannels() > 0 ? target.getWritePointer (0) : nullptr;
     auto* out1 = target.getNumChannels() > 1 ? target.getWritePointer (1) : nullptr;
 
-    // Three passes over stretches of the block: the key's levels (independent library
-    // calls), the follower's recursion alone with its state in a register, then the gains,
-    // four samples at a time. Each sample takes the same float steps as a single loop would.
+    // Three passes over stretches of the block: the key's levels (together, in vector
+    // registers), the follower's recursion alone with its state in a register, then the
+    // gains, four samples at a time. Each sample takes the same float steps as a single
+    // loop would.
     constexpr int stretch = 64;
     alignas (16) float levels[stretch];
     float envelope = envelopeDb;
@@ -62,16 +64,26 @@ void SendDucker::process (const juce::AudioBuffer<float>& key, juce::AudioBuffer
     for (int start = 0; start < numSamples; start += stretch)
     {
         const int count = juce::jmin (stretch, numSamples - start);
-        for (int i = 0; i < count; ++i)
+        if (key0 != nullptr && start + count <= keyLength)
         {
-            const int s = start + i;
-            float k = 0.0f;
-            if (s < keyLength)
+            // One key channel stands for both sides: max (|x|, |x|) is |x|.
+            LevelDecibels::fromPairPeaks (key0 + start, key1 != nullptr ? key1 + start : key0 + start, levels, count);
+        }
+        else
+        {
+            // No key, or a key shorter than the block: silence where it has no samples.
+            for (int i = 0; i < count; ++i)
             {
-                if (key0 != nullptr) k = std::abs (key0[s]);
-                if (key1 != nullptr) k = std::max (k, std::abs (key1[s]));
+                const int s = start + i;
+                float k = 0.0f;
+                if (s < keyLength)
+                {
+                    if (key0 != nullptr) k = std::abs (key0[s]);
+                    if (key1 != nullptr) k = std::max (k, std::abs (key1[s]));
+                }
+                levels[i] = k;
             }
-            levels[i] = AudioMath::levelToDb (k);
+            LevelDecibels::fromPairPeaks (levels, levels, levels, count);
         }
 
         for (int i = 0; i < count; ++i)

@@ -1,4 +1,5 @@
 #include "engine/AirBand.h"
+#include "engine/AudioMath.h"
 #include "engine/CharacterEq.h"
 #include "engine/CharacterEqCurves.h"
 #include "engine/FilterDesign.h"
@@ -285,4 +286,84 @@ TEST (AirBandTest, LoudHighBandIsCompressedAndVoicingSwitchKeepsState)
     air.setVintage (true);
     EXPECT_EQ (air.getReductionDb(), reduction);
     EXPECT_TRUE (air.isVintage());
+}
+
+TEST (AirBandTest, FollowsAPerSampleReferenceWhateverTheBlocksAndLayout)
+{
+    // Loud and quiet passages (the followers attack and release across the threshold) and a
+    // voicing switch halfway: the stretch-wise processing must follow the plain per-sample
+    // band built on the library's log10 and pow to within their rounding, in stereo and mono,
+    // for any split into blocks (stretch ends included).
+    constexpr double rate = 48000.0;
+    constexpr int total = 24000;
+    auto input = vt::noise (1.0f, total, 2, 5);
+    for (int s = 0; s < total; ++s)
+    {
+        const float swell = (s / 2000) % 3 == 1 ? 0.002f : 0.9f * (float) (s % 2000) / 2000.0f;
+        input.setSample (0, s, input.getSample (0, s) * swell);
+        input.setSample (1, s, input.getSample (1, s) * swell * 0.5f);
+    }
+
+    auto reference = [&] (int channels) {
+        juce::AudioBuffer<float> out (channels, total);
+        BiquadFilter filters[2];
+        float envelope = -100.0f, reduction = 0.0f;
+        AirBand::Voicing v {};
+        float attack = 0.0f, release = 0.0f;
+        auto voice = [&] (bool vintage) {
+            v = AirBand::getVoicing (vintage);
+            for (auto& f : filters)
+                FilterDesign::assign (f, FilterDesign::highPass (rate, v.frequencyHz, 0.707f));
+            attack = AudioMath::onePoleCoefficient (v.attackMs * 0.001f, (float) rate);
+            release = AudioMath::onePoleCoefficient (v.releaseMs * 0.001f, (float) rate);
+        };
+        voice (false);
+        for (int s = 0; s < total; ++s)
+        {
+            if (s == total / 2)
+                voice (true);
+            float h[2] {};
+            for (int ch = 0; ch < channels; ++ch)
+                h[ch] = filters[ch].processSample (input.getSample (ch, s));
+            if (channels == 1)
+                h[1] = h[0];
+            const float level = AudioMath::levelToDb (std::max (std::abs (h[0]), std::abs (h[1])));
+            envelope = level + (envelope - level) * (level > envelope ? attack : release);
+            const float target = envelope > v.thresholdDb ? (1.0f - 1.0f / v.ratio) * (envelope - v.thresholdDb) : 0.0f;
+            reduction = target + (reduction - target) * (target > reduction ? attack : release);
+            const float g = AudioMath::gainFactorFromDb (v.boostDb - reduction) * 1.6f;
+            for (int ch = 0; ch < channels; ++ch)
+                out.setSample (ch, s, input.getSample (ch, s) + g * h[ch]);
+        }
+        return out;
+    };
+
+    for (int channels : { 2, 1 })
+    {
+        const auto expected = reference (channels);
+        for (int split : { 1, 63, 64, 65, 500 })
+        {
+            AirBand air;
+            air.prepare (rate);
+            air.setAmount (80.0f);
+            juce::AudioBuffer<float> buffer (channels, total);
+            for (int ch = 0; ch < channels; ++ch)
+                buffer.copyFrom (ch, 0, input, ch, 0, total);
+            for (int start = 0; start < total;)
+            {
+                if (start == total / 2)
+                    air.setVintage (true);
+                const int end = std::min (start + split, start < total / 2 ? total / 2 : total);
+                juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), channels, start, end - start);
+                air.process (view);
+                start = end;
+            }
+            float worst = 0.0f;
+            for (int ch = 0; ch < channels; ++ch)
+                for (int s = 0; s < total; ++s)
+                    worst = std::max (worst, std::abs (buffer.getSample (ch, s) - expected.getSample (ch, s)));
+            EXPECT_LT (worst, 2.0e-6f) << channels << " channels, blocks of " << split;
+            EXPECT_GT (air.getReductionDb(), 1.0f);
+        }
+    }
 }

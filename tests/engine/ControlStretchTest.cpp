@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -101,6 +102,60 @@ TEST (ControlStretch, CompressorStretchMatchesThePerSamplePathToTheBit)
         }
         EXPECT_EQ (byStretch.getReductionDb(), bySample.getReductionDb());
         EXPECT_GT (deepestDb, 3.0f) << "the tone should have been compressed";
+    }
+}
+
+// With the knob at 0 the stretch path only moves the followers on: it must still leave every
+// pair, the followers and the reduction as the per-sample path does, through an infinite and
+// a NaN level (which poison the envelopes for good) and when the knob later turns up.
+TEST (ControlStretch, CompressorAtRestMatchesThePerSamplePathToTheBit)
+{
+    constexpr int total = 60000;
+    std::vector<float> left (total), right (total);
+    voicePair (left, right, 9);
+    std::vector<float> cleanLevels (total);
+    for (int i = 0; i < total; ++i)
+        cleanLevels[(size_t) i] = levelOf (left[(size_t) i], right[(size_t) i]);
+    auto poisoned = cleanLevels;
+    poisoned[45000] = std::numeric_limits<float>::infinity();
+    poisoned[45500] = std::numeric_limits<float>::quiet_NaN();
+
+    for (const auto* levels : { &cleanLevels, &poisoned })
+    {
+        ControlCompressor bySample, byStretch;
+        for (auto* c : { &bySample, &byStretch })
+        {
+            c->prepare (96000.0);
+            c->setCurve (3);
+            c->setColour (100.0f);
+        }
+        auto change = [] (ControlCompressor& c, int at) {
+            if (at >= 30000 && at < 30100)
+                c.setMacro (60.0f);
+        };
+
+        std::vector<int> changes;
+        auto sl = left, sr = right;
+        inStretches (total, [&] (int start, int n) { byStretch.processStretch (sl.data() + start, sr.data() + start, levels->data() + start, n); },
+                     [&] (int start) { changes.push_back (start); change (byStretch, start); });
+
+        auto pl = left, pr = right;
+        size_t next = 0;
+        for (int i = 0; i < total; ++i)
+        {
+            if (next < changes.size() && changes[next] == i)
+                change (bySample, changes[next++]);
+            bySample.processSampleAtLevel (pl[(size_t) i], pr[(size_t) i], (*levels)[(size_t) i]);
+            if (i == 29999)
+                ASSERT_EQ (bySample.getReductionDb(), 0.0f);
+        }
+
+        for (int i = 0; i < total; ++i)
+        {
+            ASSERT_TRUE (sameBits (sl[(size_t) i], pl[(size_t) i])) << (levels == &poisoned) << " left " << i;
+            ASSERT_TRUE (sameBits (sr[(size_t) i], pr[(size_t) i])) << (levels == &poisoned) << " right " << i;
+        }
+        EXPECT_TRUE (sameBits (byStretch.getReductionDb(), bySample.getReductionDb()));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/AudioMath.h"
+#include "engine/LevelDecibels.h"
 #include "engine/SendDucker.h"
 #include "support/TestSupport.h"
 
@@ -131,7 +132,7 @@ TEST (SendDucker, FollowsThePerSampleFollowerForAChangingKeyWhateverTheBlocks)
 {
     // A key that swells, falls silent and comes back, louder on one side: the stretch-wise
     // passes must give every sample the gain a plain per-sample follower built on
-    // AudioMath::levelToDb gives it, across any split into blocks (stretch ends included).
+    // LevelDecibels::fromLevel gives it, across any split into blocks (stretch ends included).
     const int total = 24000;
     juce::AudioBuffer<float> key (2, total);
     for (int s = 0; s < total; ++s)
@@ -150,7 +151,7 @@ TEST (SendDucker, FollowsThePerSampleFollowerForAChangingKeyWhateverTheBlocks)
     for (int s = 0; s < total; ++s)
     {
         const float k = std::max (std::abs (key.getSample (0, s)), std::abs (key.getSample (1, s)));
-        const float level = AudioMath::levelToDb (k);
+        const float level = LevelDecibels::fromLevel (k);
         envelope = level + (envelope - level) * (level > envelope ? attack : release);
         expectedGain[(size_t) s] = 1.0f - 0.8f * juce::jlimit (0.0f, 1.0f, (envelope + 50.0f) / 44.0f);
     }
@@ -180,5 +181,53 @@ TEST (SendDucker, FollowsThePerSampleFollowerForAChangingKeyWhateverTheBlocks)
         const float deepest = *std::min_element (expectedGain.begin() + lastStart, expectedGain.end());
         const float reported = deepest > 0.0f ? std::max (20.0f * std::log10 (deepest), -24.0f) : -24.0f;
         EXPECT_EQ (ducker.getGainReductionDb(), reported) << "blocks of " << split;
+    }
+}
+
+TEST (SendDucker, MonoShortAndClearedKeysGiveThePerSampleGains)
+{
+    // A mono key counts on its own; a key shorter than the send reads silence past its end;
+    // a cleared key is silence throughout. Every sample gets the gain of the plain follower.
+    const int total = 4000;
+    juce::AudioBuffer<float> loud (2, total);
+    for (int s = 0; s < total; ++s)
+        for (int ch = 0; ch < 2; ++ch)
+            loud.setSample (ch, s, (ch == 0 ? 0.7f : 0.2f) * std::sin (0.03f * (float) s));
+
+    struct Case { const char* name; int channels, length; bool cleared; };
+    const Case cases[] = { { "mono", 1, total, false }, { "short", 2, 2500, false },
+                           { "short mono", 1, 1700, false }, { "cleared", 2, total, true } };
+    const float attack = AudioMath::onePoleCoefficient (0.01f, (float) rate);
+    const float release = AudioMath::onePoleCoefficient (0.3f, (float) rate);
+
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> key (c.channels, c.length);
+        for (int ch = 0; ch < c.channels; ++ch)
+            key.copyFrom (ch, 0, loud, ch, 0, c.length);
+        if (c.cleared)
+            key.clear();
+
+        SendDucker ducker;
+        ducker.prepare (rate);
+        ducker.setAmount (100.0f);
+        auto target = constant (1.0f, total);
+        ducker.process (key, target, total);
+
+        float envelope = -100.0f;
+        for (int s = 0; s < total; ++s)
+        {
+            float k = 0.0f;
+            if (s < c.length && ! c.cleared)
+                for (int ch = 0; ch < c.channels; ++ch)
+                    k = std::max (k, std::abs (key.getSample (ch, s)));
+            const float level = LevelDecibels::fromLevel (k);
+            envelope = level + (envelope - level) * (level > envelope ? attack : release);
+            const float gain = 1.0f - juce::jlimit (0.0f, 1.0f, (envelope + 50.0f) / 44.0f);
+            ASSERT_EQ (target.getSample (0, s), gain) << c.name << " at " << s;
+            ASSERT_EQ (target.getSample (1, s), gain) << c.name << " at " << s;
+        }
+        if (! c.cleared)
+            EXPECT_LT (ducker.getGainReductionDb(), -1.0f) << c.name;
     }
 }

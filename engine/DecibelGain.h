@@ -1,0 +1,146 @@
+#pragma once
+
+#include "engine/SimdDispatch.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+/** Decibels to a gain factor for the per-sample gain computers (compressor, output limiter,
+    air band): 10^(dB/20), and 0 at -100 dB and below (NaN too), as
+    AudioMath::gainFactorFromDb defines it, but with an own power of ten that can run on a
+    whole stretch at once in vector registers.
+
+    dB/20 is formed in float exactly as gainFactorFromDb forms it; the power is worked out
+    in double precision and rounded once to float, so the result is the correctly rounded
+    10^(dB/20) of that float quotient (or one ulp from it when the double result lies within
+    a hair of a rounding boundary). Large values overflow to +inf as the library's powf does.
+
+    Method: t = q log2 (10), split into an integer k (rounded to nearest) and f = t - k,
+    |f| <= 1/2; 2^f = e^u with u = f ln 2, |u| <= 0.347, from the Taylor series to u^12
+    (remainder below 1e-16 relative); 2^k goes straight into the exponent field.
+
+    The scalar function, the block function and the block function's AVX2 copy compute the
+    same double operations in the same order for every value, so they agree to the bit. */
+namespace DecibelGain
+{
+namespace detail
+{
+constexpr double log2Of10 = 3.32192809488736234787;
+constexpr double ln2 = 0.69314718055994530942;
+constexpr double roundingShift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+constexpr double largestPower = 200.0;               // far beyond a float's range, within a double's
+
+/** e^u for |u| <= 0.35. */
+template <typename Real>
+__attribute__ ((always_inline)) inline Real expOfReduced (Real u) noexcept
+{
+    Real p = u * (1.0 / 479001600.0) + 1.0 / 39916800.0;
+    p = p * u + 1.0 / 3628800.0;
+    p = p * u + 1.0 / 362880.0;
+    p = p * u + 1.0 / 40320.0;
+    p = p * u + 1.0 / 5040.0;
+    p = p * u + 1.0 / 720.0;
+    p = p * u + 1.0 / 120.0;
+    p = p * u + 1.0 / 24.0;
+    p = p * u + 1.0 / 6.0;
+    p = p * u + 0.5;
+    p = p * u + 1.0;
+    p = p * u + 1.0;
+    return p;
+}
+} // namespace detail
+
+/** 10^(db/20); 0 for db <= -100 or NaN. */
+inline float fromDb (float db) noexcept
+{
+    if (! (db > -100.0f))
+        return 0.0f;
+    const float q = db / 20.0f;
+    const double t = std::min ((double) q * detail::log2Of10, detail::largestPower);
+    const double shifted = t + detail::roundingShift;
+    const double k = shifted - detail::roundingShift;
+    const double p = detail::expOfReduced ((t - k) * detail::ln2);
+    std::int64_t shiftedBits, shiftBits;
+    const double shift = detail::roundingShift;
+    std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
+    std::memcpy (&shiftBits, &shift, sizeof (shiftBits));
+    const std::int64_t scaleBits = (shiftedBits - shiftBits + 1023) << 52;
+    double scale;
+    std::memcpy (&scale, &scaleBits, sizeof (scale));
+    return (float) (p * scale);
+}
+
+namespace detail
+{
+typedef double Doubles4 __attribute__ ((vector_size (32)));
+typedef float Floats4 __attribute__ ((vector_size (16)));
+typedef std::int32_t Ints4 __attribute__ ((vector_size (16)));
+typedef std::int64_t Longs4 __attribute__ ((vector_size (32)));
+
+/** fromDb of four values, lane by lane the operations of the scalar version. */
+__attribute__ ((always_inline)) inline Floats4 fromDb4 (Floats4 db) noexcept
+{
+    const Floats4 q = db / 20.0f;
+    Doubles4 t = __builtin_convertvector (q, Doubles4) * log2Of10;
+    t = t < largestPower ? t : Doubles4 { largestPower, largestPower, largestPower, largestPower };
+    // Lanes that read 0 (at or below -100 dB, NaN) get a harmless power on the way.
+    t = t > -largestPower ? t : Doubles4 { -largestPower, -largestPower, -largestPower, -largestPower };
+    const Doubles4 shifted = t + roundingShift;
+    const Doubles4 k = shifted - roundingShift;
+    const Doubles4 p = expOfReduced ((t - k) * ln2);
+    Longs4 shiftedBits;
+    std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
+    const double shift = roundingShift;
+    std::int64_t shiftBits;
+    std::memcpy (&shiftBits, &shift, sizeof (shiftBits));
+    const Longs4 scaleBits = (shiftedBits - shiftBits + 1023) << 52;
+    Doubles4 scale;
+    std::memcpy (&scale, &scaleBits, sizeof (scale));
+    const Floats4 gain = __builtin_convertvector (p * scale, Floats4);
+    const Ints4 audible = (Ints4) (db > -100.0f);
+    return audible ? gain : Floats4 {};
+}
+
+__attribute__ ((always_inline)) inline void fromDbsLoop (const float* db, float* out, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Floats4 v;
+        std::memcpy (&v, db + i, sizeof (v));
+        const Floats4 g = fromDb4 (v);
+        std::memcpy (out + i, &g, sizeof (g));
+    }
+    for (; i < n; ++i)
+        out[i] = fromDb (db[i]);
+}
+} // namespace detail
+
+/** out[i] = fromDb (db[i]) for n values (out may be db): the plain copy. */
+inline void fromDbsPlain (const float* db, float* out, int n) noexcept
+{
+    detail::fromDbsLoop (db, out, n);
+}
+
+#if VORLAN_HAS_AVX2_PATH
+/** fromDbsPlain compiled for AVX2: the same result to the bit. */
+VORLAN_TARGET_AVX2 inline void fromDbsAvx2 (const float* db, float* out, int n) noexcept
+{
+    detail::fromDbsLoop (db, out, n);
+}
+#endif
+
+/** out[i] = fromDb (db[i]) for n values (out may be db), with the widest copy the processor runs. */
+inline void fromDbs (const float* db, float* out, int n) noexcept
+{
+#if VORLAN_HAS_AVX2_PATH
+    if (SimdDispatch::useAvx2())
+    {
+        fromDbsAvx2 (db, out, n);
+        return;
+    }
+#endif
+    fromDbsPlain (db, out, n);
+}
+} // namespace DecibelGain

@@ -104,7 +104,9 @@ void InstrumentReverb::DriftDelay::process (juce::AudioBuffer<float>& buffer, in
                 phaseRight -= twoPi;
         }
 
-        writePos = (writePos + 1) % length;
+        // Wrapping by comparison: a division per sample would sit in the loop's chain.
+        if (++writePos >= length)
+            writePos = 0;
     }
 }
 
@@ -349,7 +351,8 @@ void InstrumentReverb::process (juce::AudioBuffer<float>& buffer, int numSamples
                     right[s] = (1.0f - t) * right[s] + t * delayedRight;
                 }
 
-                springWritePos = (springWritePos + 1) % length;
+                if (++springWritePos >= length)
+                    springWritePos = 0;
             }
             break;
         }

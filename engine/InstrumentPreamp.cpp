@@ -13,6 +13,16 @@ float factorOf (float db)
 {
     return AudioMath::gainFactorFromDb (juce::jlimit (-InstrumentPreamp::toneLimitDb, InstrumentPreamp::toneLimitDb, db));
 }
+
+/** x[i] = tanh (x[i] x drive) for the block: the saturation does not depend on the filters
+    after it, so the whole block goes through the vector form of the tanh (the same bits as
+    the scalar one) before the tone stack runs sample by sample. */
+void saturateInPlace (float* x, int n, float drive) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        x[i] *= drive;
+    FloatTanh::tanhInPlace (x, n);
+}
 } // namespace
 
 InstrumentPreamp::InstrumentPreamp()
@@ -110,10 +120,15 @@ void InstrumentPreamp::process (juce::AudioBuffer<float>& buffer, int numSamples
         auto bassR = bassRight, midR = midRight, trebleR = trebleRight;
         auto* a = buffer.getWritePointer (0);
         auto* b = buffer.getWritePointer (1);
+        if (saturate)
+        {
+            saturateInPlace (a, numSamples, drive);
+            saturateInPlace (b, numSamples, drive);
+        }
         for (int i = 0; i < numSamples; ++i)
         {
-            auto u = saturate ? FloatTanh::tanh (a[i] * drive) : a[i];
-            auto v = saturate ? FloatTanh::tanh (b[i] * drive) : b[i];
+            auto u = a[i];
+            auto v = b[i];
             u = trebleL.processSample (midL.processSample (bassL.processSample (u)));
             v = trebleR.processSample (midR.processSample (bassR.processSample (v)));
             a[i] = u * levelGain;
@@ -135,11 +150,12 @@ void InstrumentPreamp::process (juce::AudioBuffer<float>& buffer, int numSamples
         auto mid = ch == 0 ? midLeft : midRight;
         auto treble = ch == 0 ? trebleLeft : trebleRight;
         auto* x = buffer.getWritePointer (ch);
+        if (saturate)
+            saturateInPlace (x, numSamples, drive);
 
         for (int i = 0; i < numSamples; ++i)
         {
-            auto v = saturate ? FloatTanh::tanh (x[i] * drive) : x[i];
-            v = treble.processSample (mid.processSample (bass.processSample (v)));
+            const auto v = treble.processSample (mid.processSample (bass.processSample (x[i])));
             x[i] = v * levelGain;
         }
         (ch == 0 ? bassLeft : bassRight) = bass;

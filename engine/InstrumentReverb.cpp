@@ -37,6 +37,35 @@ juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& work, int channels, i
 {
     return { work.getArrayOfWritePointers(), juce::jmin (channels, work.getNumChannels()), 0, n };
 }
+
+/** The wet high-pass (and low-pass) of both channels in one pass: each filter takes exactly
+    the steps of running it over the block on its own, but the four recurrences overlap
+    instead of each waiting for its own previous sample. */
+template <bool withLowPass>
+void runWetFilters (BiquadFilter& highPassL, BiquadFilter& highPassR, BiquadFilter& lowPassL, BiquadFilter& lowPassR,
+                    float* left, float* right, int n) noexcept
+{
+    auto hl = highPassL, hr = highPassR, ll = lowPassL, lr = lowPassR;
+    for (int s = 0; s < n; ++s)
+    {
+        auto l = hl.processSample (left[s]);
+        auto r = hr.processSample (right[s]);
+        if constexpr (withLowPass)
+        {
+            l = ll.processSample (l);
+            r = lr.processSample (r);
+        }
+        left[s] = l;
+        right[s] = r;
+    }
+    highPassL = hl;
+    highPassR = hr;
+    if constexpr (withLowPass)
+    {
+        lowPassL = ll;
+        lowPassR = lr;
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -104,7 +133,9 @@ void InstrumentReverb::DriftDelay::process (juce::AudioBuffer<float>& buffer, in
                 phaseRight -= twoPi;
         }
 
-        writePos = (writePos + 1) % length;
+        // Wrapping by comparison: a division per sample would sit in the loop's chain.
+        if (++writePos >= length)
+            writePos = 0;
     }
 }
 
@@ -310,7 +341,14 @@ void InstrumentReverb::process (juce::AudioBuffer<float>& buffer, int numSamples
 
     mainReverb.process (buffer, numSamples);
 
-    if (algorithm != lofi)
+    if (algorithm != lofi && right != nullptr && right != left)
+    {
+        if (algorithm == shimmer)
+            runWetFilters<false> (highPassLeft, highPassRight, lowPassLeft, lowPassRight, left, right, numSamples);
+        else
+            runWetFilters<true> (highPassLeft, highPassRight, lowPassLeft, lowPassRight, left, right, numSamples);
+    }
+    else if (algorithm != lofi)
     {
         for (int c = 0; c < h; ++c)
         {
@@ -349,7 +387,8 @@ void InstrumentReverb::process (juce::AudioBuffer<float>& buffer, int numSamples
                     right[s] = (1.0f - t) * right[s] + t * delayedRight;
                 }
 
-                springWritePos = (springWritePos + 1) % length;
+                if (++springWritePos >= length)
+                    springWritePos = 0;
             }
             break;
         }

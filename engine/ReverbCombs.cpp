@@ -118,6 +118,67 @@ VORLAN_TARGET_AVX2 inline void transpose8 (__m256* r) noexcept
     r[6] = _mm256_permute2f128_ps (u2, u6, 0x31);
     r[7] = _mm256_permute2f128_ps (u3, u7, 0x31);
 }
+
+/** The reads of one bank over a stretch: early[s][lane] = line[first[s][lane]] and late
+    likewise from second (rows of numLanes, the bank's lanes from offset o). The read
+    position moves by one sample per sample give or take the slow modulation, so for eight
+    samples in a row a line is mostly read at b, b + 1, ... b + 7 with every second index
+    one above its first: then two runs of eight are loaded and turned into rows instead of
+    sixteen single reads. The loaded values are the very samples the indices name. */
+VORLAN_TARGET_AVX2 void readBank (float* const* lines, const int* first, const int* second, float* early, float* late,
+                                  int o, int count) noexcept
+{
+    const auto oneInt = _mm256_set1_epi32 (1);
+    int s = 0;
+    for (; s + 8 <= count; s += 8)
+    {
+        const auto base = _mm256_load_si256 ((const __m256i*) (first + s * numLanes + o));
+        auto expected = base;
+        auto same = _mm256_set1_epi32 (-1);
+        for (int j = 0; j < 8; ++j)
+        {
+            const auto f = _mm256_load_si256 ((const __m256i*) (first + (s + j) * numLanes + o));
+            const auto g = _mm256_load_si256 ((const __m256i*) (second + (s + j) * numLanes + o));
+            same = _mm256_and_si256 (same, _mm256_cmpeq_epi32 (f, expected));
+            expected = _mm256_add_epi32 (expected, oneInt);
+            same = _mm256_and_si256 (same, _mm256_cmpeq_epi32 (g, expected));
+        }
+
+        if (_mm256_movemask_ps (_mm256_castsi256_ps (same)) == 0xff)
+        {
+            // Every index run lies inside its line: the last second index is base + 8.
+            alignas (32) int start[8];
+            _mm256_store_si256 ((__m256i*) start, base);
+            __m256 e[8], l[8];
+            for (int c = 0; c < 8; ++c)
+            {
+                e[c] = _mm256_loadu_ps (lines[c] + start[c]);
+                l[c] = _mm256_loadu_ps (lines[c] + start[c] + 1);
+            }
+            transpose8 (e);
+            transpose8 (l);
+            for (int j = 0; j < 8; ++j)
+            {
+                _mm256_store_ps (early + (s + j) * numLanes + o, e[j]);
+                _mm256_store_ps (late + (s + j) * numLanes + o, l[j]);
+            }
+            continue;
+        }
+
+        for (int c = 0; c < 8; ++c)
+            for (int j = s; j < s + 8; ++j)
+            {
+                early[j * numLanes + o + c] = lines[c][first[j * numLanes + o + c]];
+                late[j * numLanes + o + c] = lines[c][second[j * numLanes + o + c]];
+            }
+    }
+    for (int c = 0; c < 8; ++c)
+        for (int j = s; j < count; ++j)
+        {
+            early[j * numLanes + o + c] = lines[c][first[j * numLanes + o + c]];
+            late[j * numLanes + o + c] = lines[c][second[j * numLanes + o + c]];
+        }
+}
 } // namespace
 
 VORLAN_TARGET_AVX2 void runAvx2 (State& state, const float* input, const float* modulation, int n,
@@ -181,15 +242,8 @@ VORLAN_TARGET_AVX2 void runAvx2 (State& state, const float* input, const float* 
         }
 
         // The delay line reads: nothing this stretch writes is read in it.
-        for (int lane = 0; lane < numLanes; ++lane)
-        {
-            const float* line = state.buffers[lane];
-            for (int s = 0; s < count; ++s)
-            {
-                early[s * numLanes + lane] = line[first[s * numLanes + lane]];
-                late[s * numLanes + lane] = line[second[s * numLanes + lane]];
-            }
-        }
+        for (int bank = 0; bank < 2; ++bank)
+            readBank (state.buffers + bank * numPairs, first, second, early, late, bank * numPairs, count);
 
         // Interpolation, damping and feedback of all sixteen combs together.
         for (int s = 0; s < count; ++s)

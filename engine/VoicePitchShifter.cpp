@@ -4,12 +4,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace
 {
 void resizeZeroed (std::vector<float>& v, int size)
 {
     v.assign ((size_t) std::max (0, size), 0.0f);
+}
+
+void widen (const float* from, double* to, int n) noexcept
+{
+    for (int k = 0; k < n; ++k)
+        to[k] = (double) from[k];
+}
+
+/** scores[p] = dots[p] / (sqrt (tailEnergy x max (0, energies[p])) + 1e-9), in place. The
+    running energy may drift a hair below zero through rounding, hence the max (which, like
+    std::max (0.0, e), gives 0 for a NaN). Square root and division are correctly rounded
+    in both forms, so the two-lane one gives the same bits. */
+void normalise (double* scores, const double* energies, double tailEnergy, int positions) noexcept
+{
+    int p = 0;
+#if defined(__SSE2__)
+    const auto te = _mm_set1_pd (tailEnergy), zero = _mm_setzero_pd(), bias = _mm_set1_pd (1.0e-9);
+    for (; p + 2 <= positions; p += 2)
+    {
+        const auto e = _mm_max_pd (_mm_loadu_pd (energies + p), zero);
+        const auto d = _mm_add_pd (_mm_sqrt_pd (_mm_mul_pd (te, e)), bias);
+        _mm_storeu_pd (scores + p, _mm_div_pd (_mm_loadu_pd (scores + p), d));
+    }
+#endif
+    for (; p < positions; ++p)
+        scores[p] = scores[p] / (std::sqrt (tailEnergy * std::max (0.0, energies[p])) + 1.0e-9);
 }
 } // namespace
 
@@ -45,6 +75,7 @@ void VoicePitchShifter::prepare (double newSampleRate)
     // Search positions o-u .. o+u, each reading a tail's length onwards.
     searchWindow.assign ((size_t) (2 * maxOverlap + 1 + tailCapacity), 0.0);
     searchDots.assign ((size_t) (2 * maxOverlap + 1), 0.0);
+    searchEnergies.assign ((size_t) (2 * maxOverlap + 1), 0.0);
     resizeZeroed (fadeWeights, tailCapacity);
     fadeWeightsLength = 0;
 
@@ -76,6 +107,7 @@ void VoicePitchShifter::reset()
     rampRemaining = 0;
     hasPrevious = false;
     currentRatio = targetRatio;
+    updateGrainReadyAt();
 }
 
 void VoicePitchShifter::setSemitones (float semitones)
@@ -128,7 +160,7 @@ void VoicePitchShifter::process (juce::AudioBuffer<float>& buffer)
 
         pushInput (inL, inR);
         refillAnalysis();
-        while (renderGrain())
+        while (analysisWritten >= grainReadyAt && renderGrain())
         {
         }
 
@@ -224,33 +256,43 @@ bool VoicePitchShifter::renderGrain()
         const int64_t last = o + radius;
         const int positions = (int) (last - first + 1);
         const int windowLength = positions + tailLength - 1;
-        for (int k = 0, i = (int) (first % analysisSize); k < windowLength; ++k, i = nextIndex (i, analysisSize))
-            searchWindow[(size_t) k] = analysisLeft[(size_t) i];
+        // In at most two runs (the ring wraps once at most), each a plain widening loop.
+        {
+            const int start = (int) (first % analysisSize);
+            const int firstRun = std::min (windowLength, analysisSize - start);
+            widen (analysisLeft.data() + start, searchWindow.data(), firstRun);
+            widen (analysisLeft.data(), searchWindow.data() + firstRun, windowLength - firstRun);
+        }
 
         const double* x = searchWindow.data();
 
+        // The window's energy at every position: a running sum, so one after the other.
+        double* energies = searchEnergies.data();
         double energy = 0.0;
         for (int k = 0; k < tailLength; ++k)
             energy += (double) x[k] * (double) x[k];
+        for (int p = 0; p < positions; ++p)
+        {
+            energies[p] = energy;
+            if (p + 1 < positions)
+                energy += (double) x[p + tailLength] * x[p + tailLength] - (double) x[p] * x[p];
+        }
 
         TailCorrelation::correlate (x, tailLeft.data(), tailLength, positions, searchDots.data());
+
+        // The scores do not depend on one another: their square roots and divisions overlap.
+        double* scores = searchDots.data();
+        normalise (scores, energies, tailEnergy, positions);
 
         double bestScore = -1.0e18;
         int bestOffset = 0;
         for (int p = 0; p < positions; ++p)
         {
-            const double dot = searchDots[(size_t) p];
-
-            // The running energy may drift a hair below zero through rounding.
-            const double score = dot / (std::sqrt (tailEnergy * std::max (0.0, energy)) + 1.0e-9);
-            if (score > bestScore)
+            if (scores[p] > bestScore)
             {
-                bestScore = score;
+                bestScore = scores[p];
                 bestOffset = p;
             }
-
-            if (p + 1 < positions)
-                energy += (double) x[p + tailLength] * x[p + tailLength] - (double) x[p] * x[p];
         }
 
         d = first + bestOffset;
@@ -300,7 +342,17 @@ bool VoicePitchShifter::renderGrain()
 
     hasPrevious = true;
     frameReadPos += (double) (n - crossfade) / std::max ((double) targetRatio, 1.0e-6);
+    updateGrainReadyAt();
     return true;
+}
+
+void VoicePitchShifter::updateGrainReadyAt() noexcept
+{
+    // renderGrain's own test, worked out once per grain instead of once per sample.
+    const int n = grainLength();
+    const auto o = (int64_t) std::nearbyint (frameReadPos);
+    grainReadyAt = o < 0 ? std::numeric_limits<int64_t>::max()
+                         : (int64_t) std::max (n, tailLength) + std::max (0, n / 4) + o;
 }
 
 void VoicePitchShifter::pushOutput (float l, float r)

@@ -47,6 +47,7 @@ private:
     bool renderGrain();
     void pushOutput (float left, float right);
     int grainLength() const noexcept;
+    void updateGrainReadyAt() noexcept;
 
     /** Ring indices advance by one per sample: wrapping by comparison spares the division
         of position % size on every sample. */
@@ -79,6 +80,9 @@ private:
     int analysisWriteIndex = 0;    ///< analysisWritten % analysisSize
     double frameReadPos = 0.0;
 
+    /** analysisWritten from which renderGrain can make its next grain (it depends only on
+        the read position and the tail, which change with each grain and on reset). */
+    int64_t grainReadyAt = 0;
     bool hasPrevious = false;
     std::vector<float> tailLeft, tailRight;
     int tailLength = 0;
@@ -96,8 +100,10 @@ private:
     /** The left analysis samples of one grain search laid out contiguously (in double, as
         the correlation reads them), so the correlation loops run without ring arithmetic. */
     std::vector<double> searchWindow;
-    /** The correlation of the tail with each searched position. */
+    /** The correlation of the tail with each searched position (then its score). */
     std::vector<double> searchDots;
+    /** The energy of the window at each searched position. */
+    std::vector<double> searchEnergies;
 
     /** The weights of the fade from the previous tail into a grain, for fadeWeightsLength. */
     std::vector<float> fadeWeights;

@@ -4,12 +4,18 @@
 #include "support/AllocationGuard.h"
 #include "support/TestSupport.h"
 #include "engine/AudioMath.h"
+#include "engine/FilterDesign.h"
+#include "engine/FloatTanh.h"
+#include "engine/BiquadFilter.h"
 #include "engine/InstrumentChannel.h"
 #include "engine/InstrumentPreamp.h"
 #include "engine/InstrumentReverb.h"
 #include "engine/ParameterIDs.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
 
 using namespace ParameterIDs;
 
@@ -325,6 +331,70 @@ TEST (InstrumentPreampTest, GainDrivesTheSignalHarderAndStaysWithinFullScale)
         preamp.process (b, b.getNumSamples());
         EXPECT_NEAR (vt::peak (b), c.expectedPeak, c.tolerance);
     }
+}
+
+// Each sample is saturated, then runs through the bass shelf, the mid peak and the treble
+// shelf, then the level: worked out here sample by sample from the designs, the preamp's
+// block processing must give the same bits, whatever the block lengths, for a stereo pair,
+// a mono buffer and a buffer whose two channels are one.
+TEST (InstrumentPreampTest, BlocksMatchASampleBySampleReferenceToTheBit)
+{
+    using Design = juce::dsp::IIR::ArrayCoefficients<float>;
+    const float bassDb = 3.0f, midDb = -4.0f, trebleDb = 5.0f, levelDb = -2.0f;
+    const auto gain = [] (float db) { return AudioMath::gainFactorFromDb (db); };
+
+    for (const float drivePercent : { 0.0f, 40.0f, 100.0f })
+        for (const int layout : { 0, 1, 2 }) // stereo, mono, one buffer behind both channels
+        {
+            SCOPED_TRACE (testing::Message() << "drive " << drivePercent << ", layout " << layout);
+            InstrumentPreamp preamp;
+            preamp.prepare (rate);
+            preamp.setDrive (drivePercent);
+            preamp.setBassDb (bassDb);
+            preamp.setMidDb (midDb);
+            preamp.setTrebleDb (trebleDb);
+            preamp.setLevelDb (levelDb);
+
+            const int channels = layout == 1 ? 1 : 2;
+            const int passes = layout == 2 ? 2 : 1; // an aliased pair is processed twice
+            std::array<BiquadFilter, 3> chain;
+            FilterDesign::assign (chain[0], Design::makeLowShelf (rate, InstrumentPreamp::bassHz, InstrumentPreamp::bassQ, gain (bassDb)));
+            FilterDesign::assign (chain[1], Design::makePeakFilter (rate, InstrumentPreamp::midHz, InstrumentPreamp::midQ, gain (midDb)));
+            FilterDesign::assign (chain[2], Design::makeHighShelf (rate, InstrumentPreamp::trebleHz, InstrumentPreamp::trebleQ, gain (trebleDb)));
+            std::array<std::array<BiquadFilter, 3>, 2> reference { chain, chain };
+            for (auto& r : reference)
+                for (auto& f : r)
+                    f.reset();
+
+            auto signal = vt::noise (0.4f, 3000, 2, 3);
+            signal.addFrom (0, 0, vt::sine (220.0, 0.5f, rate, 3000), 0, 0, 3000);
+            auto expected = signal;
+            const float drive = preamp.getDriveFactor();
+            for (int ch = 0; ch < (layout == 2 ? 1 : channels); ++ch)
+                for (int pass = 0; pass < passes; ++pass)
+                    for (int i = 0; i < signal.getNumSamples(); ++i)
+                    {
+                        auto v = expected.getSample (ch, i);
+                        if (drivePercent > 0.0f)
+                            v = FloatTanh::tanh (v * drive);
+                        for (auto& f : reference[(size_t) (layout == 2 ? pass : ch)])
+                            v = f.processSample (v);
+                        expected.setSample (ch, i, v * gain (levelDb));
+                    }
+
+            float* pointers[2] = { signal.getWritePointer (0), signal.getWritePointer (layout == 2 ? 0 : 1) };
+            int start = 0;
+            for (const int length : { 1, 7, 512, 33, 1000, 1447 })
+            {
+                float* views[2] = { pointers[0] + start, pointers[1] + start };
+                juce::AudioBuffer<float> block (views, channels, length);
+                preamp.process (block, length);
+                start += length;
+            }
+            for (int ch = 0; ch < (layout == 2 ? 1 : channels); ++ch)
+                ASSERT_EQ (std::memcmp (signal.getReadPointer (ch), expected.getReadPointer (ch), sizeof (float) * 3000), 0)
+                    << "channel " << ch;
+        }
 }
 
 TEST (InstrumentChannelLowRateTest, BandsAndFiltersAboveNyquistStayStable)

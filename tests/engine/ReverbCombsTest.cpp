@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -116,6 +117,63 @@ TEST (ReverbCombs, SixteenLaneCopyMatchesThePairByPairOneToTheBit)
             ASSERT_EQ (std::memcmp (&plain.state.filterStore[lane], &wide.state.filterStore[lane], sizeof (float)), 0) << "lane " << lane;
         }
         ++stretch;
+    }
+#else
+    GTEST_SKIP() << "no AVX2 copy on this architecture";
+#endif
+}
+
+// With the reverb's own slow modulation a line is read at consecutive samples for long
+// runs, which the sixteen-lane copy loads as blocks. Those blocks must hold exactly the
+// samples single reads would: through runs that cross a line's end (where the following
+// index wraps to 0), through integer steps of the read position inside a run, and with
+// faster modulation where runs break up and the single reads take over.
+TEST (ReverbCombs, SixteenLaneCopyMatchesWithSmoothModulation)
+{
+#if VORLAN_HAS_AVX2_PATH
+    if (! SimdDispatch::avx2Available)
+        GTEST_SKIP() << "no AVX2 on this processor";
+
+    // Radians per sample of the pairs' sines: the reverb's rates, then ones fast enough to
+    // move the read position by a sample within a few samples.
+    for (const double rate : { 2.0e-5, 7.0e-5, 0.05, 0.4 })
+    {
+        juce::Random random (11);
+        Bank plain (random);
+        // A few lanes start so that their reads reach the end of the line within the first stretches.
+        for (int lane : { 0, 6, 9, 15 })
+            plain.state.writePos[lane] = plain.state.delays[lane] - 20 - lane;
+        Bank wide (plain);
+
+        constexpr int maxN = 256;
+        const int lengths[] = { 256, 40, 256, 17, 256, 256, 128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256 };
+        double phase = 0.3;
+        int stretch = 0;
+        for (int n : lengths)
+        {
+            std::vector<float> input ((size_t) n), modulation ((size_t) n * ReverbCombs::numPairs);
+            for (auto& x : input)
+                x = (random.nextFloat() - 0.5f) * 0.03f;
+            for (int s = 0; s < n; ++s, phase += rate)
+                for (int i = 0; i < ReverbCombs::numPairs; ++i)
+                    modulation[(size_t) (s * ReverbCombs::numPairs + i)] = (float) (ReverbCombs::maxModulation * std::sin (phase * (1.0 + 0.1 * i) + i));
+
+            std::vector<float> sumsPlain (2 * maxN, 0.0f), sumsWide (2 * maxN, 0.0f);
+            float loudPlain = 0.0f, loudWide = 0.0f;
+            ReverbCombs::runPlain (plain.state, input.data(), modulation.data(), n, sumsPlain.data(), sumsPlain.data() + maxN, loudPlain);
+            ReverbCombs::runAvx2 (wide.state, input.data(), modulation.data(), n, sumsWide.data(), sumsWide.data() + maxN, loudWide);
+
+            SCOPED_TRACE (rate);
+            expectSameBits (sumsPlain.data(), sumsWide.data(), 2 * maxN, "sums", stretch);
+            EXPECT_EQ (loudPlain, loudWide) << "stretch " << stretch;
+            for (int lane = 0; lane < ReverbCombs::numLanes; ++lane)
+            {
+                expectSameBits (plain.lines[(size_t) lane].data(), wide.lines[(size_t) lane].data(), plain.state.lengths[lane], "lines", stretch);
+                ASSERT_EQ (plain.state.writePos[lane], wide.state.writePos[lane]) << "lane " << lane;
+                ASSERT_EQ (std::memcmp (&plain.state.filterStore[lane], &wide.state.filterStore[lane], sizeof (float)), 0) << "lane " << lane;
+            }
+            ++stretch;
+        }
     }
 #else
     GTEST_SKIP() << "no AVX2 copy on this architecture";

@@ -1,6 +1,7 @@
 #include "engine/SpectralPitchProcessor.h"
 
 #include "engine/PhaseWrap.h"
+#include "engine/SpectralBinShift.h"
 #include "engine/VectorMath.h"
 
 #include <algorithm>
@@ -68,8 +69,13 @@ void SpectralPitchProcessor::prepare (double newSampleRate)
     magnitudeOut.assign ((size_t) binCount, 0.0f);
     centredPhase.assign ((size_t) binCount, 0.0f);
     peakBins.assign ((size_t) binCount, 0);
-    sources.pitch.assign ((size_t) binCount, {});
-    sources.formant.assign ((size_t) binCount, {});
+    lockBin.assign ((size_t) binCount, 0);
+    lockPhase.assign ((size_t) binCount, 0.0f);
+    lockCentred.assign ((size_t) binCount, 0.0f);
+    for (auto* v : { &sources.pitchLow, &sources.pitchHigh, &sources.nearest, &sources.formantLow, &sources.formantHigh })
+        v->assign ((size_t) binCount, 0);
+    for (auto* v : { &sources.pitchKeep, &sources.pitchFraction, &sources.nearestSlope, &sources.formantKeep, &sources.formantFraction })
+        v->assign ((size_t) binCount, 0.0f);
     sources.pitchFactor = sources.formantFactor = 0.0f; // rebuilt at the first frame
 
     powerCoefficient = (float) (1.0 - std::exp (-1.0 / (0.08 * sampleRate)));
@@ -202,28 +208,33 @@ void SpectralPitchProcessor::updateSourceTables() noexcept
     // source bin, whose phase the output bin's phase is locked to.
     const int last = binCount - 1;
     const auto lastBin = (float) last;
-    const auto weightsAt = [last] (SourceTables::Source& s, float x)
+    const auto weightsAt = [last] (int& low, int& high, float& keep, float& fraction, float x)
     {
-        s.low = std::min ((int) x, last);
-        s.fraction = std::min (x - (float) s.low, 1.0f);
-        s.keep = 1.0f - s.fraction;
-        s.high = std::min (s.low + 1, last);
+        low = std::min ((int) x, last);
+        fraction = std::min (x - (float) low, 1.0f);
+        keep = 1.0f - fraction;
+        high = std::min (low + 1, last);
     };
     const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
 
+    // The factors are positive, so the sources grow with k: the pitch sources inside the
+    // spectrum are a leading run of bins, and no envelope source is negative.
+    sources.pitchEnd = 0;
     for (int k = 0; k < binCount; ++k)
     {
-        auto& p = sources.pitch[(size_t) k];
+        const auto i = (size_t) k;
         const float source = (float) k / pitchFactor;
-        p.inRange = source >= 0.0f && source <= lastBin;
-        weightsAt (p, p.inRange ? source : 0.0f);
-        p.nearest = std::min (roundHalfAway (std::min (source, lastBin)), last);
-        p.nearestSlope = centreSlope * (float) p.nearest;
+        const bool inRange = source >= 0.0f && source <= lastBin;
+        if (inRange && sources.pitchEnd == k)
+            sources.pitchEnd = k + 1;
+        weightsAt (sources.pitchLow[i], sources.pitchHigh[i], sources.pitchKeep[i], sources.pitchFraction[i],
+                   inRange ? source : 0.0f);
+        sources.nearest[i] = std::min (roundHalfAway (std::min (source, lastBin)), last);
+        sources.nearestSlope[i] = centreSlope * (float) sources.nearest[i];
 
-        auto& f = sources.formant[(size_t) k];
         const float envelopeSource = (float) k / formantFactor;
-        f.inRange = envelopeSource >= 0.0f;
-        weightsAt (f, f.inRange ? std::min (envelopeSource, lastBin) : 0.0f);
+        weightsAt (sources.formantLow[i], sources.formantHigh[i], sources.formantKeep[i], sources.formantFraction[i],
+                   envelopeSource >= 0.0f ? std::min (envelopeSource, lastBin) : 0.0f);
     }
     sources.pitchFactor = pitchFactor;
     sources.formantFactor = formantFactor;
@@ -318,23 +329,33 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     //    formant factor; their sum is the output bin's log magnitude.
     if (pitchFactor != sources.pitchFactor || formantFactor != sources.formantFactor)
         updateSourceTables();
-    for (int k = 0; k < binCount; ++k)
     {
-        const auto& p = sources.pitch[(size_t) k];
-        float shiftedFine = 0.0f;
-        if (p.inRange)
-        {
-            shiftedFine = p.keep * fineStructure[(size_t) p.low] + p.fraction * fineStructure[(size_t) p.high];
-            shiftedFrequency[(size_t) k] = pitchFactor * (p.keep * trueFrequency[(size_t) p.low] + p.fraction * trueFrequency[(size_t) p.high]);
-        }
-        else
-        {
-            shiftedFrequency[(size_t) k] = 0.0f;
-        }
+        SpectralBinShift::Tables tables;
+        tables.pitchLow = sources.pitchLow.data();
+        tables.pitchHigh = sources.pitchHigh.data();
+        tables.pitchKeep = sources.pitchKeep.data();
+        tables.pitchFraction = sources.pitchFraction.data();
+        tables.pitchEnd = sources.pitchEnd;
+        tables.nearest = sources.nearest.data();
+        tables.nearestSlope = sources.nearestSlope.data();
+        tables.formantLow = sources.formantLow.data();
+        tables.formantHigh = sources.formantHigh.data();
+        tables.formantKeep = sources.formantKeep.data();
+        tables.formantFraction = sources.formantFraction.data();
 
-        const auto& f = sources.formant[(size_t) k];
-        const float shiftedEnvelope = f.inRange ? f.keep * envelope[(size_t) f.low] + f.fraction * envelope[(size_t) f.high] : 0.0f;
-        magnitudeOut[(size_t) k] = shiftedEnvelope + shiftedFine;
+        // The analysis phases of this frame are in previousPhase by now; centredPhase is
+        // the source bin's phase with the window-centre slope removed (see step 6).
+        SpectralBinShift::Spectra spectra;
+        spectra.count = binCount;
+        spectra.pitchFactor = pitchFactor;
+        spectra.fineStructure = fineStructure.data();
+        spectra.trueFrequency = trueFrequency.data();
+        spectra.envelope = envelope.data();
+        spectra.analysisPhase = state.previousPhase.data();
+        spectra.shiftedFrequency = shiftedFrequency.data();
+        spectra.logMagnitude = magnitudeOut.data();
+        spectra.centredPhase = centredPhase.data();
+        SpectralBinShift::shift (tables, spectra);
     }
     VectorMath::exp (magnitudeOut.data(), magnitudeOut.data(), binCount);
 
@@ -349,21 +370,24 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     //    analysis phases exactly, so the wet path equals the input. Phases are kept folded so
     //    float precision does not wear away over a long performance.
     const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
-    for (int m = 0; m < binCount; ++m)
-    {
-        // The analysis phase at the source bin, with the window-centre slope removed; near a
-        // partial it is nearly constant across the bins of that partial.
-        const auto& p = sources.pitch[(size_t) m];
-        centredPhase[(size_t) m] = state.previousPhase[(size_t) p.nearest] + p.nearestSlope;
-    }
-
-    // Every bin is written as a candidate and kept by advancing the count: whether a bin
-    // is a peak is unpredictable, and a branch on it would often be mispredicted.
+    // Peaks: strictly above the left neighbour and at least the right one, four bins
+    //    compared at a time; the few hits are listed from the comparison mask.
     int numPeaks = 0;
-    for (int m = 1; m < binCount - 1; ++m)
     {
-        peakBins[(size_t) numPeaks] = m;
-        numPeaks += (magnitudeOut[(size_t) m] > magnitudeOut[(size_t) m - 1]) & (magnitudeOut[(size_t) m] >= magnitudeOut[(size_t) m + 1]);
+        const float* magnitude = magnitudeOut.data();
+        int* peaks = peakBins.data();
+        int m = 1;
+        for (; m + 4 <= binCount - 1; m += 4)
+        {
+            const __m128 centre = _mm_loadu_ps (magnitude + m);
+            const __m128 above = _mm_and_ps (_mm_cmpgt_ps (centre, _mm_loadu_ps (magnitude + m - 1)),
+                                             _mm_cmpge_ps (centre, _mm_loadu_ps (magnitude + m + 1)));
+            for (unsigned mask = (unsigned) _mm_movemask_ps (above); mask != 0; mask &= mask - 1)
+                peaks[numPeaks++] = m + __builtin_ctz (mask);
+        }
+        for (; m < binCount - 1; ++m)
+            if ((magnitude[m] > magnitude[m - 1]) & (magnitude[m] >= magnitude[m + 1]))
+                peaks[numPeaks++] = m;
     }
 
     const float hopPhasePerHz = twoPiF * hopSeconds;
@@ -386,17 +410,53 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
                                      : wrapPhase (accumulated + shiftedFrequency[(size_t) p] * hopPhasePerHz);
         }
 
-        int peakIndex = 0;
-        for (int m = 1; m < binCount - 1; ++m)
+        // The region of a peak reaches halfway to its neighbours: bin m belongs to the
+        // first peak i with 2m <= p[i] + p[i + 1]. Each bin gets its peak's bin and phases,
+        // so the locking below is one loop over all bins without a branch.
+        int* owner = lockBin.data();
+        float* ownerPhase = lockPhase.data();
+        float* ownerCentred = lockCentred.data();
+        const float* synthesis = state.synthesisPhase.data();
+        const float* centred = centredPhase.data();
+        int regionStart = 1;
+        for (int i = 0; i < numPeaks; ++i)
         {
-            // The region of a peak reaches halfway to its neighbours.
-            while (peakIndex + 1 < numPeaks && 2 * m > peakBins[(size_t) peakIndex] + peakBins[(size_t) peakIndex + 1])
-                ++peakIndex;
-            const int p = peakBins[(size_t) peakIndex];
-            if (m != p)
-                state.synthesisPhase[(size_t) m] = wrapPhase (state.synthesisPhase[(size_t) p]
-                                                              + (centredPhase[(size_t) m] - centredPhase[(size_t) p])
-                                                              - centreSlope * (float) (m - p));
+            const int p = peakBins[(size_t) i];
+            const int regionEnd = i + 1 < numPeaks ? (p + peakBins[(size_t) i + 1]) / 2 : binCount - 2;
+            const float phase = synthesis[p], centre = centred[p];
+            for (int m = regionStart; m <= regionEnd; ++m)
+            {
+                owner[m] = p;
+                ownerPhase[m] = phase;
+                ownerCentred[m] = centre;
+            }
+            regionStart = regionEnd + 1;
+        }
+
+        // The folded angle stays within +-(pi + 2 * 3216 + 3216): the centred phases are
+        // at most pi + pi * 1024 in size, and so is the slope across a region; inside the
+        // four-lane fold's range.
+        static_assert (piF + 3.0f * (piF + piF * (float) (binCount - 1)) < 12000.0f);
+        float* locked = state.synthesisPhase.data();
+        const __m128 slope = _mm_set1_ps (centreSlope);
+        int m = 1;
+        for (; m + 4 <= binCount - 1; m += 4)
+        {
+            const __m128i offset = _mm_sub_epi32 (_mm_setr_epi32 (m, m + 1, m + 2, m + 3),
+                                                  _mm_loadu_si128 ((const __m128i*) (owner + m)));
+            const __m128 angle = _mm_sub_ps (_mm_add_ps (_mm_loadu_ps (ownerPhase + m),
+                                                         _mm_sub_ps (_mm_loadu_ps (centred + m), _mm_loadu_ps (ownerCentred + m))),
+                                             _mm_mul_ps (slope, _mm_cvtepi32_ps (offset)));
+            _mm_storeu_ps (locked + m, PhaseWrap::wrapWithin12000 (angle));
+        }
+        for (; m < binCount - 1; ++m)
+            locked[m] = wrapPhase (ownerPhase[m] + (centred[m] - ownerCentred[m]) - centreSlope * (float) (m - owner[m]));
+
+        // The peaks keep their own accumulated phase.
+        for (int i = 0; i < numPeaks; ++i)
+        {
+            const int p = peakBins[(size_t) i];
+            locked[p] = ownerPhase[p];
         }
     }
 

@@ -1,0 +1,112 @@
+#include "engine/SpectralBinShift.h"
+
+#include "engine/SimdDispatch.h"
+
+#include <algorithm>
+
+#if VORLAN_HAS_AVX2_PATH
+ #include <immintrin.h>
+#endif
+
+namespace SpectralBinShift
+{
+namespace
+{
+/** One bin, the operations both copies perform on every element. */
+__attribute__ ((always_inline)) inline void shiftOneBin (const Tables& t, const Spectra& s, int k) noexcept
+{
+    const float shiftedEnvelope = t.formantKeep[k] * s.envelope[t.formantLow[k]]
+                                  + t.formantFraction[k] * s.envelope[t.formantHigh[k]];
+    if (k < t.pitchEnd)
+    {
+        const float keep = t.pitchKeep[k], fraction = t.pitchFraction[k];
+        const int low = t.pitchLow[k], high = t.pitchHigh[k];
+        const float shiftedFine = keep * s.fineStructure[low] + fraction * s.fineStructure[high];
+        s.shiftedFrequency[k] = s.pitchFactor * (keep * s.trueFrequency[low] + fraction * s.trueFrequency[high]);
+        s.logMagnitude[k] = shiftedEnvelope + shiftedFine;
+    }
+    else
+    {
+        s.shiftedFrequency[k] = 0.0f;
+        s.logMagnitude[k] = shiftedEnvelope + 0.0f;
+    }
+    s.centredPhase[k] = s.analysisPhase[t.nearest[k]] + t.nearestSlope[k];
+}
+} // namespace
+
+void shiftPlain (const Tables& t, const Spectra& s) noexcept
+{
+    const int inRange = std::clamp (t.pitchEnd, 0, s.count);
+    for (int k = 0; k < inRange; ++k)
+    {
+        const float keep = t.pitchKeep[k], fraction = t.pitchFraction[k];
+        const int low = t.pitchLow[k], high = t.pitchHigh[k];
+        const float shiftedFine = keep * s.fineStructure[low] + fraction * s.fineStructure[high];
+        s.shiftedFrequency[k] = s.pitchFactor * (keep * s.trueFrequency[low] + fraction * s.trueFrequency[high]);
+        const float shiftedEnvelope = t.formantKeep[k] * s.envelope[t.formantLow[k]]
+                                      + t.formantFraction[k] * s.envelope[t.formantHigh[k]];
+        s.logMagnitude[k] = shiftedEnvelope + shiftedFine;
+        s.centredPhase[k] = s.analysisPhase[t.nearest[k]] + t.nearestSlope[k];
+    }
+    for (int k = inRange; k < s.count; ++k)
+        shiftOneBin (t, s, k);
+}
+
+#if VORLAN_HAS_AVX2_PATH
+namespace
+{
+/** base[indices[k + i]] for the eight lanes i. */
+VORLAN_TARGET_AVX2 inline __m256 gather (const float* base, const int* indices, int k) noexcept
+{
+    return _mm256_i32gather_ps (base, _mm256_loadu_si256 ((const __m256i*) (indices + k)), 4);
+}
+} // namespace
+
+VORLAN_TARGET_AVX2 void shiftAvx2 (const Tables& t, const Spectra& s) noexcept
+{
+    const int inRange = std::clamp (t.pitchEnd, 0, s.count);
+    const __m256 pitchFactor = _mm256_set1_ps (s.pitchFactor);
+    int k = 0;
+    for (; k + 8 <= inRange; k += 8)
+    {
+        const __m256 keep = _mm256_loadu_ps (t.pitchKeep + k), fraction = _mm256_loadu_ps (t.pitchFraction + k);
+        const __m256i low = _mm256_loadu_si256 ((const __m256i*) (t.pitchLow + k));
+        const __m256i high = _mm256_loadu_si256 ((const __m256i*) (t.pitchHigh + k));
+        const __m256 shiftedFine = _mm256_add_ps (_mm256_mul_ps (keep, _mm256_i32gather_ps (s.fineStructure, low, 4)),
+                                                  _mm256_mul_ps (fraction, _mm256_i32gather_ps (s.fineStructure, high, 4)));
+        const __m256 frequency = _mm256_add_ps (_mm256_mul_ps (keep, _mm256_i32gather_ps (s.trueFrequency, low, 4)),
+                                                _mm256_mul_ps (fraction, _mm256_i32gather_ps (s.trueFrequency, high, 4)));
+        _mm256_storeu_ps (s.shiftedFrequency + k, _mm256_mul_ps (pitchFactor, frequency));
+        const __m256 shiftedEnvelope = _mm256_add_ps (_mm256_mul_ps (_mm256_loadu_ps (t.formantKeep + k), gather (s.envelope, t.formantLow, k)),
+                                                      _mm256_mul_ps (_mm256_loadu_ps (t.formantFraction + k), gather (s.envelope, t.formantHigh, k)));
+        _mm256_storeu_ps (s.logMagnitude + k, _mm256_add_ps (shiftedEnvelope, shiftedFine));
+        _mm256_storeu_ps (s.centredPhase + k, _mm256_add_ps (gather (s.analysisPhase, t.nearest, k), _mm256_loadu_ps (t.nearestSlope + k)));
+    }
+    for (; k < inRange; ++k)
+        shiftOneBin (t, s, k);
+
+    // Beyond the pitch source's end: the envelope alone, frequency 0.
+    const __m256 zero = _mm256_setzero_ps();
+    for (; k + 8 <= s.count; k += 8)
+    {
+        const __m256 shiftedEnvelope = _mm256_add_ps (_mm256_mul_ps (_mm256_loadu_ps (t.formantKeep + k), gather (s.envelope, t.formantLow, k)),
+                                                      _mm256_mul_ps (_mm256_loadu_ps (t.formantFraction + k), gather (s.envelope, t.formantHigh, k)));
+        _mm256_storeu_ps (s.shiftedFrequency + k, zero);
+        _mm256_storeu_ps (s.logMagnitude + k, _mm256_add_ps (shiftedEnvelope, zero));
+        _mm256_storeu_ps (s.centredPhase + k, _mm256_add_ps (gather (s.analysisPhase, t.nearest, k), _mm256_loadu_ps (t.nearestSlope + k)));
+    }
+    for (; k < s.count; ++k)
+        shiftOneBin (t, s, k);
+}
+#else
+void shiftAvx2 (const Tables& t, const Spectra& s) noexcept { shiftPlain (t, s); }
+#endif
+
+void shift (const Tables& tables, const Spectra& spectra) noexcept
+{
+    if (SimdDispatch::useAvx2())
+        shiftAvx2 (tables, spectra);
+    else
+        shiftPlain (tables, spectra);
+}
+} // namespace SpectralBinShift

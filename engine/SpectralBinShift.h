@@ -1,0 +1,53 @@
+#pragma once
+
+/** The per-bin lookups of the spectral shifter's shift step, over whole spectra: every
+    output bin reads the fine structure, the true frequency and the envelope from source
+    bins given by precomputed tables (linear interpolation between two bins) and the
+    analysis phase of its nearest source bin.
+
+    The tables are kept as separate arrays (indices and weights each in their own), so the
+    AVX2 copy can fetch eight bins' sources with gathers and compute eight bins at once;
+    the plain copy does one bin at a time. Both perform the same float operations in the
+    same order on each bin, so they give the same bits. */
+namespace SpectralBinShift
+{
+struct Tables
+{
+    // Pitch shift: bins below pitchEnd read fine structure and frequency from
+    // keep * x[low] + fraction * x[high]; bins from pitchEnd on lie beyond the spectrum's
+    // end in the source, so their fine structure is 0 and their frequency 0.
+    const int* pitchLow = nullptr;
+    const int* pitchHigh = nullptr;
+    const float* pitchKeep = nullptr;
+    const float* pitchFraction = nullptr;
+    int pitchEnd = 0;
+    // The nearest source bin and the window-centre phase slope there.
+    const int* nearest = nullptr;
+    const float* nearestSlope = nullptr;
+    // Formant shift of the envelope (always inside the spectrum: clamped at its end).
+    const int* formantLow = nullptr;
+    const int* formantHigh = nullptr;
+    const float* formantKeep = nullptr;
+    const float* formantFraction = nullptr;
+};
+
+struct Spectra
+{
+    int count = 0;                       // bins
+    float pitchFactor = 1.0f;
+    const float* fineStructure = nullptr;
+    const float* trueFrequency = nullptr;
+    const float* envelope = nullptr;
+    const float* analysisPhase = nullptr; // the frame's analysis phases
+    float* shiftedFrequency = nullptr;   // out: pitchFactor * interpolated frequency
+    float* logMagnitude = nullptr;       // out: moved envelope + moved fine structure
+    float* centredPhase = nullptr;       // out: analysisPhase[nearest] + nearestSlope
+};
+
+/** Runs the AVX2 copy where the processor has it, otherwise the plain one. */
+void shift (const Tables& tables, const Spectra& spectra) noexcept;
+
+void shiftPlain (const Tables& tables, const Spectra& spectra) noexcept;
+/** Only where SimdDispatch::avx2Available. */
+void shiftAvx2 (const Tables& tables, const Spectra& spectra) noexcept;
+} // namespace SpectralBinShift

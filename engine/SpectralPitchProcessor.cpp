@@ -68,10 +68,11 @@ void SpectralPitchProcessor::prepare (double newSampleRate)
         v->assign ((size_t) binCount, 0.0f);
     magnitudeOut.assign ((size_t) binCount, 0.0f);
     centredPhase.assign ((size_t) binCount, 0.0f);
-    peakBins.assign ((size_t) binCount, 0);
-    lockBin.assign ((size_t) binCount, 0);
-    lockPhase.assign ((size_t) binCount, 0.0f);
-    lockCentred.assign ((size_t) binCount, 0.0f);
+    // Four spare elements: the peak list and the locking arrays are written four at a time.
+    peakBins.assign ((size_t) binCount + 4, 0);
+    lockBin.assign ((size_t) binCount + 4, 0);
+    lockPhase.assign ((size_t) binCount + 4, 0.0f);
+    lockCentred.assign ((size_t) binCount + 4, 0.0f);
     for (auto* v : { &sources.pitchLow, &sources.pitchHigh, &sources.nearest, &sources.formantLow, &sources.formantHigh })
         v->assign ((size_t) binCount, 0);
     for (auto* v : { &sources.pitchKeep, &sources.pitchFraction, &sources.nearestSlope, &sources.formantKeep, &sources.formantFraction })
@@ -371,9 +372,17 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     //    float precision does not wear away over a long performance.
     const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
     // Peaks: strictly above the left neighbour and at least the right one, four bins
-    //    compared at a time; the few hits are listed from the comparison mask.
+    //    compared at a time; the hits are packed into the list from a table of the sixteen
+    //    comparison patterns (four candidates stored, the count advanced by the hits), so
+    //    there is no branch on whether a bin is a peak.
     int numPeaks = 0;
     {
+        struct Pattern { int lanes[4]; int count; };
+        static constexpr Pattern patterns[16] = {
+            { { 0, 0, 0, 0 }, 0 }, { { 0, 0, 0, 0 }, 1 }, { { 1, 0, 0, 0 }, 1 }, { { 0, 1, 0, 0 }, 2 },
+            { { 2, 0, 0, 0 }, 1 }, { { 0, 2, 0, 0 }, 2 }, { { 1, 2, 0, 0 }, 2 }, { { 0, 1, 2, 0 }, 3 },
+            { { 3, 0, 0, 0 }, 1 }, { { 0, 3, 0, 0 }, 2 }, { { 1, 3, 0, 0 }, 2 }, { { 0, 1, 3, 0 }, 3 },
+            { { 2, 3, 0, 0 }, 2 }, { { 0, 2, 3, 0 }, 3 }, { { 1, 2, 3, 0 }, 3 }, { { 0, 1, 2, 3 }, 4 } };
         const float* magnitude = magnitudeOut.data();
         int* peaks = peakBins.data();
         int m = 1;
@@ -382,12 +391,16 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
             const __m128 centre = _mm_loadu_ps (magnitude + m);
             const __m128 above = _mm_and_ps (_mm_cmpgt_ps (centre, _mm_loadu_ps (magnitude + m - 1)),
                                              _mm_cmpge_ps (centre, _mm_loadu_ps (magnitude + m + 1)));
-            for (unsigned mask = (unsigned) _mm_movemask_ps (above); mask != 0; mask &= mask - 1)
-                peaks[numPeaks++] = m + __builtin_ctz (mask);
+            const Pattern& pattern = patterns[_mm_movemask_ps (above)];
+            _mm_storeu_si128 ((__m128i*) (peaks + numPeaks),
+                              _mm_add_epi32 (_mm_loadu_si128 ((const __m128i*) pattern.lanes), _mm_set1_epi32 (m)));
+            numPeaks += pattern.count;
         }
         for (; m < binCount - 1; ++m)
-            if ((magnitude[m] > magnitude[m - 1]) & (magnitude[m] >= magnitude[m + 1]))
-                peaks[numPeaks++] = m;
+        {
+            peaks[numPeaks] = m;
+            numPeaks += (magnitude[m] > magnitude[m - 1]) & (magnitude[m] >= magnitude[m + 1]);
+        }
     }
 
     const float hopPhasePerHz = twoPiF * hopSeconds;
@@ -402,12 +415,41 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     }
     else
     {
-        for (int i = 0; i < numPeaks; ++i)
+        // The peaks' own phases, four peaks at a time. The angles stay far inside the
+        // four-lane fold's range: a centred phase is at most pi + 1024 pi, as is the slope
+        // term; an accumulated phase is folded (at most pi) and the advance at most
+        // (rate / 2 + pitch factor 16 * the largest deviation rate / (2 hop)) * 2 pi hop / rate
+        // = (hop + 16) pi, whatever the rate.
+        static_assert (piF + (float) (hopSize + 16) * piF < 12000.0f);
         {
-            const int p = peakBins[(size_t) i];
-            float& accumulated = state.synthesisPhase[(size_t) p];
-            accumulated = firstFrame ? wrapPhase (centredPhase[(size_t) p] - centreSlope * (float) p)
-                                     : wrapPhase (accumulated + shiftedFrequency[(size_t) p] * hopPhasePerHz);
+            const int* peaks = peakBins.data();
+            float* accumulated = state.synthesisPhase.data();
+            const float* source = firstFrame ? centredPhase.data() : shiftedFrequency.data();
+            const __m128 factor = _mm_set1_ps (firstFrame ? centreSlope : hopPhasePerHz);
+            alignas (16) float lanes[4];
+            int i = 0;
+            for (; i + 4 <= numPeaks; i += 4)
+            {
+                const int p0 = peaks[i], p1 = peaks[i + 1], p2 = peaks[i + 2], p3 = peaks[i + 3];
+                const __m128 values = _mm_setr_ps (source[p0], source[p1], source[p2], source[p3]);
+                __m128 angle;
+                if (firstFrame)
+                    angle = _mm_sub_ps (values, _mm_mul_ps (factor, _mm_cvtepi32_ps (_mm_setr_epi32 (p0, p1, p2, p3))));
+                else
+                    angle = _mm_add_ps (_mm_setr_ps (accumulated[p0], accumulated[p1], accumulated[p2], accumulated[p3]),
+                                        _mm_mul_ps (values, factor));
+                _mm_store_ps (lanes, PhaseWrap::wrapWithin12000 (angle));
+                accumulated[p0] = lanes[0];
+                accumulated[p1] = lanes[1];
+                accumulated[p2] = lanes[2];
+                accumulated[p3] = lanes[3];
+            }
+            for (; i < numPeaks; ++i)
+            {
+                const int p = peaks[i];
+                accumulated[p] = firstFrame ? wrapPhase (centredPhase[(size_t) p] - centreSlope * (float) p)
+                                            : wrapPhase (accumulated[p] + shiftedFrequency[(size_t) p] * hopPhasePerHz);
+            }
         }
 
         // The region of a peak reaches halfway to its neighbours: bin m belongs to the
@@ -423,12 +465,15 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
         {
             const int p = peakBins[(size_t) i];
             const int regionEnd = i + 1 < numPeaks ? (p + peakBins[(size_t) i + 1]) / 2 : binCount - 2;
-            const float phase = synthesis[p], centre = centred[p];
-            for (int m = regionStart; m <= regionEnd; ++m)
+            // Four at a time, possibly past the region's end: the next region (or the
+            // spare elements) overwrites the excess. Most regions are a few bins wide.
+            const __m128i bin = _mm_set1_epi32 (p);
+            const __m128 phase = _mm_set1_ps (synthesis[p]), centre = _mm_set1_ps (centred[p]);
+            for (int m = regionStart; m <= regionEnd; m += 4)
             {
-                owner[m] = p;
-                ownerPhase[m] = phase;
-                ownerCentred[m] = centre;
+                _mm_storeu_si128 ((__m128i*) (owner + m), bin);
+                _mm_storeu_ps (ownerPhase + m, phase);
+                _mm_storeu_ps (ownerCentred + m, centre);
             }
             regionStart = regionEnd + 1;
         }

@@ -1,5 +1,6 @@
 #include "engine/SpectralBinShift.h"
 
+#include "engine/PhaseWrap.h"
 #include "engine/SimdDispatch.h"
 
 #include <algorithm>
@@ -101,6 +102,92 @@ VORLAN_TARGET_AVX2 void shiftAvx2 (const Tables& t, const Spectra& s) noexcept
 #else
 void shiftAvx2 (const Tables& t, const Spectra& s) noexcept { shiftPlain (t, s); }
 #endif
+
+namespace
+{
+/** The bins from j on, one at a time, and the copy of the phases with the magnitude floor. */
+__attribute__ ((always_inline)) inline void analyseRest (const Analysis& a, int j) noexcept
+{
+    const float* phase = a.phase;
+    const float* previous = a.previousPhase;
+    float* frequency = a.frequency;
+    if (! a.firstFrame)
+        for (; j < a.count; ++j)
+        {
+            const float d = PhaseWrap::wrap (phase[j] - previous[j] - (float) j * a.expectedAdvance);
+            frequency[j] = d * a.rate / (PhaseWrap::twoPiF * a.hopSize) + (float) j * a.binWidth;
+        }
+    float* __restrict previousOut = a.previousPhase;
+    float* __restrict magnitude = a.magnitude;
+    for (int i = 0; i < a.count; ++i)
+    {
+        previousOut[i] = phase[i];
+        magnitude[i] += 1.0e-9f;
+    }
+}
+} // namespace
+
+void analysePlain (const Analysis& a) noexcept
+{
+    int j = 0;
+    if (a.firstFrame)
+    {
+        for (int i = 0; i < a.count; ++i)
+            a.frequency[i] = (float) i * a.binWidth;
+    }
+    else
+    {
+        const __m128 rate = _mm_set1_ps (a.rate), denominator = _mm_set1_ps (PhaseWrap::twoPiF * a.hopSize);
+        const __m128 advance = _mm_set1_ps (a.expectedAdvance), width = _mm_set1_ps (a.binWidth);
+        for (; j + 4 <= a.count; j += 4)
+        {
+            const __m128 index = _mm_cvtepi32_ps (_mm_setr_epi32 (j, j + 1, j + 2, j + 3));
+            const __m128 difference = _mm_sub_ps (_mm_sub_ps (_mm_loadu_ps (a.phase + j), _mm_loadu_ps (a.previousPhase + j)),
+                                                  _mm_mul_ps (index, advance));
+            const __m128 d = PhaseWrap::wrapWithin12000 (difference);
+            _mm_storeu_ps (a.frequency + j, _mm_add_ps (_mm_div_ps (_mm_mul_ps (d, rate), denominator), _mm_mul_ps (index, width)));
+        }
+    }
+    analyseRest (a, j);
+}
+
+#if VORLAN_HAS_AVX2_PATH
+VORLAN_TARGET_AVX2 void analyseAvx2 (const Analysis& a) noexcept
+{
+    int j = 0;
+    if (a.firstFrame)
+    {
+        for (int i = 0; i < a.count; ++i)
+            a.frequency[i] = (float) i * a.binWidth;
+    }
+    else
+    {
+        const __m256 rate = _mm256_set1_ps (a.rate), denominator = _mm256_set1_ps (PhaseWrap::twoPiF * a.hopSize);
+        const __m256 advance = _mm256_set1_ps (a.expectedAdvance), width = _mm256_set1_ps (a.binWidth);
+        const __m256i lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+        for (; j + 8 <= a.count; j += 8)
+        {
+            const __m256 index = _mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (j), lane));
+            const __m256 difference = _mm256_sub_ps (_mm256_sub_ps (_mm256_loadu_ps (a.phase + j), _mm256_loadu_ps (a.previousPhase + j)),
+                                                     _mm256_mul_ps (index, advance));
+            const __m256 d = PhaseWrap::wrapWithin12000Avx2 (difference);
+            _mm256_storeu_ps (a.frequency + j, _mm256_add_ps (_mm256_div_ps (_mm256_mul_ps (d, rate), denominator),
+                                                              _mm256_mul_ps (index, width)));
+        }
+    }
+    analyseRest (a, j);
+}
+#else
+void analyseAvx2 (const Analysis& a) noexcept { analysePlain (a); }
+#endif
+
+void analyse (const Analysis& a) noexcept
+{
+    if (SimdDispatch::useAvx2())
+        analyseAvx2 (a);
+    else
+        analysePlain (a);
+}
 
 void shift (const Tables& tables, const Spectra& spectra) noexcept
 {

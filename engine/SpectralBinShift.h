@@ -44,6 +44,28 @@ struct Spectra
     float* centredPhase = nullptr;       // out: analysisPhase[nearest] + nearestSlope
 };
 
+/** The analysis step's per-bin work, one frame: each bin's true frequency from its phase
+    advance since the previous frame, folded into -pi..pi around the advance of the bin's
+    own frequency (frequency[j] = j * binWidth on the first frame, without a previous
+    one); then previous takes the new phases and magnitude[j] += 1e-9 (the floor before
+    the log). The phases are atan2 results (within -pi..pi), which keeps the folded
+    angles inside the four- and eight-lane fold's range. */
+struct Analysis
+{
+    int count = 0;
+    bool firstFrame = false;
+    float rate = 48000.0f, binWidth = 0.0f, expectedAdvance = 0.0f, hopSize = 0.0f;
+    const float* phase = nullptr;
+    float* previousPhase = nullptr;
+    float* magnitude = nullptr;
+    float* frequency = nullptr;
+};
+
+void analyse (const Analysis& a) noexcept;
+void analysePlain (const Analysis& a) noexcept;
+/** Only where SimdDispatch::avx2Available. */
+void analyseAvx2 (const Analysis& a) noexcept;
+
 /** Runs the AVX2 copy where the processor has it, otherwise the plain one. */
 void shift (const Tables& tables, const Spectra& spectra) noexcept;
 

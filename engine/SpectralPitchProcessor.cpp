@@ -267,45 +267,22 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     VectorMath::hypot (analysisReal.data(), analysisImag.data(), logMagnitude.data(), binCount);
     VectorMath::atan2 (analysisImag.data(), analysisReal.data(), analysisPhase.data(), binCount);
     {
-        // Four bins at a time. The angle folded here is within +-(2pi + binCount *
-        // expectedAdvance), about 1620, inside the four-lane fold's range (a NaN from a NaN
-        // input stays NaN either way).
-        const float* phase = analysisPhase.data();
-        const float* previous = state.previousPhase.data();
-        float* frequency = trueFrequency.data();
+        // The angle folded per bin is within +-(2pi + binCount * expectedAdvance), about
+        // 1620, inside the four- and eight-lane fold's range (a NaN from a NaN input stays
+        // NaN either way).
         static_assert (twoPiF * (binCount + 2) * hopSize / frameLength < 11000.0f);
-        if (firstFrame)
-        {
-            for (int j = 0; j < binCount; ++j)
-                frequency[j] = (float) j * binWidth;
-        }
-        else
-        {
-            const __m128 rateV = _mm_set1_ps (rate), denominator = _mm_set1_ps (twoPiF * (float) hopSize);
-            const __m128 advance = _mm_set1_ps (expectedAdvance), width = _mm_set1_ps (binWidth);
-            int j = 0;
-            for (; j + 4 <= binCount; j += 4)
-            {
-                const __m128 index = _mm_cvtepi32_ps (_mm_setr_epi32 (j, j + 1, j + 2, j + 3));
-                const __m128 difference = _mm_sub_ps (_mm_sub_ps (_mm_loadu_ps (phase + j), _mm_loadu_ps (previous + j)),
-                                                      _mm_mul_ps (index, advance));
-                const __m128 d = PhaseWrap::wrapWithin12000 (difference);
-                _mm_storeu_ps (frequency + j, _mm_add_ps (_mm_div_ps (_mm_mul_ps (d, rateV), denominator),
-                                                          _mm_mul_ps (index, width)));
-            }
-            for (; j < binCount; ++j)
-            {
-                const float d = wrapPhase (phase[j] - previous[j] - (float) j * expectedAdvance);
-                frequency[j] = d * rate / (twoPiF * (float) hopSize) + (float) j * binWidth;
-            }
-        }
-        float* __restrict previousOut = state.previousPhase.data();
-        float* __restrict magnitude = logMagnitude.data();
-        for (int j = 0; j < binCount; ++j)
-        {
-            previousOut[j] = phase[j];
-            magnitude[j] += 1.0e-9f;
-        }
+        SpectralBinShift::Analysis analysis;
+        analysis.count = binCount;
+        analysis.firstFrame = firstFrame;
+        analysis.rate = rate;
+        analysis.binWidth = binWidth;
+        analysis.expectedAdvance = expectedAdvance;
+        analysis.hopSize = (float) hopSize;
+        analysis.phase = analysisPhase.data();
+        analysis.previousPhase = state.previousPhase.data();
+        analysis.magnitude = logMagnitude.data();
+        analysis.frequency = trueFrequency.data();
+        SpectralBinShift::analyse (analysis);
     }
     VectorMath::log (logMagnitude.data(), logMagnitude.data(), binCount);
     state.havePreviousFrame = true;

@@ -133,3 +133,88 @@ TEST (SpectralBinShiftTest, Avx2CopyComputesTheSameBitsAsThePlainOne)
         EXPECT_TRUE (sameBits (plain.centred, wide.centred)) << c.bins << " " << c.pitchEnd;
     }
 }
+
+namespace
+{
+struct AnalysisRun
+{
+    std::vector<float> previous, magnitude, frequency;
+};
+
+/** Phases within -pi..pi as atan2 gives them; previous phases the same. */
+AnalysisRun analyseWith (void (*copy) (const SpectralBinShift::Analysis&), int count, bool firstFrame, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> angle (-3.14159265f, 3.14159265f), level (0.0f, 10.0f);
+    std::vector<float> phase ((size_t) count);
+    AnalysisRun run { std::vector<float> ((size_t) count), std::vector<float> ((size_t) count),
+                      std::vector<float> ((size_t) count, -1.0f) };
+    for (int j = 0; j < count; ++j)
+    {
+        phase[(size_t) j] = angle (rng);
+        run.previous[(size_t) j] = angle (rng);
+        run.magnitude[(size_t) j] = level (rng);
+    }
+    SpectralBinShift::Analysis a;
+    a.count = count;
+    a.firstFrame = firstFrame;
+    a.rate = 48000.0f;
+    a.binWidth = 48000.0f / 2048.0f;
+    a.expectedAdvance = 6.283185307179586f * 512.0f / 2048.0f;
+    a.hopSize = 512.0f;
+    a.phase = phase.data();
+    a.previousPhase = run.previous.data();
+    a.magnitude = run.magnitude.data();
+    a.frequency = run.frequency.data();
+    copy (a);
+    return run;
+}
+} // namespace
+
+TEST (SpectralBinShiftTest, AnalysisFindsTheFrequencyFromThePhaseAdvance)
+{
+    // Bin 100 of a 2048-point frame at 48 kHz is 2343.75 Hz; a phase that advanced a
+    // quarter turn more than that bin's own advance over a 512-sample hop is
+    // 48000 / 512 / 4 = 23.4375 Hz higher. Bins between the vector blocks and the tail alike.
+    for (const int bin : { 100, 1021, 1024 })
+    {
+        const float advance = 6.283185307179586f * 512.0f / 2048.0f;
+        std::vector<float> phase (1025, 0.0f), previous (1025, 0.0f), magnitude (1025, 0.0f), frequency (1025, 0.0f);
+        const double expected = std::remainder ((double) bin * advance + 3.14159265358979 / 2.0, 2.0 * 3.14159265358979);
+        phase[(size_t) bin] = (float) expected;
+        SpectralBinShift::Analysis a;
+        a.count = 1025;
+        a.rate = 48000.0f;
+        a.binWidth = 48000.0f / 2048.0f;
+        a.expectedAdvance = advance;
+        a.hopSize = 512.0f;
+        a.phase = phase.data();
+        a.previousPhase = previous.data();
+        a.magnitude = magnitude.data();
+        a.frequency = frequency.data();
+        SpectralBinShift::analyse (a);
+        EXPECT_NEAR (frequency[(size_t) bin], bin * 48000.0 / 2048.0 + 23.4375, 0.01) << bin;
+        EXPECT_EQ (previous[(size_t) bin], phase[(size_t) bin]);
+        EXPECT_EQ (magnitude[0], 1.0e-9f);
+
+        a.firstFrame = true;
+        SpectralBinShift::analyse (a);
+        EXPECT_FLOAT_EQ (frequency[(size_t) bin], bin * 48000.0f / 2048.0f);
+    }
+}
+
+TEST (SpectralBinShiftTest, Avx2AnalysisComputesTheSameBitsAsThePlainOne)
+{
+    if (! SimdDispatch::avx2Available)
+        GTEST_SKIP() << "no AVX2 on this processor";
+
+    for (const int count : { 1025, 1024, 13, 7 })
+        for (const bool firstFrame : { false, true })
+        {
+            const auto plain = analyseWith (SpectralBinShift::analysePlain, count, firstFrame, (unsigned) count);
+            const auto wide = analyseWith (SpectralBinShift::analyseAvx2, count, firstFrame, (unsigned) count);
+            EXPECT_TRUE (sameBits (plain.frequency, wide.frequency)) << count << " " << firstFrame;
+            EXPECT_TRUE (sameBits (plain.previous, wide.previous)) << count << " " << firstFrame;
+            EXPECT_TRUE (sameBits (plain.magnitude, wide.magnitude)) << count << " " << firstFrame;
+        }
+}

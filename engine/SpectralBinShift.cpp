@@ -189,6 +189,53 @@ void analyse (const Analysis& a) noexcept
         analysePlain (a);
 }
 
+void lockPlain (const Locking& l) noexcept
+{
+    const __m128 slope = _mm_set1_ps (l.slope);
+    int m = l.first;
+    for (; m + 4 <= l.end; m += 4)
+    {
+        const __m128i offset = _mm_sub_epi32 (_mm_setr_epi32 (m, m + 1, m + 2, m + 3),
+                                              _mm_loadu_si128 ((const __m128i*) (l.peakBin + m)));
+        const __m128 angle = _mm_sub_ps (_mm_add_ps (_mm_loadu_ps (l.peakPhase + m),
+                                                     _mm_sub_ps (_mm_loadu_ps (l.centred + m), _mm_loadu_ps (l.peakCentred + m))),
+                                         _mm_mul_ps (slope, _mm_cvtepi32_ps (offset)));
+        _mm_storeu_ps (l.out + m, PhaseWrap::wrapWithin12000 (angle));
+    }
+    for (; m < l.end; ++m)
+        l.out[m] = PhaseWrap::wrap (l.peakPhase[m] + (l.centred[m] - l.peakCentred[m]) - l.slope * (float) (m - l.peakBin[m]));
+}
+
+#if VORLAN_HAS_AVX2_PATH
+VORLAN_TARGET_AVX2 void lockAvx2 (const Locking& l) noexcept
+{
+    const __m256 slope = _mm256_set1_ps (l.slope);
+    const __m256i lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    int m = l.first;
+    for (; m + 8 <= l.end; m += 8)
+    {
+        const __m256i offset = _mm256_sub_epi32 (_mm256_add_epi32 (_mm256_set1_epi32 (m), lane),
+                                                 _mm256_loadu_si256 ((const __m256i*) (l.peakBin + m)));
+        const __m256 angle = _mm256_sub_ps (_mm256_add_ps (_mm256_loadu_ps (l.peakPhase + m),
+                                                           _mm256_sub_ps (_mm256_loadu_ps (l.centred + m), _mm256_loadu_ps (l.peakCentred + m))),
+                                            _mm256_mul_ps (slope, _mm256_cvtepi32_ps (offset)));
+        _mm256_storeu_ps (l.out + m, PhaseWrap::wrapWithin12000Avx2 (angle));
+    }
+    for (; m < l.end; ++m)
+        l.out[m] = PhaseWrap::wrap (l.peakPhase[m] + (l.centred[m] - l.peakCentred[m]) - l.slope * (float) (m - l.peakBin[m]));
+}
+#else
+void lockAvx2 (const Locking& l) noexcept { lockPlain (l); }
+#endif
+
+void lock (const Locking& l) noexcept
+{
+    if (SimdDispatch::useAvx2())
+        lockAvx2 (l);
+    else
+        lockPlain (l);
+}
+
 void shift (const Tables& tables, const Spectra& spectra) noexcept
 {
     if (SimdDispatch::useAvx2())

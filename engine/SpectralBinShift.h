@@ -66,6 +66,27 @@ void analysePlain (const Analysis& a) noexcept;
 /** Only where SimdDispatch::avx2Available. */
 void analyseAvx2 (const Analysis& a) noexcept;
 
+/** The phase locking of the bins first to end - 1: each bin's phase is its peak's
+    synthesis phase plus the bin's centred phase relative to the peak's, less the window
+    centre's slope over their distance, folded into -pi..pi:
+    out[m] = fold (peakPhase[m] + (centred[m] - peakCentred[m]) - slope * (m - peakBin[m])).
+    The folded angles must stay within +-12000 (the caller's bound). */
+struct Locking
+{
+    int first = 0, end = 0;
+    float slope = 0.0f;
+    const int* peakBin = nullptr;
+    const float* peakPhase = nullptr;
+    const float* peakCentred = nullptr;
+    const float* centred = nullptr;
+    float* out = nullptr;
+};
+
+void lock (const Locking& l) noexcept;
+void lockPlain (const Locking& l) noexcept;
+/** Only where SimdDispatch::avx2Available. */
+void lockAvx2 (const Locking& l) noexcept;
+
 /** Runs the AVX2 copy where the processor has it, otherwise the plain one. */
 void shift (const Tables& tables, const Spectra& spectra) noexcept;
 

@@ -460,19 +460,16 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
         // four-lane fold's range.
         static_assert (piF + 3.0f * (piF + piF * (float) (binCount - 1)) < 12000.0f);
         float* locked = state.synthesisPhase.data();
-        const __m128 slope = _mm_set1_ps (centreSlope);
-        int m = 1;
-        for (; m + 4 <= binCount - 1; m += 4)
-        {
-            const __m128i offset = _mm_sub_epi32 (_mm_setr_epi32 (m, m + 1, m + 2, m + 3),
-                                                  _mm_loadu_si128 ((const __m128i*) (owner + m)));
-            const __m128 angle = _mm_sub_ps (_mm_add_ps (_mm_loadu_ps (ownerPhase + m),
-                                                         _mm_sub_ps (_mm_loadu_ps (centred + m), _mm_loadu_ps (ownerCentred + m))),
-                                             _mm_mul_ps (slope, _mm_cvtepi32_ps (offset)));
-            _mm_storeu_ps (locked + m, PhaseWrap::wrapWithin12000 (angle));
-        }
-        for (; m < binCount - 1; ++m)
-            locked[m] = wrapPhase (ownerPhase[m] + (centred[m] - ownerCentred[m]) - centreSlope * (float) (m - owner[m]));
+        SpectralBinShift::Locking locking;
+        locking.first = 1;
+        locking.end = binCount - 1;
+        locking.slope = centreSlope;
+        locking.peakBin = owner;
+        locking.peakPhase = ownerPhase;
+        locking.peakCentred = ownerCentred;
+        locking.centred = centred;
+        locking.out = locked;
+        SpectralBinShift::lock (locking);
 
         // The peaks keep their own accumulated phase.
         for (int i = 0; i < numPeaks; ++i)

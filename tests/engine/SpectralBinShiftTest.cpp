@@ -1,3 +1,4 @@
+#include "engine/PhaseWrap.h"
 #include "engine/SimdDispatch.h"
 #include "engine/SpectralBinShift.h"
 
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -217,4 +219,62 @@ TEST (SpectralBinShiftTest, Avx2AnalysisComputesTheSameBitsAsThePlainOne)
             EXPECT_TRUE (sameBits (plain.previous, wide.previous)) << count << " " << firstFrame;
             EXPECT_TRUE (sameBits (plain.magnitude, wide.magnitude)) << count << " " << firstFrame;
         }
+}
+
+TEST (SpectralBinShiftTest, LockingFollowsThePeakOfEachBinInBothCopies)
+{
+    // Regions of random width around peaks, centred phases as large as the shifter's
+    // (up to about 1024 pi), the locked phase of every bin against the per-bin formula.
+    constexpr int bins = 1025;
+    const float slope = 3.14159265f * 2047.0f / 2048.0f;
+    std::mt19937 rng (17);
+    std::uniform_real_distribution<float> angle (-3.14159265f, 3.14159265f);
+    std::uniform_int_distribution<int> width (1, 9);
+    std::vector<int> peakBin (bins + 8, 0);
+    std::vector<float> peakPhase (bins + 8, 0.0f), peakCentred (bins + 8, 0.0f), centred (bins + 8, 0.0f);
+    for (int m = 0; m < bins; ++m)
+        centred[(size_t) m] = angle (rng) + slope * (float) std::uniform_int_distribution<int> (0, bins - 1) (rng);
+    for (int start = 1; start < bins - 1;)
+    {
+        const int end = std::min (start + width (rng), bins - 1);
+        const int peak = std::uniform_int_distribution<int> (start, end - 1) (rng);
+        const float phase = angle (rng);
+        for (int m = start; m < end; ++m)
+        {
+            peakBin[(size_t) m] = peak;
+            peakPhase[(size_t) m] = phase;
+            peakCentred[(size_t) m] = centred[(size_t) peak];
+        }
+        start = end;
+    }
+
+    const auto run = [&] (void (*copy) (const SpectralBinShift::Locking&), int first, int end)
+    {
+        std::vector<float> out (bins, -100.0f);
+        SpectralBinShift::Locking l;
+        l.first = first;
+        l.end = end;
+        l.slope = slope;
+        l.peakBin = peakBin.data();
+        l.peakPhase = peakPhase.data();
+        l.peakCentred = peakCentred.data();
+        l.centred = centred.data();
+        l.out = out.data();
+        copy (l);
+        return out;
+    };
+
+    for (const auto [first, end] : { std::pair { 1, bins - 1 }, std::pair { 3, 14 }, std::pair { 5, 5 } })
+    {
+        const auto plain = run (SpectralBinShift::lockPlain, first, end);
+        for (int m = 0; m < bins; ++m)
+        {
+            const auto i = (size_t) m;
+            const float expected = m < first || m >= end ? -100.0f
+                                       : PhaseWrap::wrap (peakPhase[i] + (centred[i] - peakCentred[i]) - slope * (float) (m - peakBin[i]));
+            ASSERT_EQ (plain[i], expected) << m;
+        }
+        if (SimdDispatch::avx2Available)
+            EXPECT_TRUE (sameBits (plain, run (SpectralBinShift::lockAvx2, first, end))) << first << " " << end;
+    }
 }

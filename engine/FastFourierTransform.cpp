@@ -66,6 +66,9 @@ FastFourierTransform::FastFourierTransform (int order)
     for (size_t s = 0; s < halfSwaps.size(); s += 2)
         std::swap (halfReversal[(size_t) halfSwaps[s]], halfReversal[(size_t) halfSwaps[s + 1]]);
     makeTwiddles (half, halfTwiddleCos, halfTwiddleSin);
+    halfReversalDoubled.resize ((size_t) half);
+    for (int i = 0; i < half; ++i)
+        halfReversalDoubled[(size_t) i] = 2 * halfReversal[(size_t) i];
 
     splitCos.resize ((size_t) half + 1);
     splitSin.resize ((size_t) half + 1);
@@ -77,10 +80,13 @@ FastFourierTransform::FastFourierTransform (int order)
     }
     scratchReal.assign ((size_t) half, 0.0f);
     scratchImag.assign ((size_t) half, 0.0f);
+    separatedReal.assign ((size_t) half + 1, 0.0f);
+    separatedImag.assign ((size_t) half + 1, 0.0f);
 
     tables = { size, half, swaps.data(), (int) swaps.size(), twiddleCos.data(), twiddleSin.data(),
                halfSwaps.data(), (int) halfSwaps.size(), halfTwiddleCos.data(), halfTwiddleSin.data(),
-               splitCos.data(), splitSin.data(), scratchReal.data(), scratchImag.data(), halfReversal.data() };
+               splitCos.data(), splitSin.data(), scratchReal.data(), scratchImag.data(), halfReversal.data(),
+               separatedReal.data(), separatedImag.data(), halfReversalDoubled.data() };
     wide = SimdDispatch::useAvx2();
 }
 
@@ -202,9 +208,15 @@ __attribute__ ((always_inline)) inline void butterflyPair (float* real, float* i
 namespace
 {
 /** The whole complex transform; inlined into each copy of the public transforms. */
-template <bool isInverse>
+/** The transform proper. Its input is either real and imag already in bit-reversed order
+    (swapPairs, when given, put it there first), or, with gatherInput, sourceReal and
+    sourceImag in natural order, read through order (index -> its bit reversal) by the
+    first pass, which then needs no separate reordering pass (n >= 4 only). */
+template <bool isInverse, bool gatherInput = false>
 __attribute__ ((always_inline)) inline void transform (float* real, float* imag, int n, const int* swapPairs, int numSwapIndices,
-                                                       const float* twiddleCosine, const float* twiddleSine) noexcept
+                                                       const float* twiddleCosine, const float* twiddleSine,
+                                                       const int* order = nullptr, const float* sourceReal = nullptr,
+                                                       const float* sourceImag = nullptr) noexcept
 {
     if (n < 2)
         return;
@@ -220,12 +232,20 @@ __attribute__ ((always_inline)) inline void transform (float* real, float* imag,
     if (n >= 4)
     {
         // The first two passes together: their twiddles are 1 and -i (i for the inverse).
+        const float* const inReal = gatherInput ? sourceReal : real;
+        const float* const inImag = gatherInput ? sourceImag : imag;
         for (int k = 0; k < n; k += 4)
         {
-            const float r0 = real[k] + real[k + 1], i0 = imag[k] + imag[k + 1];
-            const float r1 = real[k] - real[k + 1], i1 = imag[k] - imag[k + 1];
-            const float r2 = real[k + 2] + real[k + 3], i2 = imag[k + 2] + imag[k + 3];
-            const float r3 = real[k + 2] - real[k + 3], i3 = imag[k + 2] - imag[k + 3];
+            int at[4] = { k, k + 1, k + 2, k + 3 };
+            if constexpr (gatherInput)
+                for (int j = 0; j < 4; ++j)
+                    at[j] = order[k + j];
+            const float x0 = inReal[at[0]], x1 = inReal[at[1]], x2 = inReal[at[2]], x3 = inReal[at[3]];
+            const float y0 = inImag[at[0]], y1 = inImag[at[1]], y2 = inImag[at[2]], y3 = inImag[at[3]];
+            const float r0 = x0 + x1, i0 = y0 + y1;
+            const float r1 = x0 - x1, i1 = y0 - y1;
+            const float r2 = x2 + x3, i2 = y2 + y3;
+            const float r3 = x2 - x3, i3 = y2 - y3;
             // w * (r3 + i i3) with w = -i (forward) or +i (inverse).
             const float wr = isInverse ? -i3 : i3;
             const float wi = isInverse ? r3 : -r3;
@@ -290,16 +310,24 @@ __attribute__ ((always_inline)) inline void forwardRealBody (const FastFourierTr
     const int half = t.half;
     float* __restrict zr = t.scratchReal;
     float* __restrict zi = t.scratchImag;
-    // The even and odd samples are gathered straight into bit-reversed order, so the
-    // transform skips its own reordering pass.
-    const int* __restrict reversed = t.halfReversal;
-    for (int n = 0; n < half; ++n)
+    // The even and odd samples are read straight in bit-reversed order by the transform's
+    // first pass (through the doubled reversal: even sample 2 r, odd sample 2 r + 1), so
+    // there is no reordering pass.
+    if (half >= 4)
     {
-        const int from = 2 * reversed[n];
-        zr[n] = input[from];
-        zi[n] = input[from + 1];
+        transform<false, true> (zr, zi, half, nullptr, 0, t.halfTwiddleCos, t.halfTwiddleSin, t.halfReversalDoubled,
+                                input, input + 1);
     }
-    transform<false> (zr, zi, half, nullptr, 0, t.halfTwiddleCos, t.halfTwiddleSin);
+    else
+    {
+        for (int n = 0; n < half; ++n)
+        {
+            const int from = t.halfReversalDoubled[n];
+            zr[n] = input[from];
+            zi[n] = input[from + 1];
+        }
+        transform<false> (zr, zi, half, nullptr, 0, t.halfTwiddleCos, t.halfTwiddleSin);
+    }
 
     // z's spectrum Z holds the even samples' spectrum E and the odd samples' O as
     // Z = E + i O; both belong to real signals, so E[k] = (Z[k] + conj Z[half - k]) / 2 and
@@ -343,8 +371,6 @@ __attribute__ ((always_inline)) inline void forwardRealBody (const FastFourierTr
 __attribute__ ((always_inline)) inline void inverseRealBody (const FastFourierTransform::Tables& t, const float* real, const float* imag, float* output) noexcept
 {
     const int half = t.half;
-    float* __restrict zr = t.scratchReal;
-    float* __restrict zi = t.scratchImag;
     const float* __restrict xr = real;
     const float* __restrict xi = imag;
     const float* __restrict c = t.splitCos;
@@ -353,6 +379,10 @@ __attribute__ ((always_inline)) inline void inverseRealBody (const FastFourierTr
     // The reverse of forwardReal's separation, doubled: Z[k] = (X[k] + conj X[half - k])
     // + i (X[k] - conj X[half - k]) e^(2 pi i k / size); the doubling and the half-size
     // transform's missing 1 / half make the final scale 1 / size.
+    // Z goes to the second scratch pair in natural order; the transform's first pass reads
+    // it in bit-reversed order into the first pair (no separate reordering pass).
+    float* __restrict zr = t.separatedReal;
+    float* __restrict zi = t.separatedImag;
     zr[0] = xr[0] + xr[half];
     zi[0] = xr[0] - xr[half];
     int k = 1;
@@ -383,13 +413,24 @@ __attribute__ ((always_inline)) inline void inverseRealBody (const FastFourierTr
         zr[k] = sr - ti;
         zi[k] = si + tr;
     }
-    transform<true> (zr, zi, half, t.halfSwaps, t.numHalfSwaps, t.halfTwiddleCos, t.halfTwiddleSin);
+    float* const yr = t.scratchReal;
+    float* const yi = t.scratchImag;
+    if (half >= 4)
+    {
+        transform<true, true> (yr, yi, half, nullptr, 0, t.halfTwiddleCos, t.halfTwiddleSin, t.halfReversal, zr, zi);
+    }
+    else
+    {
+        std::memcpy (yr, zr, sizeof (float) * (size_t) half);
+        std::memcpy (yi, zi, sizeof (float) * (size_t) half);
+        transform<true> (yr, yi, half, t.halfSwaps, t.numHalfSwaps, t.halfTwiddleCos, t.halfTwiddleSin);
+    }
 
     const float scale = 1.0f / (float) t.size;
     for (int n = 0; n < half; ++n)
     {
-        output[2 * n] = zr[n] * scale;
-        output[2 * n + 1] = zi[n] * scale;
+        output[2 * n] = yr[n] * scale;
+        output[2 * n + 1] = yi[n] * scale;
     }
 }
 

@@ -65,6 +65,9 @@ public:
         float* scratchReal = nullptr;
         float* scratchImag = nullptr;
         const int* halfReversal = nullptr; // index i -> i bit-reversed, half-size transform
+        float* separatedReal = nullptr;    // the inverse real transform's half-size input
+        float* separatedImag = nullptr;
+        const int* halfReversalDoubled = nullptr; // 2 * halfReversal[i]: the even sample's index
     };
 
 private:
@@ -79,10 +82,10 @@ private:
 
     // The same for the half-size transform inside the real transforms, and the factors
     // e^(-2 pi i k / size) that separate its even and odd halves.
-    std::vector<int> halfSwaps, halfReversal;
+    std::vector<int> halfSwaps, halfReversal, halfReversalDoubled;
     std::vector<float> halfTwiddleCos, halfTwiddleSin;
     std::vector<float> splitCos, splitSin;
-    std::vector<float> scratchReal, scratchImag;
+    std::vector<float> scratchReal, scratchImag, separatedReal, separatedImag;
 
     Tables tables;
     bool wide = false;

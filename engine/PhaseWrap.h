@@ -1,7 +1,12 @@
 #pragma once
 
+#include "engine/SimdDispatch.h"
+
 #include <cmath>
 #include <emmintrin.h>
+#if VORLAN_HAS_AVX2_PATH
+ #include <immintrin.h>
+#endif
 
 namespace PhaseWrap
 {
@@ -74,6 +79,32 @@ inline __m128 wrapWithin12000 (__m128 d) noexcept
     r = _mm_add_ps (r, _mm_and_ps (_mm_cmplt_ps (r, zero), twoPi));
     return _mm_sub_ps (r, pi);
 }
+
+#if VORLAN_HAS_AVX2_PATH
+/** wrapWithin12000() on eight angles (AVX2, for the AVX2 copies of the bin loops): the
+    same operations on every lane, so the same bits. */
+VORLAN_TARGET_AVX2 inline __m256 wrapWithin12000Avx2 (__m256 d) noexcept
+{
+    const __m256 pi = _mm256_set1_ps (piF), twoPi = _mm256_set1_ps (twoPiF), zero = _mm256_setzero_ps();
+    const __m256 x = _mm256_add_ps (d, pi);
+    const __m256 whole = _mm256_cvtepi32_ps (_mm256_cvttps_epi32 (_mm256_mul_ps (x, _mm256_set1_ps (1.0f / twoPiF))));
+    __m256 r = _mm256_sub_ps (_mm256_sub_ps (x, _mm256_mul_ps (whole, _mm256_set1_ps (twoPiHead))),
+                              _mm256_mul_ps (whole, _mm256_set1_ps (twoPiTail)));
+
+    const __m256 magnitude = _mm256_andnot_ps (_mm256_set1_ps (-0.0f), r);
+    const __m256 outOfRange = _mm256_or_ps (_mm256_cmp_ps (_mm256_mul_ps (r, x), zero, _CMP_LT_OQ),
+                                            _mm256_cmp_ps (magnitude, twoPi, _CMP_GE_OQ));
+    const __m256 nonNegativeX = _mm256_cmp_ps (x, zero, _CMP_GE_OQ);
+    const __m256 upwards = _mm256_or_ps (_mm256_and_ps (nonNegativeX, _mm256_cmp_ps (r, zero, _CMP_LT_OQ)),
+                                         _mm256_andnot_ps (nonNegativeX, _mm256_cmp_ps (r, zero, _CMP_LE_OQ)));
+    const __m256 step = _mm256_or_ps (_mm256_and_ps (upwards, twoPi), _mm256_andnot_ps (upwards, _mm256_set1_ps (-twoPiF)));
+    const __m256 corrected = _mm256_add_ps (r, step);
+    r = _mm256_or_ps (_mm256_and_ps (outOfRange, corrected), _mm256_andnot_ps (outOfRange, r));
+
+    r = _mm256_add_ps (r, _mm256_and_ps (_mm256_cmp_ps (r, zero, _CMP_LT_OQ), twoPi));
+    return _mm256_sub_ps (r, pi);
+}
+#endif
 
 /** The same fold through the library's fmod: the definition wrap() reproduces. */
 inline float wrapWithFmod (float d) noexcept

@@ -1,6 +1,7 @@
 #include "engine/SpectralPitchProcessor.h"
 
 #include "engine/PhaseWrap.h"
+#include "engine/SpectralBinShift.h"
 #include "engine/VectorMath.h"
 
 #include <algorithm>
@@ -67,9 +68,15 @@ void SpectralPitchProcessor::prepare (double newSampleRate)
         v->assign ((size_t) binCount, 0.0f);
     magnitudeOut.assign ((size_t) binCount, 0.0f);
     centredPhase.assign ((size_t) binCount, 0.0f);
-    peakBins.assign ((size_t) binCount, 0);
-    sources.pitch.assign ((size_t) binCount, {});
-    sources.formant.assign ((size_t) binCount, {});
+    // Four spare elements: the peak list and the locking arrays are written four at a time.
+    peakBins.assign ((size_t) binCount + 4, 0);
+    lockBin.assign ((size_t) binCount + 4, 0);
+    lockPhase.assign ((size_t) binCount + 4, 0.0f);
+    lockCentred.assign ((size_t) binCount + 4, 0.0f);
+    for (auto* v : { &sources.pitchLow, &sources.pitchHigh, &sources.nearest, &sources.formantLow, &sources.formantHigh })
+        v->assign ((size_t) binCount, 0);
+    for (auto* v : { &sources.pitchKeep, &sources.pitchFraction, &sources.nearestSlope, &sources.formantKeep, &sources.formantFraction })
+        v->assign ((size_t) binCount, 0.0f);
     sources.pitchFactor = sources.formantFactor = 0.0f; // rebuilt at the first frame
 
     powerCoefficient = (float) (1.0 - std::exp (-1.0 / (0.08 * sampleRate)));
@@ -202,28 +209,33 @@ void SpectralPitchProcessor::updateSourceTables() noexcept
     // source bin, whose phase the output bin's phase is locked to.
     const int last = binCount - 1;
     const auto lastBin = (float) last;
-    const auto weightsAt = [last] (SourceTables::Source& s, float x)
+    const auto weightsAt = [last] (int& low, int& high, float& keep, float& fraction, float x)
     {
-        s.low = std::min ((int) x, last);
-        s.fraction = std::min (x - (float) s.low, 1.0f);
-        s.keep = 1.0f - s.fraction;
-        s.high = std::min (s.low + 1, last);
+        low = std::min ((int) x, last);
+        fraction = std::min (x - (float) low, 1.0f);
+        keep = 1.0f - fraction;
+        high = std::min (low + 1, last);
     };
     const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
 
+    // The factors are positive, so the sources grow with k: the pitch sources inside the
+    // spectrum are a leading run of bins, and no envelope source is negative.
+    sources.pitchEnd = 0;
     for (int k = 0; k < binCount; ++k)
     {
-        auto& p = sources.pitch[(size_t) k];
+        const auto i = (size_t) k;
         const float source = (float) k / pitchFactor;
-        p.inRange = source >= 0.0f && source <= lastBin;
-        weightsAt (p, p.inRange ? source : 0.0f);
-        p.nearest = std::min (roundHalfAway (std::min (source, lastBin)), last);
-        p.nearestSlope = centreSlope * (float) p.nearest;
+        const bool inRange = source >= 0.0f && source <= lastBin;
+        if (inRange && sources.pitchEnd == k)
+            sources.pitchEnd = k + 1;
+        weightsAt (sources.pitchLow[i], sources.pitchHigh[i], sources.pitchKeep[i], sources.pitchFraction[i],
+                   inRange ? source : 0.0f);
+        sources.nearest[i] = std::min (roundHalfAway (std::min (source, lastBin)), last);
+        sources.nearestSlope[i] = centreSlope * (float) sources.nearest[i];
 
-        auto& f = sources.formant[(size_t) k];
         const float envelopeSource = (float) k / formantFactor;
-        f.inRange = envelopeSource >= 0.0f;
-        weightsAt (f, f.inRange ? std::min (envelopeSource, lastBin) : 0.0f);
+        weightsAt (sources.formantLow[i], sources.formantHigh[i], sources.formantKeep[i], sources.formantFraction[i],
+                   envelopeSource >= 0.0f ? std::min (envelopeSource, lastBin) : 0.0f);
     }
     sources.pitchFactor = pitchFactor;
     sources.formantFactor = formantFactor;
@@ -255,45 +267,22 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     VectorMath::hypot (analysisReal.data(), analysisImag.data(), logMagnitude.data(), binCount);
     VectorMath::atan2 (analysisImag.data(), analysisReal.data(), analysisPhase.data(), binCount);
     {
-        // Four bins at a time. The angle folded here is within +-(2pi + binCount *
-        // expectedAdvance), about 1620, inside the four-lane fold's range (a NaN from a NaN
-        // input stays NaN either way).
-        const float* phase = analysisPhase.data();
-        const float* previous = state.previousPhase.data();
-        float* frequency = trueFrequency.data();
+        // The angle folded per bin is within +-(2pi + binCount * expectedAdvance), about
+        // 1620, inside the four- and eight-lane fold's range (a NaN from a NaN input stays
+        // NaN either way).
         static_assert (twoPiF * (binCount + 2) * hopSize / frameLength < 11000.0f);
-        if (firstFrame)
-        {
-            for (int j = 0; j < binCount; ++j)
-                frequency[j] = (float) j * binWidth;
-        }
-        else
-        {
-            const __m128 rateV = _mm_set1_ps (rate), denominator = _mm_set1_ps (twoPiF * (float) hopSize);
-            const __m128 advance = _mm_set1_ps (expectedAdvance), width = _mm_set1_ps (binWidth);
-            int j = 0;
-            for (; j + 4 <= binCount; j += 4)
-            {
-                const __m128 index = _mm_cvtepi32_ps (_mm_setr_epi32 (j, j + 1, j + 2, j + 3));
-                const __m128 difference = _mm_sub_ps (_mm_sub_ps (_mm_loadu_ps (phase + j), _mm_loadu_ps (previous + j)),
-                                                      _mm_mul_ps (index, advance));
-                const __m128 d = PhaseWrap::wrapWithin12000 (difference);
-                _mm_storeu_ps (frequency + j, _mm_add_ps (_mm_div_ps (_mm_mul_ps (d, rateV), denominator),
-                                                          _mm_mul_ps (index, width)));
-            }
-            for (; j < binCount; ++j)
-            {
-                const float d = wrapPhase (phase[j] - previous[j] - (float) j * expectedAdvance);
-                frequency[j] = d * rate / (twoPiF * (float) hopSize) + (float) j * binWidth;
-            }
-        }
-        float* __restrict previousOut = state.previousPhase.data();
-        float* __restrict magnitude = logMagnitude.data();
-        for (int j = 0; j < binCount; ++j)
-        {
-            previousOut[j] = phase[j];
-            magnitude[j] += 1.0e-9f;
-        }
+        SpectralBinShift::Analysis analysis;
+        analysis.count = binCount;
+        analysis.firstFrame = firstFrame;
+        analysis.rate = rate;
+        analysis.binWidth = binWidth;
+        analysis.expectedAdvance = expectedAdvance;
+        analysis.hopSize = (float) hopSize;
+        analysis.phase = analysisPhase.data();
+        analysis.previousPhase = state.previousPhase.data();
+        analysis.magnitude = logMagnitude.data();
+        analysis.frequency = trueFrequency.data();
+        SpectralBinShift::analyse (analysis);
     }
     VectorMath::log (logMagnitude.data(), logMagnitude.data(), binCount);
     state.havePreviousFrame = true;
@@ -318,23 +307,33 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     //    formant factor; their sum is the output bin's log magnitude.
     if (pitchFactor != sources.pitchFactor || formantFactor != sources.formantFactor)
         updateSourceTables();
-    for (int k = 0; k < binCount; ++k)
     {
-        const auto& p = sources.pitch[(size_t) k];
-        float shiftedFine = 0.0f;
-        if (p.inRange)
-        {
-            shiftedFine = p.keep * fineStructure[(size_t) p.low] + p.fraction * fineStructure[(size_t) p.high];
-            shiftedFrequency[(size_t) k] = pitchFactor * (p.keep * trueFrequency[(size_t) p.low] + p.fraction * trueFrequency[(size_t) p.high]);
-        }
-        else
-        {
-            shiftedFrequency[(size_t) k] = 0.0f;
-        }
+        SpectralBinShift::Tables tables;
+        tables.pitchLow = sources.pitchLow.data();
+        tables.pitchHigh = sources.pitchHigh.data();
+        tables.pitchKeep = sources.pitchKeep.data();
+        tables.pitchFraction = sources.pitchFraction.data();
+        tables.pitchEnd = sources.pitchEnd;
+        tables.nearest = sources.nearest.data();
+        tables.nearestSlope = sources.nearestSlope.data();
+        tables.formantLow = sources.formantLow.data();
+        tables.formantHigh = sources.formantHigh.data();
+        tables.formantKeep = sources.formantKeep.data();
+        tables.formantFraction = sources.formantFraction.data();
 
-        const auto& f = sources.formant[(size_t) k];
-        const float shiftedEnvelope = f.inRange ? f.keep * envelope[(size_t) f.low] + f.fraction * envelope[(size_t) f.high] : 0.0f;
-        magnitudeOut[(size_t) k] = shiftedEnvelope + shiftedFine;
+        // The analysis phases of this frame are in previousPhase by now; centredPhase is
+        // the source bin's phase with the window-centre slope removed (see step 6).
+        SpectralBinShift::Spectra spectra;
+        spectra.count = binCount;
+        spectra.pitchFactor = pitchFactor;
+        spectra.fineStructure = fineStructure.data();
+        spectra.trueFrequency = trueFrequency.data();
+        spectra.envelope = envelope.data();
+        spectra.analysisPhase = state.previousPhase.data();
+        spectra.shiftedFrequency = shiftedFrequency.data();
+        spectra.logMagnitude = magnitudeOut.data();
+        spectra.centredPhase = centredPhase.data();
+        SpectralBinShift::shift (tables, spectra);
     }
     VectorMath::exp (magnitudeOut.data(), magnitudeOut.data(), binCount);
 
@@ -349,21 +348,36 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     //    analysis phases exactly, so the wet path equals the input. Phases are kept folded so
     //    float precision does not wear away over a long performance.
     const float centreSlope = piF * (float) (frameLength - 1) / (float) frameLength; // window centre, per bin
-    for (int m = 0; m < binCount; ++m)
-    {
-        // The analysis phase at the source bin, with the window-centre slope removed; near a
-        // partial it is nearly constant across the bins of that partial.
-        const auto& p = sources.pitch[(size_t) m];
-        centredPhase[(size_t) m] = state.previousPhase[(size_t) p.nearest] + p.nearestSlope;
-    }
-
-    // Every bin is written as a candidate and kept by advancing the count: whether a bin
-    // is a peak is unpredictable, and a branch on it would often be mispredicted.
+    // Peaks: strictly above the left neighbour and at least the right one, four bins
+    //    compared at a time; the hits are packed into the list from a table of the sixteen
+    //    comparison patterns (four candidates stored, the count advanced by the hits), so
+    //    there is no branch on whether a bin is a peak.
     int numPeaks = 0;
-    for (int m = 1; m < binCount - 1; ++m)
     {
-        peakBins[(size_t) numPeaks] = m;
-        numPeaks += (magnitudeOut[(size_t) m] > magnitudeOut[(size_t) m - 1]) & (magnitudeOut[(size_t) m] >= magnitudeOut[(size_t) m + 1]);
+        struct Pattern { int lanes[4]; int count; };
+        static constexpr Pattern patterns[16] = {
+            { { 0, 0, 0, 0 }, 0 }, { { 0, 0, 0, 0 }, 1 }, { { 1, 0, 0, 0 }, 1 }, { { 0, 1, 0, 0 }, 2 },
+            { { 2, 0, 0, 0 }, 1 }, { { 0, 2, 0, 0 }, 2 }, { { 1, 2, 0, 0 }, 2 }, { { 0, 1, 2, 0 }, 3 },
+            { { 3, 0, 0, 0 }, 1 }, { { 0, 3, 0, 0 }, 2 }, { { 1, 3, 0, 0 }, 2 }, { { 0, 1, 3, 0 }, 3 },
+            { { 2, 3, 0, 0 }, 2 }, { { 0, 2, 3, 0 }, 3 }, { { 1, 2, 3, 0 }, 3 }, { { 0, 1, 2, 3 }, 4 } };
+        const float* magnitude = magnitudeOut.data();
+        int* peaks = peakBins.data();
+        int m = 1;
+        for (; m + 4 <= binCount - 1; m += 4)
+        {
+            const __m128 centre = _mm_loadu_ps (magnitude + m);
+            const __m128 above = _mm_and_ps (_mm_cmpgt_ps (centre, _mm_loadu_ps (magnitude + m - 1)),
+                                             _mm_cmpge_ps (centre, _mm_loadu_ps (magnitude + m + 1)));
+            const Pattern& pattern = patterns[_mm_movemask_ps (above)];
+            _mm_storeu_si128 ((__m128i*) (peaks + numPeaks),
+                              _mm_add_epi32 (_mm_loadu_si128 ((const __m128i*) pattern.lanes), _mm_set1_epi32 (m)));
+            numPeaks += pattern.count;
+        }
+        for (; m < binCount - 1; ++m)
+        {
+            peaks[numPeaks] = m;
+            numPeaks += (magnitude[m] > magnitude[m - 1]) & (magnitude[m] >= magnitude[m + 1]);
+        }
     }
 
     const float hopPhasePerHz = twoPiF * hopSeconds;
@@ -378,25 +392,90 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
     }
     else
     {
+        // The peaks' own phases, four peaks at a time. The angles stay far inside the
+        // four-lane fold's range: a centred phase is at most pi + 1024 pi, as is the slope
+        // term; an accumulated phase is folded (at most pi) and the advance at most
+        // (rate / 2 + pitch factor 16 * the largest deviation rate / (2 hop)) * 2 pi hop / rate
+        // = (hop + 16) pi, whatever the rate.
+        static_assert (piF + (float) (hopSize + 16) * piF < 12000.0f);
+        {
+            const int* peaks = peakBins.data();
+            float* accumulated = state.synthesisPhase.data();
+            const float* source = firstFrame ? centredPhase.data() : shiftedFrequency.data();
+            const __m128 factor = _mm_set1_ps (firstFrame ? centreSlope : hopPhasePerHz);
+            alignas (16) float lanes[4];
+            int i = 0;
+            for (; i + 4 <= numPeaks; i += 4)
+            {
+                const int p0 = peaks[i], p1 = peaks[i + 1], p2 = peaks[i + 2], p3 = peaks[i + 3];
+                const __m128 values = _mm_setr_ps (source[p0], source[p1], source[p2], source[p3]);
+                __m128 angle;
+                if (firstFrame)
+                    angle = _mm_sub_ps (values, _mm_mul_ps (factor, _mm_cvtepi32_ps (_mm_setr_epi32 (p0, p1, p2, p3))));
+                else
+                    angle = _mm_add_ps (_mm_setr_ps (accumulated[p0], accumulated[p1], accumulated[p2], accumulated[p3]),
+                                        _mm_mul_ps (values, factor));
+                _mm_store_ps (lanes, PhaseWrap::wrapWithin12000 (angle));
+                accumulated[p0] = lanes[0];
+                accumulated[p1] = lanes[1];
+                accumulated[p2] = lanes[2];
+                accumulated[p3] = lanes[3];
+            }
+            for (; i < numPeaks; ++i)
+            {
+                const int p = peaks[i];
+                accumulated[p] = firstFrame ? wrapPhase (centredPhase[(size_t) p] - centreSlope * (float) p)
+                                            : wrapPhase (accumulated[p] + shiftedFrequency[(size_t) p] * hopPhasePerHz);
+            }
+        }
+
+        // The region of a peak reaches halfway to its neighbours: bin m belongs to the
+        // first peak i with 2m <= p[i] + p[i + 1]. Each bin gets its peak's bin and phases,
+        // so the locking below is one loop over all bins without a branch.
+        int* owner = lockBin.data();
+        float* ownerPhase = lockPhase.data();
+        float* ownerCentred = lockCentred.data();
+        const float* synthesis = state.synthesisPhase.data();
+        const float* centred = centredPhase.data();
+        int regionStart = 1;
         for (int i = 0; i < numPeaks; ++i)
         {
             const int p = peakBins[(size_t) i];
-            float& accumulated = state.synthesisPhase[(size_t) p];
-            accumulated = firstFrame ? wrapPhase (centredPhase[(size_t) p] - centreSlope * (float) p)
-                                     : wrapPhase (accumulated + shiftedFrequency[(size_t) p] * hopPhasePerHz);
+            const int regionEnd = i + 1 < numPeaks ? (p + peakBins[(size_t) i + 1]) / 2 : binCount - 2;
+            // Four at a time, possibly past the region's end: the next region (or the
+            // spare elements) overwrites the excess. Most regions are a few bins wide.
+            const __m128i bin = _mm_set1_epi32 (p);
+            const __m128 phase = _mm_set1_ps (synthesis[p]), centre = _mm_set1_ps (centred[p]);
+            for (int m = regionStart; m <= regionEnd; m += 4)
+            {
+                _mm_storeu_si128 ((__m128i*) (owner + m), bin);
+                _mm_storeu_ps (ownerPhase + m, phase);
+                _mm_storeu_ps (ownerCentred + m, centre);
+            }
+            regionStart = regionEnd + 1;
         }
 
-        int peakIndex = 0;
-        for (int m = 1; m < binCount - 1; ++m)
+        // The folded angle stays within +-(pi + 2 * 3216 + 3216): the centred phases are
+        // at most pi + pi * 1024 in size, and so is the slope across a region; inside the
+        // four-lane fold's range.
+        static_assert (piF + 3.0f * (piF + piF * (float) (binCount - 1)) < 12000.0f);
+        float* locked = state.synthesisPhase.data();
+        SpectralBinShift::Locking locking;
+        locking.first = 1;
+        locking.end = binCount - 1;
+        locking.slope = centreSlope;
+        locking.peakBin = owner;
+        locking.peakPhase = ownerPhase;
+        locking.peakCentred = ownerCentred;
+        locking.centred = centred;
+        locking.out = locked;
+        SpectralBinShift::lock (locking);
+
+        // The peaks keep their own accumulated phase.
+        for (int i = 0; i < numPeaks; ++i)
         {
-            // The region of a peak reaches halfway to its neighbours.
-            while (peakIndex + 1 < numPeaks && 2 * m > peakBins[(size_t) peakIndex] + peakBins[(size_t) peakIndex + 1])
-                ++peakIndex;
-            const int p = peakBins[(size_t) peakIndex];
-            if (m != p)
-                state.synthesisPhase[(size_t) m] = wrapPhase (state.synthesisPhase[(size_t) p]
-                                                              + (centredPhase[(size_t) m] - centredPhase[(size_t) p])
-                                                              - centreSlope * (float) (m - p));
+            const int p = peakBins[(size_t) i];
+            locked[p] = ownerPhase[p];
         }
     }
 

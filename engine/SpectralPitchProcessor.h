@@ -57,19 +57,20 @@ private:
     };
 
     /** Per output bin, where the shifts read from, for the factors they were built for
-        (the factors change seldom, so each frame need not divide and round again). */
+        (the factors change seldom, so each frame need not divide and round again). One
+        array per field, so the lookups can run eight bins at a time (SpectralBinShift). */
     struct SourceTables
     {
-        struct Source
-        {
-            bool inRange = false;         // the source lies within the spectrum
-            int low = 0, high = 0;        // interpolation between these bins
-            float keep = 1.0f, fraction = 0.0f; // with these weights
-            int nearest = 0;              // the nearest source bin (pitch only)
-            float nearestSlope = 0.0f;    // the window-centre phase slope at it
-        };
         float pitchFactor = 0.0f, formantFactor = 0.0f;
-        std::vector<Source> pitch, formant;
+        // Pitch: interpolation between bins low and high with weights keep and fraction,
+        // for the bins below pitchEnd (the rest read from beyond the spectrum); the
+        // nearest source bin and the window-centre phase slope at it, for every bin.
+        std::vector<int> pitchLow, pitchHigh, nearest;
+        std::vector<float> pitchKeep, pitchFraction, nearestSlope;
+        int pitchEnd = 0;
+        // Formant: the same interpolation for the envelope (clamped at the last bin).
+        std::vector<int> formantLow, formantHigh;
+        std::vector<float> formantKeep, formantFraction;
     };
 
     void resetChannels();
@@ -97,5 +98,7 @@ private:
     std::vector<float> analysisPhase, logMagnitude, envelope, fineStructure, trueFrequency, shiftedFrequency;
     std::vector<float> magnitudeOut, centredPhase; // output magnitudes, source phases without the window slope
     std::vector<int> peakBins;                     // output bins that carry a partial's own phase
+    std::vector<int> lockBin;                      // per bin: the peak its phase is locked to,
+    std::vector<float> lockPhase, lockCentred;     // that peak's synthesis and centred phase
     SourceTables sources;
 };

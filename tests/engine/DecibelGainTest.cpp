@@ -1,6 +1,8 @@
 #include "engine/AudioMath.h"
 #include "engine/DecibelGain.h"
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,29 +11,12 @@
 #include <limits>
 #include <vector>
 
+using vt::bitsOf;
+using vt::floatOf;
+using vt::ulpDistance;
+
 namespace
 {
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t b;
-    std::memcpy (&b, &x, sizeof (b));
-    return b;
-}
-
-float floatOf (std::uint32_t b)
-{
-    float x;
-    std::memcpy (&x, &b, sizeof (x));
-    return x;
-}
-
-/** Distance in representable floats between two non-negative values (inf counts as the
-    float after the largest). */
-std::int64_t ulpDistance (float a, float b)
-{
-    return std::llabs ((std::int64_t) bitsOf (a) - (std::int64_t) bitsOf (b));
-}
-
 /** 10^(db/20) in double from the float quotient the gain computers form, rounded to float. */
 float exactGain (float db)
 {

@@ -1,6 +1,8 @@
 #include "engine/AudioMath.h"
 #include "engine/LevelDecibels.h"
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,32 +12,9 @@
 #include <random>
 #include <vector>
 
-namespace
-{
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t b;
-    std::memcpy (&b, &x, sizeof (b));
-    return b;
-}
-
-float floatOf (std::uint32_t b)
-{
-    float x;
-    std::memcpy (&x, &b, sizeof (x));
-    return x;
-}
-
-/** Distance in representable floats (finite values of any sign). */
-std::int64_t ulpDistance (float a, float b)
-{
-    auto ordered = [] (float x) {
-        const auto b = (std::int64_t) bitsOf (x);
-        return (b & 0x80000000) ? -(b & 0x7fffffff) : b;
-    };
-    return std::llabs (ordered (a) - ordered (b));
-}
-} // namespace
+using vt::bitsOf;
+using vt::floatOf;
+using vt::ulpDistance;
 
 // The logarithm stays within float rounding of the exact one over every level the followers
 // can be fed above the floor: every 13th float from 2^-17 up to the largest float, and every

@@ -2,6 +2,8 @@
 #include "support/AllocationGuard.h"
 #include "support/TestSupport.h"
 
+#include "support/FloatBits.h"
+
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -9,15 +11,10 @@
 #include <cstring>
 #include <iterator>
 
+using vt::bitsOf;
+
 namespace
 {
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    return bits;
-}
-
 constexpr double pi = juce::MathConstants<double>::pi;
 
 /** Exact magnitude in dB of a bilinear-transform Butterworth section with its corner

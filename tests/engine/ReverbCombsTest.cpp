@@ -54,6 +54,29 @@ void expectSameBits (const float* a, const float* b, int n, const char* what, in
 {
     ASSERT_EQ (std::memcmp (a, b, sizeof (float) * (size_t) n), 0) << what << " differ in stretch " << stretch;
 }
+
+/** Runs one stretch through both copies (each bank in its own copy) and expects the same
+    bits everywhere: sums, loudest output, lines, positions and filter states. Returns the
+    loudest output. */
+float runBothAndCompare (Bank& plain, Bank& wide, const std::vector<float>& input, const std::vector<float>& modulation,
+                         int n, const std::vector<float>& initialSums, float loudestSoFar, int stretch)
+{
+    const int maxN = (int) initialSums.size() / 2;
+    auto sumsPlain = initialSums, sumsWide = initialSums;
+    float loudPlain = loudestSoFar, loudWide = loudestSoFar;
+    ReverbCombs::runPlain (plain.state, input.data(), modulation.data(), n, sumsPlain.data(), sumsPlain.data() + maxN, loudPlain);
+    ReverbCombs::runAvx2 (wide.state, input.data(), modulation.data(), n, sumsWide.data(), sumsWide.data() + maxN, loudWide);
+
+    expectSameBits (sumsPlain.data(), sumsWide.data(), 2 * maxN, "sums", stretch);
+    EXPECT_EQ (loudPlain, loudWide) << "stretch " << stretch;
+    for (int lane = 0; lane < ReverbCombs::numLanes; ++lane)
+    {
+        expectSameBits (plain.lines[(size_t) lane].data(), wide.lines[(size_t) lane].data(), plain.state.lengths[lane], "lines", stretch);
+        EXPECT_EQ (plain.state.writePos[lane], wide.state.writePos[lane]) << "lane " << lane;
+        EXPECT_EQ (std::memcmp (&plain.state.filterStore[lane], &wide.state.filterStore[lane], sizeof (float)), 0) << "lane " << lane;
+    }
+    return loudPlain;
+}
 } // namespace
 
 // The sixteen-lane copy reads, filters and writes in another order than the pair-by-pair
@@ -98,24 +121,12 @@ TEST (ReverbCombs, SixteenLaneCopyMatchesThePairByPairOneToTheBit)
         modulation[(size_t) (n - 1) * ReverbCombs::numPairs] = ReverbCombs::maxModulation;
         modulation[(size_t) (n - 1) * ReverbCombs::numPairs + 1] = -ReverbCombs::maxModulation;
 
-        std::vector<float> sumsPlain (2 * maxN), sumsWide;
-        for (auto& x : sumsPlain)
+        std::vector<float> sums (2 * maxN);
+        for (auto& x : sums)
             x = random.nextFloat() - 0.5f;
-        sumsWide = sumsPlain;
-        float loudPlain = 0.01f, loudWide = 0.01f;
-
-        ReverbCombs::runPlain (plain.state, input.data(), modulation.data(), n, sumsPlain.data(), sumsPlain.data() + maxN, loudPlain);
-        ReverbCombs::runAvx2 (wide.state, input.data(), modulation.data(), n, sumsWide.data(), sumsWide.data() + maxN, loudWide);
-
-        expectSameBits (sumsPlain.data(), sumsWide.data(), 2 * maxN, "sums", stretch);
-        EXPECT_EQ (loudPlain, loudWide) << "stretch " << stretch;
-        EXPECT_GT (loudPlain, 0.01f);
-        for (int lane = 0; lane < ReverbCombs::numLanes; ++lane)
-        {
-            expectSameBits (plain.lines[(size_t) lane].data(), wide.lines[(size_t) lane].data(), plain.state.lengths[lane], "lines", stretch);
-            ASSERT_EQ (plain.state.writePos[lane], wide.state.writePos[lane]) << "lane " << lane;
-            ASSERT_EQ (std::memcmp (&plain.state.filterStore[lane], &wide.state.filterStore[lane], sizeof (float)), 0) << "lane " << lane;
-        }
+        EXPECT_GT (runBothAndCompare (plain, wide, input, modulation, n, sums, 0.01f, stretch), 0.01f);
+        if (HasFatalFailure())
+            return;
         ++stretch;
     }
 #else
@@ -158,20 +169,10 @@ TEST (ReverbCombs, SixteenLaneCopyMatchesWithSmoothModulation)
                 for (int i = 0; i < ReverbCombs::numPairs; ++i)
                     modulation[(size_t) (s * ReverbCombs::numPairs + i)] = (float) (ReverbCombs::maxModulation * std::sin (phase * (1.0 + 0.1 * i) + i));
 
-            std::vector<float> sumsPlain (2 * maxN, 0.0f), sumsWide (2 * maxN, 0.0f);
-            float loudPlain = 0.0f, loudWide = 0.0f;
-            ReverbCombs::runPlain (plain.state, input.data(), modulation.data(), n, sumsPlain.data(), sumsPlain.data() + maxN, loudPlain);
-            ReverbCombs::runAvx2 (wide.state, input.data(), modulation.data(), n, sumsWide.data(), sumsWide.data() + maxN, loudWide);
-
             SCOPED_TRACE (rate);
-            expectSameBits (sumsPlain.data(), sumsWide.data(), 2 * maxN, "sums", stretch);
-            EXPECT_EQ (loudPlain, loudWide) << "stretch " << stretch;
-            for (int lane = 0; lane < ReverbCombs::numLanes; ++lane)
-            {
-                expectSameBits (plain.lines[(size_t) lane].data(), wide.lines[(size_t) lane].data(), plain.state.lengths[lane], "lines", stretch);
-                ASSERT_EQ (plain.state.writePos[lane], wide.state.writePos[lane]) << "lane " << lane;
-                ASSERT_EQ (std::memcmp (&plain.state.filterStore[lane], &wide.state.filterStore[lane], sizeof (float)), 0) << "lane " << lane;
-            }
+            runBothAndCompare (plain, wide, input, modulation, n, std::vector<float> (2 * maxN, 0.0f), 0.0f, stretch);
+            if (HasFatalFailure())
+                return;
             ++stretch;
         }
     }

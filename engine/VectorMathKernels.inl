@@ -98,7 +98,7 @@ VM_FUNCTION D hypotKernel (D a, D b) noexcept
     // Squares of floats are exact in double and cannot overflow; one rounding for the
     // sum, one for the root, one to float.
     const D r = squareRoot (a * a + b * b);
-    return (absolute (a) == infinity) | (absolute (b) == infinity) ? splat (infinity) : r;
+    return ((absolute (a) == infinity) | (absolute (b) == infinity)) ? splat (infinity) : r;
 }
 
 VM_FUNCTION D logKernel (D x) noexcept

@@ -27,11 +27,13 @@
 class BiquadCascade
 {
 public:
+    /** The longest chain processStereo takes. */
+    static constexpr int maxSections = 8;
+
     /** Filters n samples of a through left[0 .. count - 1] and of b through
         right[0 .. count - 1], each sample through the sections in index order; the
         sections keep their states. a and b must not be the same buffer. count may be
         0 .. maxSections. */
-    static constexpr int maxSections = 8;
 
     static void processStereo (BiquadFilter* left, BiquadFilter* right, int count, float* a, float* b, int n) noexcept
     {

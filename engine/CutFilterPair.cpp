@@ -1,5 +1,6 @@
 #include "engine/CutFilterPair.h"
 #include "engine/AudioMath.h"
+#include "engine/BiquadCascade.h"
 #include "engine/FilterDesign.h"
 
 #include <cmath>
@@ -76,8 +77,19 @@ void CutFilterPair::process (juce::AudioBuffer<float>& buffer, int numSamples)
     auto* left = buffer.getWritePointer (0);
     if (buffer.getNumChannels() > 1)
     {
-        auto hpR = highPassRight, lpR = lowPassRight;
         auto* right = buffer.getWritePointer (1);
+        if (right != left)
+        {
+            // All four filters in one vector, the low-pass one sample behind the high-pass.
+            BiquadFilter chainLeft[] = { highPassLeft, lowPassLeft }, chainRight[] = { highPassRight, lowPassRight };
+            BiquadCascade::processStereo (chainLeft, chainRight, 2, left, right, numSamples);
+            highPassLeft = chainLeft[0];
+            lowPassLeft = chainLeft[1];
+            highPassRight = chainRight[0];
+            lowPassRight = chainRight[1];
+            return;
+        }
+        auto hpR = highPassRight, lpR = lowPassRight;
         for (int i = 0; i < numSamples; ++i)
         {
             left[i] = lpL.processSample (hpL.processSample (left[i]));

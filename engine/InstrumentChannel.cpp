@@ -1,5 +1,6 @@
 #include "engine/InstrumentChannel.h"
 #include "engine/AudioMath.h"
+#include "engine/BiquadCascade.h"
 #include "engine/FilterDesign.h"
 #include "engine/InstrumentEqProfiles.h"
 
@@ -139,44 +140,23 @@ void InstrumentChannel::updateBandCoefficients (EqBand& band)
 
 namespace
 {
-/** Runs a chain of count filters over the samples of one or two channels: each sample goes
+/** Runs a chain of count filters over the samples of one channel: each sample goes
     through every filter before the next sample is read. Every filter does exactly the
     arithmetic of running it over the whole block on its own (the filters of a chain only
-    see their predecessor's output), but the independent recurrences of the bands and the
-    channels now overlap instead of each waiting for its own previous sample. */
+    see their predecessor's output), but the independent recurrences of the bands now
+    overlap instead of each waiting for its own previous sample. */
 template <int count>
-void runChain (BiquadFilter* left, float* a, BiquadFilter* right, float* b, int numSamples) noexcept
+void runChain (BiquadFilter* left, float* a, int numSamples) noexcept
 {
-    std::array<BiquadFilter, count> l, r;
+    std::array<BiquadFilter, count> l;
     for (int k = 0; k < count; ++k)
         l[(size_t) k] = left[k];
-    if (b == nullptr)
+    for (int i = 0; i < numSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            float x = a[i];
-            for (auto& f : l)
-                x = f.processSample (x);
-            a[i] = x;
-        }
-    }
-    else
-    {
-        for (int k = 0; k < count; ++k)
-            r[(size_t) k] = right[k];
-        for (int i = 0; i < numSamples; ++i)
-        {
-            float x = a[i], y = b[i];
-            for (int k = 0; k < count; ++k)
-            {
-                x = l[(size_t) k].processSample (x);
-                y = r[(size_t) k].processSample (y);
-            }
-            a[i] = x;
-            b[i] = y;
-        }
-        for (int k = 0; k < count; ++k)
-            right[k] = r[(size_t) k];
+        float x = a[i];
+        for (auto& f : l)
+            x = f.processSample (x);
+        a[i] = x;
     }
     for (int k = 0; k < count; ++k)
         left[k] = l[(size_t) k];
@@ -225,15 +205,21 @@ void InstrumentChannel::processEq (juce::AudioBuffer<float>& instrument, int num
 void InstrumentChannel::processChainOf (int count, BiquadFilter* left, float* a, BiquadFilter* right, float* b,
                                         int numSamples) noexcept
 {
+    if (b != nullptr)
+    {
+        // Both channels' chains at once, two sections of both channels per vector.
+        BiquadCascade::processStereo (left, right, count, a, b, numSamples);
+        return;
+    }
     switch (count)
     {
-        case 1: runChain<1> (left, a, right, b, numSamples); break;
-        case 2: runChain<2> (left, a, right, b, numSamples); break;
-        case 3: runChain<3> (left, a, right, b, numSamples); break;
-        case 4: runChain<4> (left, a, right, b, numSamples); break;
-        case 5: runChain<5> (left, a, right, b, numSamples); break;
-        case 6: runChain<6> (left, a, right, b, numSamples); break;
-        case 7: runChain<7> (left, a, right, b, numSamples); break;
+        case 1: runChain<1> (left, a, numSamples); break;
+        case 2: runChain<2> (left, a, numSamples); break;
+        case 3: runChain<3> (left, a, numSamples); break;
+        case 4: runChain<4> (left, a, numSamples); break;
+        case 5: runChain<5> (left, a, numSamples); break;
+        case 6: runChain<6> (left, a, numSamples); break;
+        case 7: runChain<7> (left, a, numSamples); break;
         default: break;
     }
 }

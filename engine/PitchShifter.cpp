@@ -24,6 +24,12 @@ inline float catmullRom (float a, float b, float c, float d, float t) noexcept
          + c * (-1.5f * t3 + 2.0f * t2 + 0.5f * t)
          + d * (0.5f * t3 - 0.5f * t2);
 }
+
+/** The raised-cosine crossfade's weight of the new read at position k of length samples. */
+inline float crossfadeWeight (int k, int length) noexcept
+{
+    return (float) ((1.0 - std::cos (pi * (k + 0.5) / length)) * 0.5);
+}
 } // namespace
 
 void PitchShifter::prepare (double newSampleRate)
@@ -55,8 +61,12 @@ void PitchShifter::reset()
 void PitchShifter::read (double distance, float& outLeft, float& outRight) const noexcept
 {
     const double position = (double) (writeCount - 1) - distance;
-    const double whole = std::floor (position);
-    const auto i = (std::int64_t) whole;
+    // floor (position) without a library call: the distance is clamped, so the position is
+    // a finite double well inside the integer range, and truncation is exact for it.
+    auto i = (std::int64_t) position;
+    if ((double) i > position)
+        --i;
+    const auto whole = (double) i;
     const auto t = (float) (position - whole);
     const auto at = [this, i] (const std::vector<float>& ring, int offset)
     { return ring[(size_t) ((i + offset) & ringMask)]; };
@@ -106,7 +116,8 @@ void PitchShifter::process (float* left, float* right, int count) noexcept
         {
             float newLeft, newRight;
             read (spliceDelay, newLeft, newRight);
-            const auto w = (float) ((1.0 - std::cos (pi * (crossfadePosition + 0.5) / crossfadeLength)) * 0.5);
+            const auto w = weightsLength == crossfadeLength ? crossfadeWeights[(size_t) crossfadePosition]
+                                                            : crossfadeWeight (crossfadePosition, crossfadeLength);
             outLeft += (newLeft - outLeft) * w;
             outRight += (newRight - outRight) * w;
             delay += advance;
@@ -189,4 +200,14 @@ void PitchShifter::startSplice (double shift, int halfPeriod) noexcept
     crossfadePosition = 0;
     crossfading = true;
     crossfadeLength = std::max (8, search ? n : halfPeriod);
+
+    // The raised-cosine weights of a crossfade depend on its length alone, and a steady voice
+    // splices with the same length again and again: reuse them while it stays the same.
+    // (A longer one, which only a direct caller could ask for, computes them as it goes.)
+    if (crossfadeLength != weightsLength && crossfadeLength <= maxCrossfadeLength)
+    {
+        for (int k = 0; k < crossfadeLength; ++k)
+            crossfadeWeights[(size_t) k] = crossfadeWeight (k, crossfadeLength);
+        weightsLength = crossfadeLength;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -45,4 +46,8 @@ private:
     bool started = false;
     bool crossfading = false;
     int crossfadeLength = 8, crossfadePosition = 0;
+    /** Longest crossfade: halfPeriod is clamped to 160 and a searched splice is no longer. */
+    static constexpr int maxCrossfadeLength = 160;
+    std::array<float, maxCrossfadeLength> crossfadeWeights {};
+    int weightsLength = 0; // the length crossfadeWeights holds, 0 for none yet
 };

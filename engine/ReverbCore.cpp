@@ -1,5 +1,6 @@
 #include "engine/ReverbCore.h"
 #include "engine/AudioMath.h"
+#include "engine/BiquadCascade.h"
 #include "engine/FilterDesign.h"
 #include "engine/ReverbCombs.h"
 #include "engine/ReverbLfo.h"
@@ -7,6 +8,9 @@
 #include <algorithm>
 #if defined(__SSE2__)
  #include <emmintrin.h>
+#endif
+#if VORLAN_HAS_AVX2_PATH
+ #include <immintrin.h>
 #endif
 #include <cmath>
 
@@ -78,6 +82,51 @@ void ReverbCore::Allpass::clear()
     pos = 0;
 }
 
+void ReverbCore::Allpass::runStretch (float* data, float* line, int n) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const auto half = _mm_set1_ps (allpassFeedback);
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto input = _mm_loadu_ps (data + i);
+        const auto b = _mm_loadu_ps (line + i);
+        _mm_storeu_ps (line + i, _mm_add_ps (_mm_mul_ps (b, half), input));
+        _mm_storeu_ps (data + i, _mm_sub_ps (b, input));
+    }
+#endif
+    for (; i < n; ++i)
+    {
+        const auto input = data[i];
+        const auto b = line[i];
+        line[i] = b * allpassFeedback + input;
+        data[i] = b - input;
+    }
+}
+
+#if VORLAN_HAS_AVX2_PATH
+VORLAN_TARGET_AVX2 void ReverbCore::Allpass::runStretchAvx2 (float* data, float* line, int n) noexcept
+{
+    // runStretch eight at a time: each element takes the same three operations.
+    int i = 0;
+    const auto half = _mm256_set1_ps (allpassFeedback);
+    for (; i + 8 <= n; i += 8)
+    {
+        const auto input = _mm256_loadu_ps (data + i);
+        const auto b = _mm256_loadu_ps (line + i);
+        _mm256_storeu_ps (line + i, _mm256_add_ps (_mm256_mul_ps (b, half), input));
+        _mm256_storeu_ps (data + i, _mm256_sub_ps (b, input));
+    }
+    for (; i < n; ++i)
+    {
+        const auto input = data[i];
+        const auto b = line[i];
+        line[i] = b * allpassFeedback + input;
+        data[i] = b - input;
+    }
+}
+#endif
+
 void ReverbCore::Allpass::process (float* data, int n) noexcept
 {
     if (buffer.empty())
@@ -87,29 +136,16 @@ void ReverbCore::Allpass::process (float* data, int n) noexcept
     const int length = (int) buffer.size();
     int p = pos;
     // Up to the end of the line no sample is read after it is written, so each run is
-    // element-wise (four at a time); the line wraps between runs.
+    // element-wise (a vector at a time); the line wraps between runs.
     while (n > 0)
     {
         const int run = std::min (n, length - p);
-        float* l = line + p;
-        int i = 0;
-#if defined(__SSE2__)
-        const auto half = _mm_set1_ps (allpassFeedback);
-        for (; i + 4 <= run; i += 4)
-        {
-            const auto input = _mm_loadu_ps (data + i);
-            const auto b = _mm_loadu_ps (l + i);
-            _mm_storeu_ps (l + i, _mm_add_ps (_mm_mul_ps (b, half), input));
-            _mm_storeu_ps (data + i, _mm_sub_ps (b, input));
-        }
+#if VORLAN_HAS_AVX2_PATH
+        if (SimdDispatch::useAvx2())
+            runStretchAvx2 (data, line + p, run);
+        else
 #endif
-        for (; i < run; ++i)
-        {
-            const auto input = data[i];
-            const auto b = l[i];
-            l[i] = b * allpassFeedback + input;
-            data[i] = b - input;
-        }
+            runStretch (data, line + p, run);
         data += run;
         n -= run;
         p += run;
@@ -311,18 +347,25 @@ void ReverbCore::processChunk (float* left, float* right, int n, float& loudestC
 
     const auto wet1 = width * 0.5f + 0.5f;
     const auto wet2 = (1.0f - width) * 0.5f;
-    auto lowL = lowShelfLeft, lowR = lowShelfRight, highL = highShelfLeft, highR = highShelfRight;
     for (int s = 0; s < n; ++s)
     {
-        const auto outL = highL.processSample (lowL.processSample (sumL[s] * wet1 + sumR[s] * wet2));
-        const auto outR = highR.processSample (lowR.processSample (sumL[s] * wet2 + sumR[s] * wet1));
-        left[s] = outL;
-        right[s] = outR;
+        const auto mixL = sumL[s] * wet1 + sumR[s] * wet2;
+        const auto mixR = sumL[s] * wet2 + sumR[s] * wet1;
+        sumL[s] = mixL;
+        sumR[s] = mixR;
     }
-    lowShelfLeft = lowL;
-    lowShelfRight = lowR;
-    highShelfLeft = highL;
-    highShelfRight = highR;
+
+    // Both channels' low then high shelf in one vector (see BiquadCascade).
+    BiquadFilter shelvesLeft[] = { lowShelfLeft, highShelfLeft }, shelvesRight[] = { lowShelfRight, highShelfRight };
+    BiquadCascade::processStereo (shelvesLeft, shelvesRight, 2, sumL, sumR, n);
+    lowShelfLeft = shelvesLeft[0];
+    highShelfLeft = shelvesLeft[1];
+    lowShelfRight = shelvesRight[0];
+    highShelfRight = shelvesRight[1];
+
+    // A mono buffer (right == left) ends up with the right channel, as it always has.
+    std::copy (sumL, sumL + n, left);
+    std::copy (sumR, sumR + n, right);
 }
 
 void ReverbCore::process (juce::AudioBuffer<float>& buffer, int numSamples)

@@ -2,6 +2,7 @@
 
 #include "engine/BiquadFilter.h"
 #include "engine/ReverbLfo.h"
+#include "engine/SimdDispatch.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -55,6 +56,13 @@ public:
         void skip (int n);
 
         int getLength() const noexcept { return (int) buffer.size(); }
+
+        /** One stretch of n samples that does not wrap: data through the line from line[0].
+            The AVX2 copy computes exactly the same floats. */
+        static void runStretch (float* data, float* line, int n) noexcept;
+#if VORLAN_HAS_AVX2_PATH
+        static void runStretchAvx2 (float* data, float* line, int n) noexcept;
+#endif
 
     private:
         std::vector<float> buffer;

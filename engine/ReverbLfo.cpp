@@ -39,8 +39,13 @@ VORLAN_TARGET_AVX2 void runAvx2 (float* phases, const float* increments, float d
     auto p = _mm256_loadu_ps (phases);
     for (int s = 0; s < n; ++s)
     {
-        const auto q = _mm256_add_ps (p, inc);
-        p = select (_mm256_cmp_ps (q, twoPiV, _CMP_GT_OQ), _mm256_sub_ps (q, twoPiV), q);
+        // A wrap comes once in many thousand steps: branching around it (instead of always
+        // selecting) leaves a single add on the path from one step's phase to the next.
+        auto q = _mm256_add_ps (p, inc);
+        const auto wrap = _mm256_cmp_ps (q, twoPiV, _CMP_GT_OQ);
+        if (__builtin_expect (_mm256_movemask_ps (wrap) != 0, 0))
+            q = select (wrap, _mm256_sub_ps (q, twoPiV), q);
+        p = q;
         _mm256_storeu_ps (offsets + s * count, _mm256_mul_ps (d, sine (p)));
     }
     _mm256_storeu_ps (phases, p);

@@ -88,3 +88,41 @@ TEST (CutFilterPair, ProcessesBothChannelsAloneAndIgnoresNonFiniteSettings)
     EXPECT_GT (vt::rms (b, 0), 0.0f);
     EXPECT_EQ (vt::rms (b, 1), 0.0f) << "the channels have their own filters";
 }
+
+// Both channels run through one vector path; each must come out exactly as it does alone
+// (the single-channel path), across blocks of changing length, through a cutoff change.
+TEST (CutFilterPair, StereoChannelsMatchTheirOwnMonoRunsBitForBit)
+{
+    const auto left = vt::noise (0.5f, 5000, 1, 5);
+    const auto right = vt::sine (330.0, 0.5f, 48000.0, 5000, 1);
+    CutFilterPair stereo, one, other;
+    for (auto* p : { &stereo, &one, &other })
+    {
+        p->prepare (48000.0);
+        p->setLowCut (0.35f);
+        p->setHighCut (0.7f);
+    }
+
+    const int lengths[] = { 1, 2, 3, 128, 37, 500 };
+    for (int start = 0, k = 0; start < left.getNumSamples(); ++k)
+    {
+        const int n = std::min (lengths[k % 6], left.getNumSamples() - start);
+        if (start > 2500)
+            for (auto* p : { &stereo, &one, &other })
+                p->setHighCut (0.5f);
+        juce::AudioBuffer<float> both (2, n), l (1, n), r (1, n);
+        both.copyFrom (0, 0, left, 0, start, n);
+        both.copyFrom (1, 0, right, 0, start, n);
+        l.copyFrom (0, 0, left, 0, start, n);
+        r.copyFrom (0, 0, right, 0, start, n);
+        stereo.process (both);
+        one.process (l);
+        other.process (r);
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_EQ (both.getSample (0, i), l.getSample (0, i)) << "sample " << start + i;
+            ASSERT_EQ (both.getSample (1, i), r.getSample (0, i)) << "sample " << start + i;
+        }
+        start += n;
+    }
+}

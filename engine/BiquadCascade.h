@@ -1,0 +1,206 @@
+#pragma once
+
+#include "engine/BiquadFilter.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define VORLAN_BIQUAD_CASCADE_SSE 1
+#else
+ #define VORLAN_BIQUAD_CASCADE_SSE 0
+#endif
+
+/** Runs a chain of second-order sections over the two channels of a stereo signal, in
+    place, giving bit for bit what running each section over the block in turn would give
+    (the left chain on the left channel, the right chain on the right one).
+
+    Where SSE2 is there, two sections of both channels share one vector and the sections
+    are skewed by one sample: at step i section s filters sample i - s, whose input the
+    section before it produced at step i - 1. All the vectors of a step are then independent
+    of each other, so a chain of six sections costs three vector recurrences per sample
+    instead of twelve scalar ones. Every lane does BiquadFilter::processSample's operations
+    in its order, so the result does not move by a bit.
+
+    Never allocates. */
+class BiquadCascade
+{
+public:
+    /** The longest chain processStereo takes. */
+    static constexpr int maxSections = 8;
+
+    /** Filters n samples of a through left[0 .. count - 1] and of b through
+        right[0 .. count - 1], each sample through the sections in index order; the
+        sections keep their states. a and b must not be the same buffer. count may be
+        0 .. maxSections. */
+
+    static void processStereo (BiquadFilter* left, BiquadFilter* right, int count, float* a, float* b, int n) noexcept
+    {
+        if (n <= 0 || count <= 0)
+            return;
+#if VORLAN_BIQUAD_CASCADE_SSE
+        switch ((count + 1) / 2)
+        {
+            case 1: runSkewed<1> (left, right, count, a, b, n); break;
+            case 2: runSkewed<2> (left, right, count, a, b, n); break;
+            case 3: runSkewed<3> (left, right, count, a, b, n); break;
+            case 4: runSkewed<4> (left, right, count, a, b, n); break;
+            default: processStereoPlain (left, right, count, a, b, n); break;
+        }
+#else
+        processStereoPlain (left, right, count, a, b, n);
+#endif
+    }
+
+    /** The same with plain per-sample calls, one section after the other per sample. */
+    static void processStereoPlain (BiquadFilter* left, BiquadFilter* right, int count, float* a, float* b, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            float x = a[i], y = b[i];
+            for (int k = 0; k < count; ++k)
+            {
+                x = left[k].processSample (x);
+                y = right[k].processSample (y);
+            }
+            a[i] = x;
+            b[i] = y;
+        }
+    }
+
+private:
+#if VORLAN_BIQUAD_CASCADE_SSE
+    /** Lanes (section 2v left, 2v right, 2v + 1 left, 2v + 1 right) of one vector. */
+    struct Lanes
+    {
+        __m128 b0, b1, b2, a1, a2, s1, s2;
+
+        void load (const BiquadFilter* lo[2], const BiquadFilter* hi[2]) noexcept
+        {
+            const BiquadFilter* lanes[4] = { lo[0], lo[1], hi[0], hi[1] };
+            alignas (16) float c[5][4], z[2][4];
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                const auto k = lanes[lane]->getCoefficients();
+                const auto st = lanes[lane]->getState();
+                for (int j = 0; j < 5; ++j)
+                    c[j][lane] = k[(size_t) j];
+                z[0][lane] = st[0];
+                z[1][lane] = st[1];
+            }
+            b0 = _mm_load_ps (c[0]);
+            b1 = _mm_load_ps (c[1]);
+            b2 = _mm_load_ps (c[2]);
+            a1 = _mm_load_ps (c[3]);
+            a2 = _mm_load_ps (c[4]);
+            s1 = _mm_load_ps (z[0]);
+            s2 = _mm_load_ps (z[1]);
+        }
+
+        void store (BiquadFilter* lo[2], BiquadFilter* hi[2]) const noexcept
+        {
+            alignas (16) float z[2][4];
+            _mm_store_ps (z[0], s1);
+            _mm_store_ps (z[1], s2);
+            BiquadFilter* lanes[4] = { lo[0], lo[1], hi[0], hi[1] };
+            for (int lane = 0; lane < 4; ++lane)
+                if (lanes[lane] != nullptr)
+                    lanes[lane]->setState (z[0][lane], z[1][lane]);
+        }
+
+        /** y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y. Lanes outside active
+            keep their state. */
+        template <bool allActive>
+        __attribute__ ((always_inline)) __m128 tick (__m128 x, __m128 active) noexcept
+        {
+            const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
+            const __m128 n1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
+            const __m128 n2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+            if constexpr (allActive)
+            {
+                s1 = n1;
+                s2 = n2;
+            }
+            else
+            {
+                s1 = _mm_or_ps (_mm_and_ps (active, n1), _mm_andnot_ps (active, s1));
+                s2 = _mm_or_ps (_mm_and_ps (active, n2), _mm_andnot_ps (active, s2));
+            }
+            return y;
+        }
+    };
+
+    template <int V>
+    static void runSkewed (BiquadFilter* left, BiquadFilter* right, int count, float* a, float* b, int n) noexcept
+    {
+        // An odd chain leaves the last vector's upper half to a pass-through whose output
+        // nobody reads and whose state is thrown away.
+        const BiquadFilter idle;
+        Lanes lanes[V];
+        for (int v = 0; v < V; ++v)
+        {
+            const int s = 2 * v;
+            const BiquadFilter* lo[2] = { left + s, right + s };
+            const BiquadFilter* hi[2] = { s + 1 < count ? left + s + 1 : &idle, s + 1 < count ? right + s + 1 : &idle };
+            lanes[v].load (lo, hi);
+        }
+
+        const int last = count - 1;      // the section whose output is the chain's
+        const bool lastIsHigh = (last & 1) != 0;
+        __m128 out[V];
+        for (auto& o : out)
+            o = _mm_setzero_ps();
+
+        // Step i reads sample i (while i < n) and writes sample i - last, which is never
+        // ahead of what has been read, so the buffers may be filtered in place.
+        const auto step = [&] (int i, auto allActive) {
+            const __m128 x = i < n ? _mm_unpacklo_ps (_mm_load_ss (a + i), _mm_load_ss (b + i)) : _mm_setzero_ps();
+            __m128 in[V];
+            in[0] = _mm_shuffle_ps (x, out[0], _MM_SHUFFLE (1, 0, 1, 0));
+            for (int v = 1; v < V; ++v)
+                in[v] = _mm_shuffle_ps (out[v - 1], out[v], _MM_SHUFFLE (1, 0, 3, 2));
+            for (int v = 0; v < V; ++v)
+            {
+                if constexpr (decltype (allActive)::value)
+                {
+                    out[v] = lanes[v].template tick<true> (in[v], _mm_setzero_ps());
+                }
+                else
+                {
+                    const int first = i - 2 * v, second = i - 2 * v - 1;
+                    const int lo = first >= 0 && first < n ? -1 : 0, hi = second >= 0 && second < n ? -1 : 0;
+                    out[v] = lanes[v].template tick<false> (in[v], _mm_castsi128_ps (_mm_set_epi32 (hi, hi, lo, lo)));
+                }
+            }
+            if (i >= last)
+            {
+                const __m128 y = lastIsHigh ? _mm_movehl_ps (out[V - 1], out[V - 1]) : out[V - 1];
+                _mm_store_ss (a + (i - last), y);
+                _mm_store_ss (b + (i - last), _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
+        };
+
+        // Steps in which every section of every vector has a sample: from the one where the
+        // highest lane (section 2V - 1) gets sample 0 to the one where section 0 reads the
+        // last sample. An odd chain's idle lane is counted as a section here, harmlessly.
+        const int steps = n + last;
+        const int fullFrom = 2 * V - 1, fullTo = n;
+        int i = 0;
+        for (; i < std::min (fullFrom, steps); ++i)
+            step (i, std::false_type {});
+        for (; i < fullTo; ++i)
+            step (i, std::true_type {});
+        for (; i < steps; ++i)
+            step (i, std::false_type {});
+
+        for (int v = 0; v < V; ++v)
+        {
+            const int s = 2 * v;
+            BiquadFilter* lo[2] = { left + s, right + s };
+            BiquadFilter* hi[2] = { s + 1 < count ? left + s + 1 : nullptr, s + 1 < count ? right + s + 1 : nullptr };
+            lanes[v].store (lo, hi);
+        }
+    }
+#endif
+};

@@ -51,38 +51,40 @@ struct ColourShape
     float strength, bend, drive, tanhDrive, clipperMix, lift;
 };
 
-/** The colour stage (ControlCompressor::colourSample) on the samples of x four at a time,
+/** The colour stage (ControlCompressor::colourSample) on the samples of x eight at a time,
     with the same float operations in the same order per sample, and the tanh in vector
-    form. Returns how many samples it did (a multiple of four); the caller does the rest. */
-__attribute__ ((always_inline)) inline int colourFours (float* x, int n, const ColourShape& c) noexcept
+    form. Returns how many samples it did (a multiple of eight); the caller does the rest.
+    Eight lanes let the AVX2 copy do each float division for eight samples at once. */
+__attribute__ ((always_inline)) inline int colourEights (float* x, int n, const ColourShape& c) noexcept
 {
     using namespace FloatTanh::detail;
-    auto magnitude = [] (Floats4 v) {
-        Ints4 bits;
+    typedef std::int32_t Ints8 __attribute__ ((vector_size (32)));
+    auto magnitude = [] (Floats8 v) {
+        Ints8 bits;
         std::memcpy (&bits, &v, sizeof (bits));
         bits &= 0x7fffffff;
         std::memcpy (&v, &bits, sizeof (v));
         return v;
     };
     int i = 0;
-    for (; i + 4 <= n; i += 4)
+    for (; i + 8 <= n; i += 8)
     {
-        Floats4 v;
+        Floats8 v;
         std::memcpy (&v, x + i, sizeof (v));
-        const Floats4 e = v + c.bend * v * magnitude (v);
-        const Floats4 g = tanh4 (e * c.drive) / c.tanhDrive;
-        const Floats4 h = e / (1.0f + 0.5f * magnitude (e) * c.drive);
-        const Floats4 s = g + (h - g) * c.clipperMix;
-        const Floats4 out = v + c.strength * (s * c.lift - v);
+        const Floats8 e = v + c.bend * v * magnitude (v);
+        const Floats8 g = tanh8 (e * c.drive) / c.tanhDrive;
+        const Floats8 h = e / (1.0f + 0.5f * magnitude (e) * c.drive);
+        const Floats8 s = g + (h - g) * c.clipperMix;
+        const Floats8 out = v + c.strength * (s * c.lift - v);
         std::memcpy (x + i, &out, sizeof (out));
     }
     return i;
 }
 
-int colourFoursPlain (float* x, int n, const ColourShape& c) noexcept { return colourFours (x, n, c); }
+int colourEightsPlain (float* x, int n, const ColourShape& c) noexcept { return colourEights (x, n, c); }
 
 #if VORLAN_HAS_AVX2_PATH
-VORLAN_TARGET_AVX2 int colourFoursAvx2 (float* x, int n, const ColourShape& c) noexcept { return colourFours (x, n, c); }
+VORLAN_TARGET_AVX2 int colourEightsAvx2 (float* x, int n, const ColourShape& c) noexcept { return colourEights (x, n, c); }
 #endif
 
 /** Whether none of the n values is infinite or NaN. */
@@ -230,9 +232,9 @@ int ControlCompressor::colourStretch (float* x, int n) const
     const ColourShape shape { colourStrength, colourBend, colourDrive, colourTanhDrive, colourRows[curve].clipperMix, colourLift };
 #if VORLAN_HAS_AVX2_PATH
     if (SimdDispatch::useAvx2())
-        return colourFoursAvx2 (x, n, shape);
+        return colourEightsAvx2 (x, n, shape);
 #endif
-    return colourFoursPlain (x, n, shape);
+    return colourEightsPlain (x, n, shape);
 }
 
 float ControlCompressor::colourSample (float x) const

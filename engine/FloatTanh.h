@@ -140,6 +140,22 @@ __attribute__ ((always_inline)) inline Floats4 tanh4 (Floats4 x) noexcept
     return (Ints4) (x == x) ? result : x;
 }
 
+typedef float Floats8 __attribute__ ((vector_size (32)));
+
+/** tanh of eight floats: tanh4 on each half. */
+__attribute__ ((always_inline)) inline Floats8 tanh8 (Floats8 x) noexcept
+{
+    Floats4 low, high;
+    std::memcpy (&low, &x, sizeof (low));
+    std::memcpy (&high, reinterpret_cast<const char*> (&x) + sizeof (low), sizeof (high));
+    low = tanh4 (low);
+    high = tanh4 (high);
+    Floats8 result;
+    std::memcpy (&result, &low, sizeof (low));
+    std::memcpy (reinterpret_cast<char*> (&result) + sizeof (low), &high, sizeof (high));
+    return result;
+}
+
 __attribute__ ((always_inline)) inline void tanhInPlace (float* x, int n) noexcept
 {
     int i = 0;

@@ -87,6 +87,18 @@ int colourEightsPlain (float* x, int n, const ColourShape& c) noexcept { return 
 VORLAN_TARGET_AVX2 int colourEightsAvx2 (float* x, int n, const ColourShape& c) noexcept { return colourEights (x, n, c); }
 #endif
 
+typedef float FollowerLanes __attribute__ ((vector_size (16)));
+typedef std::int32_t FollowerBits __attribute__ ((vector_size (16)));
+
+inline FollowerLanes magnitudeOf (FollowerLanes v) noexcept
+{
+    FollowerBits bits;
+    std::memcpy (&bits, &v, sizeof (bits));
+    bits &= 0x7fffffff;
+    std::memcpy (&v, &bits, sizeof (v));
+    return v;
+}
+
 /** Whether none of the n values is infinite or NaN. */
 bool allFinite (const float* x, int n) noexcept
 {
@@ -293,16 +305,29 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
     auto slow = slowFollower, mid = midFollower, fast = fastFollower;
     float reduction = reductionDb, factorDb = gainReductionDb, factor = gainReductionFactor;
 
-    auto reductionAt = [=] (float envelopeDb) {
-        const float d = envelopeDb - threshold;
-        if (2.0f * d < -knee)
-            return 0.0f;
-        if (2.0f * std::abs (d) <= knee)
-        {
-            const float k = d + knee * 0.5f;
-            return kneeSlope * k * k / (2.0f * knee);
-        }
-        return kneeSlope * d;
+    // The three followers side by side in the lanes of one vector (slow, mid, fast, and a
+    // spare copy of the fast one): each lane does the operations of LevelFollower::process
+    // and reductionFor, with the knee's branches as selects, so one vector step serves all
+    // three and no branch depends on the signal.
+    using Lanes = FollowerLanes;
+    const Lanes attackLanes { slow.attackCoefficient, mid.attackCoefficient, fast.attackCoefficient, fast.attackCoefficient };
+    const Lanes releaseLanes { slow.releaseCoefficient, mid.releaseCoefficient, fast.releaseCoefficient, fast.releaseCoefficient };
+    Lanes envelopes { slow.envelopeDb, mid.envelopeDb, fast.envelopeDb, fast.envelopeDb };
+    auto follow = [&] (float levelDb) {
+        const Lanes level = Lanes {} + levelDb;
+        const Lanes c = level > envelopes ? attackLanes : releaseLanes;
+        envelopes = level + (envelopes - level) * c;
+    };
+    const Lanes thresholdLanes = Lanes {} + threshold, kneeLanes = Lanes {} + knee, slopeLanes = Lanes {} + kneeSlope;
+    const Lanes halfKnee = Lanes {} + knee * 0.5f, twiceKnee = Lanes {} + 2.0f * knee;
+    auto reductions = [&] {
+        const Lanes d = envelopes - thresholdLanes;
+        const Lanes k = d + halfKnee;
+        const Lanes inKnee = slopeLanes * k * k / twiceKnee;
+        const Lanes above = slopeLanes * d;
+        const Lanes twiceD = 2.0f * d;
+        const Lanes r = 2.0f * magnitudeOf (d) <= kneeLanes ? inKnee : above;
+        return twiceD < -kneeLanes ? Lanes {} : r;
     };
 
     // With a ratio of 1 (the knob at 0) every follower asks for exactly no reduction while
@@ -314,12 +339,7 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
     if (followOnly)
     {
         for (int i = 0; i < n; ++i)
-        {
-            const float levelDb = levelsDb[i];
-            slow.process (levelDb);
-            mid.process (levelDb);
-            fast.process (levelDb);
-        }
+            follow (levelsDb[i]);
         if (n > 0)
             reduction = 0.0f; // 0 + (r - 0) c for a resting r of either sign
         const float gain = factor * makeup;
@@ -342,10 +362,9 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
         bool resting = true;
         for (int i = 0; i < count; ++i)
         {
-            const float levelDb = levelsDb[start + i];
-            const float rSlow = reductionAt (slow.process (levelDb));
-            const float rMid = reductionAt (mid.process (levelDb));
-            const float rFast = reductionAt (fast.process (levelDb));
+            follow (levelsDb[start + i]);
+            const Lanes r = reductions();
+            const float rSlow = r[0], rMid = r[1], rFast = r[2];
 
             const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
             const float average = weighted == 0.0f ? weighted : weighted / weightSum;
@@ -382,6 +401,9 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
             for (int i = colourStretch (x, n); i < n; ++i)
                 x[i] = colourSample (x[i]);
 
+    slow.envelopeDb = envelopes[0];
+    mid.envelopeDb = envelopes[1];
+    fast.envelopeDb = envelopes[2];
     slowFollower = slow;
     midFollower = mid;
     fastFollower = fast;

@@ -2,6 +2,7 @@
 
 #include <rnnoise.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,34 +59,49 @@ void AiDenoiser::process (juce::AudioBuffer<float>& buffer)
     float* left = buffer.getWritePointer (0);
     float* right = numChannels >= 2 ? buffer.getWritePointer (1) : nullptr;
 
+    // The state in locals, so it stays in registers through the loop (the sample pointers
+    // could otherwise alias it); it goes back to the members around each frame.
+    const float amountGoal = amountTarget, coefficient = smoothingCoefficient;
+    float amount = amountSmoothed, frameGain = frameGainSmoothed, frameGainGoal = frameGainTarget;
+    int read = fifoRead, count = fifoCount, collected = inputCount;
     for (int n = 0; n < numSamples; ++n)
     {
         const float x = right != nullptr ? (left[n] + right[n]) * 0.5f : left[n];
 
-        amountSmoothed = amountTarget + (amountSmoothed - amountTarget) * smoothingCoefficient;
-        frameGainSmoothed = frameGainTarget + (frameGainSmoothed - frameGainTarget) * smoothingCoefficient;
+        amount = amountGoal + (amount - amountGoal) * coefficient;
+        frameGain = frameGainGoal + (frameGain - frameGainGoal) * coefficient;
 
         // The output is read before this sample joins its frame, so every sample leaves
         // exactly one frame (480 samples) after it came in: the delay the host is told.
         float y = 0.0f;
-        if (fifoCount > 0)
+        if (count > 0)
         {
-            y = (1.0f + amountSmoothed * (frameGainSmoothed - 1.0f)) * delayFifo[(size_t) fifoRead];
-            fifoRead = (fifoRead + 1) % fifoSize;
-            --fifoCount;
+            y = (1.0f + amount * (frameGain - 1.0f)) * delayFifo[(size_t) read];
+            read = read + 1 == fifoSize ? 0 : read + 1;
+            --count;
         }
 
-        inputFrame[(size_t) inputCount] = x;
-        if (++inputCount == frameSize)
+        inputFrame[(size_t) collected] = x;
+        if (++collected == frameSize)
         {
+            fifoRead = read;
+            fifoCount = count;
             processFrame();
-            inputCount = 0;
+            read = fifoRead;
+            count = fifoCount;
+            frameGainGoal = frameGainTarget;
+            collected = 0;
         }
 
         left[n] = y;
         if (right != nullptr)
             right[n] = y;
     }
+    amountSmoothed = amount;
+    frameGainSmoothed = frameGain;
+    fifoRead = read;
+    fifoCount = count;
+    inputCount = collected;
 }
 
 void AiDenoiser::processFrame()
@@ -113,10 +129,10 @@ void AiDenoiser::processFrame()
                           ? (float) juce::jlimit (0.0, 1.0, std::sqrt (outputEnergy / matchingInputEnergy))
                           : 1.0f;
 
-    for (const auto v : inputFrame)
-    {
-        delayFifo[(size_t) fifoWrite] = v;
-        fifoWrite = (fifoWrite + 1) % fifoSize;
-    }
+    // A whole frame fits the fifo's free part: at most one wrap.
+    const int firstPart = std::min (frameSize, fifoSize - fifoWrite);
+    std::copy (inputFrame.begin(), inputFrame.begin() + firstPart, delayFifo.begin() + fifoWrite);
+    std::copy (inputFrame.begin() + firstPart, inputFrame.end(), delayFifo.begin());
+    fifoWrite = (fifoWrite + frameSize) % fifoSize;
     fifoCount += frameSize;
 }

@@ -51,39 +51,53 @@ struct ColourShape
     float strength, bend, drive, tanhDrive, clipperMix, lift;
 };
 
-/** The colour stage (ControlCompressor::colourSample) on the samples of x four at a time,
+/** The colour stage (ControlCompressor::colourSample) on the samples of x eight at a time,
     with the same float operations in the same order per sample, and the tanh in vector
-    form. Returns how many samples it did (a multiple of four); the caller does the rest. */
-__attribute__ ((always_inline)) inline int colourFours (float* x, int n, const ColourShape& c) noexcept
+    form. Returns how many samples it did (a multiple of eight); the caller does the rest.
+    Eight lanes let the AVX2 copy do each float division for eight samples at once. */
+__attribute__ ((always_inline)) inline int colourEights (float* x, int n, const ColourShape& c) noexcept
 {
     using namespace FloatTanh::detail;
-    auto magnitude = [] (Floats4 v) {
-        Ints4 bits;
+    typedef std::int32_t Ints8 __attribute__ ((vector_size (32)));
+    auto magnitude = [] (Floats8 v) {
+        Ints8 bits;
         std::memcpy (&bits, &v, sizeof (bits));
         bits &= 0x7fffffff;
         std::memcpy (&v, &bits, sizeof (v));
         return v;
     };
     int i = 0;
-    for (; i + 4 <= n; i += 4)
+    for (; i + 8 <= n; i += 8)
     {
-        Floats4 v;
+        Floats8 v;
         std::memcpy (&v, x + i, sizeof (v));
-        const Floats4 e = v + c.bend * v * magnitude (v);
-        const Floats4 g = tanh4 (e * c.drive) / c.tanhDrive;
-        const Floats4 h = e / (1.0f + 0.5f * magnitude (e) * c.drive);
-        const Floats4 s = g + (h - g) * c.clipperMix;
-        const Floats4 out = v + c.strength * (s * c.lift - v);
+        const Floats8 e = v + c.bend * v * magnitude (v);
+        const Floats8 g = tanh8 (e * c.drive) / c.tanhDrive;
+        const Floats8 h = e / (1.0f + 0.5f * magnitude (e) * c.drive);
+        const Floats8 s = g + (h - g) * c.clipperMix;
+        const Floats8 out = v + c.strength * (s * c.lift - v);
         std::memcpy (x + i, &out, sizeof (out));
     }
     return i;
 }
 
-int colourFoursPlain (float* x, int n, const ColourShape& c) noexcept { return colourFours (x, n, c); }
+int colourEightsPlain (float* x, int n, const ColourShape& c) noexcept { return colourEights (x, n, c); }
 
 #if VORLAN_HAS_AVX2_PATH
-VORLAN_TARGET_AVX2 int colourFoursAvx2 (float* x, int n, const ColourShape& c) noexcept { return colourFours (x, n, c); }
+VORLAN_TARGET_AVX2 int colourEightsAvx2 (float* x, int n, const ColourShape& c) noexcept { return colourEights (x, n, c); }
 #endif
+
+typedef float FollowerLanes __attribute__ ((vector_size (16)));
+typedef std::int32_t FollowerBits __attribute__ ((vector_size (16)));
+
+inline FollowerLanes magnitudeOf (FollowerLanes v) noexcept
+{
+    FollowerBits bits;
+    std::memcpy (&bits, &v, sizeof (bits));
+    bits &= 0x7fffffff;
+    std::memcpy (&v, &bits, sizeof (v));
+    return v;
+}
 
 /** Whether none of the n values is infinite or NaN. */
 bool allFinite (const float* x, int n) noexcept
@@ -230,9 +244,9 @@ int ControlCompressor::colourStretch (float* x, int n) const
     const ColourShape shape { colourStrength, colourBend, colourDrive, colourTanhDrive, colourRows[curve].clipperMix, colourLift };
 #if VORLAN_HAS_AVX2_PATH
     if (SimdDispatch::useAvx2())
-        return colourFoursAvx2 (x, n, shape);
+        return colourEightsAvx2 (x, n, shape);
 #endif
-    return colourFoursPlain (x, n, shape);
+    return colourEightsPlain (x, n, shape);
 }
 
 float ControlCompressor::colourSample (float x) const
@@ -291,16 +305,29 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
     auto slow = slowFollower, mid = midFollower, fast = fastFollower;
     float reduction = reductionDb, factorDb = gainReductionDb, factor = gainReductionFactor;
 
-    auto reductionAt = [=] (float envelopeDb) {
-        const float d = envelopeDb - threshold;
-        if (2.0f * d < -knee)
-            return 0.0f;
-        if (2.0f * std::abs (d) <= knee)
-        {
-            const float k = d + knee * 0.5f;
-            return kneeSlope * k * k / (2.0f * knee);
-        }
-        return kneeSlope * d;
+    // The three followers side by side in the lanes of one vector (slow, mid, fast, and a
+    // spare copy of the fast one): each lane does the operations of LevelFollower::process
+    // and reductionFor, with the knee's branches as selects, so one vector step serves all
+    // three and no branch depends on the signal.
+    using Lanes = FollowerLanes;
+    const Lanes attackLanes { slow.attackCoefficient, mid.attackCoefficient, fast.attackCoefficient, fast.attackCoefficient };
+    const Lanes releaseLanes { slow.releaseCoefficient, mid.releaseCoefficient, fast.releaseCoefficient, fast.releaseCoefficient };
+    Lanes envelopes { slow.envelopeDb, mid.envelopeDb, fast.envelopeDb, fast.envelopeDb };
+    auto follow = [&] (float levelDb) {
+        const Lanes level = Lanes {} + levelDb;
+        const Lanes c = level > envelopes ? attackLanes : releaseLanes;
+        envelopes = level + (envelopes - level) * c;
+    };
+    const Lanes thresholdLanes = Lanes {} + threshold, kneeLanes = Lanes {} + knee, slopeLanes = Lanes {} + kneeSlope;
+    const Lanes halfKnee = Lanes {} + knee * 0.5f, twiceKnee = Lanes {} + 2.0f * knee;
+    auto reductions = [&] {
+        const Lanes d = envelopes - thresholdLanes;
+        const Lanes k = d + halfKnee;
+        const Lanes inKnee = slopeLanes * k * k / twiceKnee;
+        const Lanes above = slopeLanes * d;
+        const Lanes twiceD = 2.0f * d;
+        const Lanes r = 2.0f * magnitudeOf (d) <= kneeLanes ? inKnee : above;
+        return twiceD < -kneeLanes ? Lanes {} : r;
     };
 
     // With a ratio of 1 (the knob at 0) every follower asks for exactly no reduction while
@@ -312,12 +339,7 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
     if (followOnly)
     {
         for (int i = 0; i < n; ++i)
-        {
-            const float levelDb = levelsDb[i];
-            slow.process (levelDb);
-            mid.process (levelDb);
-            fast.process (levelDb);
-        }
+            follow (levelsDb[i]);
         if (n > 0)
             reduction = 0.0f; // 0 + (r - 0) c for a resting r of either sign
         const float gain = factor * makeup;
@@ -340,10 +362,9 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
         bool resting = true;
         for (int i = 0; i < count; ++i)
         {
-            const float levelDb = levelsDb[start + i];
-            const float rSlow = reductionAt (slow.process (levelDb));
-            const float rMid = reductionAt (mid.process (levelDb));
-            const float rFast = reductionAt (fast.process (levelDb));
+            follow (levelsDb[start + i]);
+            const Lanes r = reductions();
+            const float rSlow = r[0], rMid = r[1], rFast = r[2];
 
             const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
             const float average = weighted == 0.0f ? weighted : weighted / weightSum;
@@ -380,6 +401,9 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
             for (int i = colourStretch (x, n); i < n; ++i)
                 x[i] = colourSample (x[i]);
 
+    slow.envelopeDb = envelopes[0];
+    mid.envelopeDb = envelopes[1];
+    fast.envelopeDb = envelopes[2];
     slowFollower = slow;
     midFollower = mid;
     fastFollower = fast;

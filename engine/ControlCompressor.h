@@ -59,7 +59,7 @@ private:
     void updateColour (float strength);
     float reductionFor (float envelopeDb) const;
     float colourSample (float x) const;
-    /** colourSample on x[0 .. n), four at a time: returns how many it did. */
+    /** colourSample on x[0 .. n), eight at a time: returns how many it did. */
     int colourStretch (float* x, int n) const;
 
     double sampleRate = 44100.0;

@@ -3,6 +3,7 @@
 #include "engine/SimdDispatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -16,9 +17,10 @@
     10^(dB/20) of that float quotient (or one ulp from it when the double result lies within
     a hair of a rounding boundary). Large values overflow to +inf as the library's powf does.
 
-    Method: t = q log2 (10), split into an integer k (rounded to nearest) and f = t - k,
-    |f| <= 1/2; 2^f = e^u with u = f ln 2, |u| <= 0.347, from the Taylor series to u^12
-    (remainder below 1e-16 relative); 2^k goes straight into the exponent field.
+    Method: t = q log2 (10), split into k / 32 (k an integer, 32 t rounded to nearest) and
+    f = t - k / 32 (exact), |f| <= 1/64; 2^f = e^u with u = f ln 2, |u| <= 0.0109, from the
+    Taylor series to u^6 (remainder below 1e-16 relative); 2^(k/32) is a table entry
+    2^(j/32) (j = k mod 32) with 2^(k div 32) put straight into the exponent field.
 
     The scalar function, the block function and the block function's AVX2 copy compute the
     same double operations in the same order for every value, so they agree to the bit. */
@@ -31,17 +33,31 @@ constexpr double ln2 = 0.69314718055994530942;
 constexpr double roundingShift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
 constexpr double largestPower = 200.0;               // far beyond a float's range, within a double's
 
-/** e^u for |u| <= 0.35. */
+constexpr int tableBits = 5;
+constexpr int tableSize = 1 << tableBits;
+constexpr double tableStep = 1.0 / tableSize;
+
+struct PowerTable
+{
+    double twoToThe[tableSize]; // 2^(j / 32)
+};
+
+inline PowerTable makePowerTable() noexcept
+{
+    PowerTable t {};
+    for (int j = 0; j < tableSize; ++j)
+        t.twoToThe[j] = (double) std::exp2 ((long double) j / tableSize);
+    return t;
+}
+
+// Filled when the library is loaded, read-only afterwards.
+inline const PowerTable powerTable = makePowerTable();
+
+/** e^u for |u| <= 0.011. */
 template <typename Real>
 __attribute__ ((always_inline)) inline Real expOfReduced (Real u) noexcept
 {
-    Real p = u * (1.0 / 479001600.0) + 1.0 / 39916800.0;
-    p = p * u + 1.0 / 3628800.0;
-    p = p * u + 1.0 / 362880.0;
-    p = p * u + 1.0 / 40320.0;
-    p = p * u + 1.0 / 5040.0;
-    p = p * u + 1.0 / 720.0;
-    p = p * u + 1.0 / 120.0;
+    Real p = u * (1.0 / 720.0) + 1.0 / 120.0;
     p = p * u + 1.0 / 24.0;
     p = p * u + 1.0 / 6.0;
     p = p * u + 0.5;
@@ -58,17 +74,18 @@ inline float fromDb (float db) noexcept
         return 0.0f;
     const float q = db / 20.0f;
     const double t = std::min ((double) q * detail::log2Of10, detail::largestPower);
-    const double shifted = t + detail::roundingShift;
+    const double shifted = t * detail::tableSize + detail::roundingShift;
     const double k = shifted - detail::roundingShift;
-    const double p = detail::expOfReduced ((t - k) * detail::ln2);
+    const double p = detail::expOfReduced ((t - k * detail::tableStep) * detail::ln2);
     std::int64_t shiftedBits, shiftBits;
     const double shift = detail::roundingShift;
     std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
     std::memcpy (&shiftBits, &shift, sizeof (shiftBits));
-    const std::int64_t scaleBits = (shiftedBits - shiftBits + 1023) << 52;
+    const std::int64_t steps = shiftedBits - shiftBits;
+    const std::int64_t scaleBits = ((steps >> detail::tableBits) + 1023) << 52;
     double scale;
     std::memcpy (&scale, &scaleBits, sizeof (scale));
-    return (float) (p * scale);
+    return (float) ((p * detail::powerTable.twoToThe[steps & (detail::tableSize - 1)]) * scale);
 }
 
 namespace detail
@@ -86,18 +103,22 @@ __attribute__ ((always_inline)) inline Floats4 fromDb4 (Floats4 db) noexcept
     t = t < largestPower ? t : Doubles4 { largestPower, largestPower, largestPower, largestPower };
     // Lanes that read 0 (at or below -100 dB, NaN) get a harmless power on the way.
     t = t > -largestPower ? t : Doubles4 { -largestPower, -largestPower, -largestPower, -largestPower };
-    const Doubles4 shifted = t + roundingShift;
+    const Doubles4 shifted = t * tableSize + roundingShift;
     const Doubles4 k = shifted - roundingShift;
-    const Doubles4 p = expOfReduced ((t - k) * ln2);
+    const Doubles4 p = expOfReduced ((t - k * tableStep) * ln2);
     Longs4 shiftedBits;
     std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
     const double shift = roundingShift;
     std::int64_t shiftBits;
     std::memcpy (&shiftBits, &shift, sizeof (shiftBits));
-    const Longs4 scaleBits = (shiftedBits - shiftBits + 1023) << 52;
+    const Longs4 steps = shiftedBits - shiftBits;
+    const Longs4 scaleBits = ((steps >> tableBits) + 1023) << 52;
     Doubles4 scale;
     std::memcpy (&scale, &scaleBits, sizeof (scale));
-    const Floats4 gain = __builtin_convertvector (p * scale, Floats4);
+    const Longs4 j = steps & (tableSize - 1);
+    const Doubles4 power { powerTable.twoToThe[j[0]], powerTable.twoToThe[j[1]], powerTable.twoToThe[j[2]],
+                           powerTable.twoToThe[j[3]] };
+    const Floats4 gain = __builtin_convertvector ((p * power) * scale, Floats4);
     const Ints4 audible = (Ints4) (db > -100.0f);
     return audible ? gain : Floats4 {};
 }

@@ -2,6 +2,7 @@
 
 #include "engine/SimdDispatch.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -12,10 +13,11 @@
     same double operations in the same order, so they agree to the bit.
 
     Method: below |x| = 1/16 the odd Taylor series to x^9 (remainder below 1e-15 relative);
-    above, tanh |x| = 1 - 2 / (e^(2|x|) + 1) with e^u = 2^k e^r, k = round (u / ln 2),
-    r = u - k ln 2 (ln 2 in two parts), |r| <= ln 2 / 2, e^r from its Taylor series to r^11
-    (remainder below 1e-14). 2|x| is capped at 40, where the result is 1 in double already.
-    The sign comes back by symmetry; NaN stays NaN. */
+    above, tanh |x| = 1 - 2 / (e^(2|x|) + 1) with e^u = 2^(k/32) e^r, k = round (32 u / ln 2),
+    r = u - k ln 2 / 32 (ln 2 in two parts), |r| <= ln 2 / 64, 2^(k/32) = 2^(k div 32) times
+    a table entry 2^(j/32) (j = k mod 32), e^r from its Taylor series to r^5 (remainder below
+    3e-15). 2|x| is capped at 40, where the result is 1 in double already. The sign comes back
+    by symmetry; NaN stays NaN. */
 namespace FloatTanh
 {
 namespace detail
@@ -23,19 +25,36 @@ namespace detail
 constexpr double ln2Hi = 6.93147180369123816490e-01; // ln 2 with its low bits cleared
 constexpr double ln2Lo = 1.90821492927058770002e-10; // ln 2 - ln2Hi
 constexpr double invLn2 = 1.44269504088896338700;
+constexpr int tableBits = 5;
+constexpr int tableSize = 1 << tableBits;
+// The reduction's constants for steps of ln 2 / 32 (scaled by a power of two: exact; ln2Hi's
+// cleared low bits keep k ln2Hi / 32 exact for every k the capped input gives).
+constexpr double invLn2Scaled = invLn2 * tableSize;
+constexpr double ln2HiScaled = 6.93147180369123816490e-01 / tableSize;
+constexpr double ln2LoScaled = 1.90821492927058770002e-10 / tableSize;
+
+struct PowerTable
+{
+    double twoToThe[tableSize]; // 2^(j / 32)
+};
+
+inline PowerTable makePowerTable() noexcept
+{
+    PowerTable t {};
+    for (int j = 0; j < tableSize; ++j)
+        t.twoToThe[j] = (double) std::exp2 ((long double) j / tableSize);
+    return t;
+}
+
+// Filled when the library is loaded, read-only afterwards.
+inline const PowerTable powerTable = makePowerTable();
 constexpr double roundingShift = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
 constexpr double smallLimit = 0.0625, largestDoubled = 40.0;
 
 template <typename D>
 __attribute__ ((always_inline)) inline D expSeries (D r) noexcept
 {
-    D p = r * (1.0 / 39916800.0) + 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
-    p = p * r + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
-    p = p * r + 1.0 / 120.0;
-    p = p * r + 1.0 / 24.0;
+    D p = r * (1.0 / 120.0) + 1.0 / 24.0;
     p = p * r + 1.0 / 6.0;
     p = p * r + 0.5;
     p = p * r + 1.0;
@@ -63,12 +82,13 @@ inline float tanh (float x) noexcept
         return (float) detail::smallSeries (d);
 
     const double u = a + a < detail::largestDoubled ? a + a : detail::largestDoubled;
-    const double k = (u * detail::invLn2 + detail::roundingShift) - detail::roundingShift;
-    const double r = (u - k * detail::ln2Hi) - k * detail::ln2Lo;
-    const std::int64_t scaleBits = ((std::int64_t) k + 1023) << 52;
+    const double k = (u * detail::invLn2Scaled + detail::roundingShift) - detail::roundingShift;
+    const double r = (u - k * detail::ln2HiScaled) - k * detail::ln2LoScaled;
+    const auto steps = (std::int64_t) k;
+    const std::int64_t scaleBits = ((steps >> detail::tableBits) + 1023) << 52;
     double scale;
     std::memcpy (&scale, &scaleBits, sizeof (scale));
-    const double e = detail::expSeries (r) * scale;
+    const double e = (detail::expSeries (r) * detail::powerTable.twoToThe[steps & (detail::tableSize - 1)]) * scale;
     const double t = 1.0 - 2.0 / (e + 1.0);
     return (float) (d < 0.0 ? -t : t);
 }
@@ -86,26 +106,54 @@ __attribute__ ((always_inline)) inline Floats4 tanh4 (Floats4 x) noexcept
     const Doubles4 d = __builtin_convertvector (x, Doubles4);
     const Doubles4 zero {};
     const Doubles4 a = d < zero ? -d : d;
-    const Doubles4 small = smallSeries (d);
-
-    const Doubles4 twice = a + a;
-    const Doubles4 largest { largestDoubled, largestDoubled, largestDoubled, largestDoubled };
-    const Doubles4 u = twice < largest ? twice : largest;
-    const Doubles4 shifted = u * invLn2 + roundingShift;
-    const Doubles4 k = shifted - roundingShift;
-    const Doubles4 r = (u - k * ln2Hi) - k * ln2Lo;
-    // k as an integer: the low bits of the shifted value hold it.
-    Longs4 shiftedBits;
-    std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
-    const Longs4 scaleBits = ((shiftedBits - (std::int64_t) 0x4338000000000000) + 1023) << 52;
-    Doubles4 scale;
-    std::memcpy (&scale, &scaleBits, sizeof (scale));
-    const Doubles4 e = expSeries (r) * scale;
-    const Doubles4 t = 1.0 - 2.0 / (e + 1.0);
-    const Doubles4 big = d < zero ? -t : t;
     const Doubles4 smallLimits { smallLimit, smallLimit, smallLimit, smallLimit };
-    const Floats4 result = __builtin_convertvector (a < smallLimits ? small : big, Floats4);
+    const Longs4 isSmall = (Longs4) (a < smallLimits);
+    // Each form only where some lane needs it (whole blocks of quiet or of loud samples are common).
+    const bool anySmall = (isSmall[0] | isSmall[1] | isSmall[2] | isSmall[3]) != 0;
+    const bool allSmall = (isSmall[0] & isSmall[1] & isSmall[2] & isSmall[3]) != 0;
+    Doubles4 small {}, big {};
+    if (anySmall)
+        small = smallSeries (d);
+    if (! allSmall)
+    {
+        const Doubles4 twice = a + a;
+        const Doubles4 largest { largestDoubled, largestDoubled, largestDoubled, largestDoubled };
+        const Doubles4 u = twice < largest ? twice : largest;
+        const Doubles4 shifted = u * invLn2Scaled + roundingShift;
+        const Doubles4 k = shifted - roundingShift;
+        const Doubles4 r = (u - k * ln2HiScaled) - k * ln2LoScaled;
+        // k as an integer: the low bits of the shifted value hold it (NaN lanes were capped to 40).
+        Longs4 shiftedBits;
+        std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
+        const Longs4 steps = shiftedBits - (std::int64_t) 0x4338000000000000;
+        const Longs4 scaleBits = ((steps >> tableBits) + 1023) << 52;
+        Doubles4 scale;
+        std::memcpy (&scale, &scaleBits, sizeof (scale));
+        const Longs4 j = steps & (tableSize - 1);
+        const Doubles4 power { powerTable.twoToThe[j[0]], powerTable.twoToThe[j[1]], powerTable.twoToThe[j[2]],
+                               powerTable.twoToThe[j[3]] };
+        const Doubles4 e = (expSeries (r) * power) * scale;
+        const Doubles4 t = 1.0 - 2.0 / (e + 1.0);
+        big = d < zero ? -t : t;
+    }
+    const Floats4 result = __builtin_convertvector (isSmall ? small : big, Floats4);
     return (Ints4) (x == x) ? result : x;
+}
+
+typedef float Floats8 __attribute__ ((vector_size (32)));
+
+/** tanh of eight floats: tanh4 on each half. */
+__attribute__ ((always_inline)) inline Floats8 tanh8 (Floats8 x) noexcept
+{
+    Floats4 low, high;
+    std::memcpy (&low, &x, sizeof (low));
+    std::memcpy (&high, reinterpret_cast<const char*> (&x) + sizeof (low), sizeof (high));
+    low = tanh4 (low);
+    high = tanh4 (high);
+    Floats8 result;
+    std::memcpy (&result, &low, sizeof (low));
+    std::memcpy (reinterpret_cast<char*> (&result) + sizeof (low), &high, sizeof (high));
+    return result;
 }
 
 __attribute__ ((always_inline)) inline void tanhInPlace (float* x, int n) noexcept

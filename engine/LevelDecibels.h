@@ -19,10 +19,14 @@
     log10f gives, up to float rounding. The decibel value is then formed in float exactly as
     AudioMath::levelToDb forms it (20 x the float logarithm, then the floor).
 
-    Method: x = 2^e m with m in [1/sqrt 2, sqrt 2); ln m = 2 atanh (s), s = (m - 1) / (m + 1),
-    |s| < 0.1716, from the series 2 (s + s^3/3 + ... + s^15/15), whose remainder is below
-    3e-14 relative; ln x = e ln 2 + ln m. Levels below 2^-17 (-102 dB) read -100 without it,
-    which also keeps denormals away from the exponent split.
+    Method: x = 2^e m with m in [1, 2). A table over the top eight mantissa bits gives for
+    m's 1/256 slice a factor k (a float near 1 / m) and -log10 k; r = m k - 1 is exact in
+    double (a 24-bit by 24-bit product near 1) and |r| < 2^-8, so log10 (1 + r) needs only
+    the series log10 (e) (r - r^2/2 + ... - r^6/6), whose remainder is below 1e-15 relative:
+    no division. log10 x = e log10 (2) - log10 k + log10 (1 + r). The slices next to 1 use
+    k = 1 and k = 1/2 exactly, so levels near full scale (where the result goes through 0)
+    lose nothing to cancellation. Levels below 2^-17 (-102 dB) read -100 without it, which
+    also keeps denormals away from the exponent split.
 
     The scalar function, the block function and the block function's AVX2 copy compute the
     same double operations in the same order for every sample, so they agree to the bit. */
@@ -30,26 +34,52 @@ namespace LevelDecibels
 {
 namespace detail
 {
-constexpr double ln2 = 0.69314718055994530942;
 constexpr double log10OfE = 0.43429448190325182765;
+constexpr double log10OfTwo = 0.30102999566398119521;
 constexpr std::uint32_t smallestLevelBits = 0x37000000u; // 2^-17: 20 log10 is -102.4 dB
 constexpr std::uint32_t infinityBits = 0x7f800000u;
-constexpr std::uint32_t sqrt2MantissaBits = 0x3504f3u; // mantissa field of sqrt 2 (rounded down)
+constexpr int tableBits = 8;
+constexpr int tableSize = 1 << tableBits;
+constexpr int tableShift = 23 - tableBits;
 
-/** ln m for m in [1/sqrt 2, sqrt 2), in double. */
-inline double logOfReduced (double m) noexcept
+// log10 (1 + r) = r (c1 + r (c2 + ... + r c6)), ck = (-1)^(k+1) log10 (e) / k.
+constexpr double c1 = log10OfE, c2 = -log10OfE / 2.0, c3 = log10OfE / 3.0, c4 = -log10OfE / 4.0,
+                 c5 = log10OfE / 5.0, c6 = -log10OfE / 6.0;
+
+struct LogTable
 {
-    const double s = (m - 1.0) / (m + 1.0);
-    const double z = s * s;
-    double p = 1.0 / 15.0;
-    p = p * z + 1.0 / 13.0;
-    p = p * z + 1.0 / 11.0;
-    p = p * z + 1.0 / 9.0;
-    p = p * z + 1.0 / 7.0;
-    p = p * z + 1.0 / 5.0;
-    p = p * z + 1.0 / 3.0;
-    p = p * z + 1.0;
-    return (s + s) * p;
+    double factor[tableSize];       // k: a float value near 1 / m for the slice
+    double minusLog10Factor[tableSize]; // -log10 (k)
+};
+
+inline LogTable makeLogTable() noexcept
+{
+    LogTable t {};
+    for (int i = 0; i < tableSize; ++i)
+    {
+        const double centre = 1.0 + (i + 0.5) / tableSize;
+        const float k = i == 0 ? 1.0f : (i == tableSize - 1 ? 0.5f : (float) (1.0 / centre));
+        t.factor[i] = (double) k;
+        t.minusLog10Factor[i] = i == 0 ? 0.0 : (double) -std::log10 ((long double) k);
+    }
+    // Exactly the constant the exponent is multiplied by, so that just below 1 the two cancel to 0.
+    t.minusLog10Factor[tableSize - 1] = log10OfTwo;
+    return t;
+}
+
+// Filled when the library is loaded, read-only afterwards.
+inline const LogTable logTable = makeLogTable();
+
+/** log10 (2^exponent m) from the slice's table entries; the same operations as the block copy. */
+inline double log10OfSplit (double exponent, double m, double factor, double minusLog10Factor) noexcept
+{
+    const double r = m * factor - 1.0;
+    double p = r * c6 + c5;
+    p = p * r + c4;
+    p = p * r + c3;
+    p = p * r + c2;
+    p = p * r + c1;
+    return (exponent * log10OfTwo + minusLog10Factor) + r * p;
 }
 } // namespace detail
 
@@ -59,17 +89,13 @@ inline float log10OfNormalLevel (float x) noexcept
     std::uint32_t bits;
     std::memcpy (&bits, &x, sizeof (bits));
     const std::uint32_t mantissa = bits & 0x7fffffu;
-    int exponent = (int) (bits >> 23) - 127;
-    std::uint32_t reducedBits = mantissa | 0x3f800000u;
-    if (mantissa > detail::sqrt2MantissaBits)
-    {
-        reducedBits = mantissa | 0x3f000000u;
-        exponent += 1;
-    }
+    const int exponent = (int) (bits >> 23) - 127;
+    const std::uint32_t reducedBits = mantissa | 0x3f800000u;
+    const std::uint32_t slice = mantissa >> detail::tableShift;
     float reduced;
     std::memcpy (&reduced, &reducedBits, sizeof (reduced));
-    const double lnX = (double) exponent * detail::ln2 + detail::logOfReduced ((double) reduced);
-    return (float) (lnX * detail::log10OfE);
+    return (float) detail::log10OfSplit ((double) exponent, (double) reduced, detail::logTable.factor[slice],
+                                         detail::logTable.minusLog10Factor[slice]);
 }
 
 /** 20 log10 (level) floored at -100; -100 for 0, negative or NaN levels, +inf for +inf. */
@@ -88,72 +114,102 @@ namespace detail
 {
 typedef double Doubles4 __attribute__ ((vector_size (32)));
 typedef float Floats4 __attribute__ ((vector_size (16)));
-typedef std::int32_t Ints4 __attribute__ ((vector_size (16)));
-typedef std::uint32_t Bits4 __attribute__ ((vector_size (16)));
-typedef std::int64_t Longs4 __attribute__ ((vector_size (32)));
+typedef float Floats8 __attribute__ ((vector_size (32)));
+typedef std::int32_t Ints8 __attribute__ ((vector_size (32)));
+typedef std::uint32_t Bits8 __attribute__ ((vector_size (32)));
 
-/** fromLevel of four levels, lane by lane the operations of the scalar version. */
-__attribute__ ((always_inline)) inline Floats4 fromLevels4 (Floats4 level) noexcept
+/** log10OfSplit of four lanes. */
+__attribute__ ((always_inline)) inline Floats4 log10OfSplit4 (Floats4 exponent, Floats4 reduced, const std::uint32_t* slice) noexcept
 {
-    Bits4 bits;
+    const Doubles4 factor { logTable.factor[slice[0]], logTable.factor[slice[1]], logTable.factor[slice[2]],
+                            logTable.factor[slice[3]] };
+    const Doubles4 minusLog { logTable.minusLog10Factor[slice[0]], logTable.minusLog10Factor[slice[1]],
+                              logTable.minusLog10Factor[slice[2]], logTable.minusLog10Factor[slice[3]] };
+    const Doubles4 r = __builtin_convertvector (reduced, Doubles4) * factor - 1.0;
+    Doubles4 p = r * c6 + c5;
+    p = p * r + c4;
+    p = p * r + c3;
+    p = p * r + c2;
+    p = p * r + c1;
+    const Doubles4 lg = (__builtin_convertvector (exponent, Doubles4) * log10OfTwo + minusLog) + r * p;
+    return __builtin_convertvector (lg, Floats4);
+}
+
+/** fromLevel of eight levels, lane by lane the operations of the scalar version. */
+__attribute__ ((always_inline)) inline Floats8 fromLevels8 (Floats8 level) noexcept
+{
+    Bits8 bits;
     std::memcpy (&bits, &level, sizeof (bits));
-    const Bits4 mantissa = bits & 0x7fffffu;
-    const Bits4 above = (Bits4) (mantissa > sqrt2MantissaBits); // all ones where m > sqrt 2
-    const Bits4 reducedBits = mantissa | (0x3f800000u - (above & 0x00800000u));
-    const Ints4 exponent = (Ints4) (bits >> 23) - 127 + (Ints4) (above & 1u);
-    Floats4 reduced;
+    const Bits8 mantissa = bits & 0x7fffffu;
+    const Bits8 reducedBits = mantissa | 0x3f800000u;
+    const Bits8 slice = mantissa >> tableShift;
+    // The exponent as a float: exact (|e| < 256), and converts to double like the int does.
+    const Floats8 exponent = __builtin_convertvector ((Ints8) (bits >> 23) - 127, Floats8);
+    Floats8 reduced;
     std::memcpy (&reduced, &reducedBits, sizeof (reduced));
 
-    const Doubles4 m = __builtin_convertvector (reduced, Doubles4);
-    const Doubles4 s = (m - 1.0) / (m + 1.0);
-    const Doubles4 z = s * s;
-    Doubles4 p = z * (1.0 / 15.0) + 1.0 / 13.0;
-    p = p * z + 1.0 / 11.0;
-    p = p * z + 1.0 / 9.0;
-    p = p * z + 1.0 / 7.0;
-    p = p * z + 1.0 / 5.0;
-    p = p * z + 1.0 / 3.0;
-    p = p * z + 1.0;
-    const Doubles4 lnX = __builtin_convertvector (exponent, Doubles4) * ln2 + (s + s) * p;
-    const Floats4 lg = __builtin_convertvector (lnX * log10OfE, Floats4);
-    const Floats4 db = lg * 20.0f;
-    Floats4 result = db > -100.0f ? db : Floats4 { -100.0f, -100.0f, -100.0f, -100.0f };
+    std::uint32_t slices[8];
+    std::memcpy (slices, &slice, sizeof (slices));
+    Floats4 exponentLow, exponentHigh, reducedLow, reducedHigh;
+    std::memcpy (&exponentLow, &exponent, sizeof (exponentLow));
+    std::memcpy (&exponentHigh, reinterpret_cast<const char*> (&exponent) + 16, sizeof (exponentHigh));
+    std::memcpy (&reducedLow, &reduced, sizeof (reducedLow));
+    std::memcpy (&reducedHigh, reinterpret_cast<const char*> (&reduced) + 16, sizeof (reducedHigh));
+    const Floats4 low = log10OfSplit4 (exponentLow, reducedLow, slices);
+    const Floats4 high = log10OfSplit4 (exponentHigh, reducedHigh, slices + 4);
+    Floats8 lg;
+    std::memcpy (&lg, &low, sizeof (low));
+    std::memcpy (reinterpret_cast<char*> (&lg) + 16, &high, sizeof (high));
+
+    const Floats8 db = lg * 20.0f;
+    const Floats8 floor = Floats8 {} - 100.0f;
+    Floats8 result = db > -100.0f ? db : floor;
 
     // Tiny, zero, negative and NaN levels read -100, +inf reads +inf.
-    const Ints4 outside = (Ints4) ((bits < smallestLevelBits) | (bits > infinityBits));
-    const Ints4 infinite = (Ints4) (bits == infinityBits);
-    result = outside ? Floats4 { -100.0f, -100.0f, -100.0f, -100.0f } : result;
-    const float inf = std::numeric_limits<float>::infinity();
-    result = infinite ? Floats4 { inf, inf, inf, inf } : result;
+    const Ints8 outside = (Ints8) ((bits < smallestLevelBits) | (bits > infinityBits));
+    const Ints8 infinite = (Ints8) (bits == infinityBits);
+    result = outside ? floor : result;
+    const Floats8 inf = Floats8 {} + std::numeric_limits<float>::infinity();
+    result = infinite ? inf : result;
     return result;
 }
 
-template <typename Level>
-__attribute__ ((always_inline)) inline void fromLevelsLoop (float* out, int n, Level&& levelAt) noexcept
+/** The loop of fromPairPeaks: eight pairs at a time loaded as vectors, the peak formed as
+    std::max (std::abs (left), std::abs (right)) forms it (the sign bit cleared; the right
+    one only where the left one is smaller, so a NaN on the left stays). */
+__attribute__ ((always_inline)) inline void fromPairPeaksLoop (const float* left, const float* right, float* out, int n) noexcept
 {
     int i = 0;
-    for (; i + 4 <= n; i += 4)
+    for (; i + 8 <= n; i += 8)
     {
-        const Floats4 level { levelAt (i), levelAt (i + 1), levelAt (i + 2), levelAt (i + 3) };
-        const Floats4 db = fromLevels4 (level);
+        Bits8 leftBits, rightBits;
+        std::memcpy (&leftBits, left + i, sizeof (leftBits));
+        std::memcpy (&rightBits, right + i, sizeof (rightBits));
+        leftBits &= 0x7fffffffu;
+        rightBits &= 0x7fffffffu;
+        Floats8 leftMagnitude, rightMagnitude;
+        std::memcpy (&leftMagnitude, &leftBits, sizeof (leftMagnitude));
+        std::memcpy (&rightMagnitude, &rightBits, sizeof (rightMagnitude));
+        const Floats8 level = leftMagnitude < rightMagnitude ? rightMagnitude : leftMagnitude;
+        const Floats8 db = fromLevels8 (level);
         std::memcpy (out + i, &db, sizeof (db));
     }
     for (; i < n; ++i)
-        out[i] = fromLevel (levelAt (i));
+        out[i] = fromLevel (std::max (std::abs (left[i]), std::abs (right[i])));
 }
 } // namespace detail
 
 /** out[i] = fromLevel (max (|left[i]|, |right[i]|)) for n samples: the plain copy. */
 inline void fromPairPeaksPlain (const float* left, const float* right, float* out, int n) noexcept
 {
-    detail::fromLevelsLoop (out, n, [=] (int i) { return std::max (std::abs (left[i]), std::abs (right[i])); });
+    detail::fromPairPeaksLoop (left, right, out, n);
 }
 
 #if VORLAN_HAS_AVX2_PATH
 /** fromPairPeaksPlain compiled for AVX2: the same result to the bit. */
 VORLAN_TARGET_AVX2 inline void fromPairPeaksAvx2 (const float* left, const float* right, float* out, int n) noexcept
 {
-    detail::fromLevelsLoop (out, n, [=] (int i) { return std::max (std::abs (left[i]), std::abs (right[i])); });
+    detail::fromPairPeaksLoop (left, right, out, n);
 }
 #endif
 

@@ -35,6 +35,7 @@ void NoiseGate::processStretch (float* left, float* right, float* levelsDb, int 
     // could otherwise alias it); the expressions are those of processSampleAtLevel.
     const float threshold = thresholdDb, gainSlope = slope, attack = attackCoefficient, release = releaseCoefficient;
     float envelope = envelopeDb, gain = gainDb, factorDb = factorGainDb, factor = gainFactor;
+    int firstChanged = n, lastChanged = -1;
     for (int i = 0; i < n; ++i)
     {
         const float levelDb = levelsDb[i];
@@ -54,9 +55,15 @@ void NoiseGate::processStretch (float* left, float* right, float* levelsDb, int 
         {
             left[i] *= factor;
             right[i] *= factor;
-            levelsDb[i] = LevelDecibels::fromLevel (std::max (std::abs (left[i]), std::abs (right[i])));
+            firstChanged = std::min (firstChanged, i);
+            lastChanged = i;
         }
     }
+    // The pairs the gate scaled need their level again (the loop above never reads a level
+    // it changed); the pairs in between that it left alone get the value they have already.
+    if (lastChanged >= firstChanged)
+        LevelDecibels::fromPairPeaks (left + firstChanged, right + firstChanged, levelsDb + firstChanged,
+                                      lastChanged - firstChanged + 1);
     envelopeDb = envelope;
     gainDb = gain;
     factorGainDb = factorDb;

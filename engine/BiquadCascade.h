@@ -34,8 +34,23 @@ public:
         right[0 .. count - 1], each sample through the sections in index order; the
         sections keep their states. a and b must not be the same buffer. count may be
         0 .. maxSections. */
-
     static void processStereo (BiquadFilter* left, BiquadFilter* right, int count, float* a, float* b, int n) noexcept
+    {
+        BiquadFilter* leftChain[maxSections];
+        BiquadFilter* rightChain[maxSections];
+        count = std::clamp (count, 0, (int) maxSections);
+        for (int k = 0; k < count; ++k)
+        {
+            leftChain[k] = left + k;
+            rightChain[k] = right + k;
+        }
+        processStereo (leftChain, rightChain, count, a, b, n);
+    }
+
+    /** The same for sections that need not lie side by side in one array: the chains are
+        *left[0] .. *left[count - 1] and *right[0] .. *right[count - 1]. */
+    static void processStereo (BiquadFilter* const* left, BiquadFilter* const* right, int count, float* a, float* b,
+                               int n) noexcept
     {
         if (n <= 0 || count <= 0)
             return;
@@ -54,15 +69,16 @@ public:
     }
 
     /** The same with plain per-sample calls, one section after the other per sample. */
-    static void processStereoPlain (BiquadFilter* left, BiquadFilter* right, int count, float* a, float* b, int n) noexcept
+    static void processStereoPlain (BiquadFilter* const* left, BiquadFilter* const* right, int count, float* a, float* b,
+                                    int n) noexcept
     {
         for (int i = 0; i < n; ++i)
         {
             float x = a[i], y = b[i];
             for (int k = 0; k < count; ++k)
             {
-                x = left[k].processSample (x);
-                y = right[k].processSample (y);
+                x = left[k]->processSample (x);
+                y = right[k]->processSample (y);
             }
             a[i] = x;
             b[i] = y;
@@ -132,7 +148,7 @@ private:
     };
 
     template <int V>
-    static void runSkewed (BiquadFilter* left, BiquadFilter* right, int count, float* a, float* b, int n) noexcept
+    static void runSkewed (BiquadFilter* const* left, BiquadFilter* const* right, int count, float* a, float* b, int n) noexcept
     {
         // An odd chain leaves the last vector's upper half to a pass-through whose output
         // nobody reads and whose state is thrown away.
@@ -141,8 +157,8 @@ private:
         for (int v = 0; v < V; ++v)
         {
             const int s = 2 * v;
-            const BiquadFilter* lo[2] = { left + s, right + s };
-            const BiquadFilter* hi[2] = { s + 1 < count ? left + s + 1 : &idle, s + 1 < count ? right + s + 1 : &idle };
+            const BiquadFilter* lo[2] = { left[s], right[s] };
+            const BiquadFilter* hi[2] = { s + 1 < count ? left[s + 1] : &idle, s + 1 < count ? right[s + 1] : &idle };
             lanes[v].load (lo, hi);
         }
 
@@ -197,8 +213,8 @@ private:
         for (int v = 0; v < V; ++v)
         {
             const int s = 2 * v;
-            BiquadFilter* lo[2] = { left + s, right + s };
-            BiquadFilter* hi[2] = { s + 1 < count ? left + s + 1 : nullptr, s + 1 < count ? right + s + 1 : nullptr };
+            BiquadFilter* lo[2] = { left[s], right[s] };
+            BiquadFilter* hi[2] = { s + 1 < count ? left[s + 1] : nullptr, s + 1 < count ? right[s + 1] : nullptr };
             lanes[v].store (lo, hi);
         }
     }

@@ -100,7 +100,13 @@ TEST (BiquadCascade, MatchesEachSectionRunInTurnBitForBit)
         std::vector<BiquadFilter> plainLeft, plainRight;
         makeChain (count, plainLeft, plainRight);
         std::vector<float> pa = inLeft, pb = inRight;
-        BiquadCascade::processStereoPlain (plainLeft.data(), plainRight.data(), count, pa.data(), pb.data(), total);
+        std::vector<BiquadFilter*> plainLeftChain, plainRightChain;
+        for (int k = 0; k < count; ++k)
+        {
+            plainLeftChain.push_back (&plainLeft[(size_t) k]);
+            plainRightChain.push_back (&plainRight[(size_t) k]);
+        }
+        BiquadCascade::processStereoPlain (plainLeftChain.data(), plainRightChain.data(), count, pa.data(), pb.data(), total);
         for (int i = 0; i < total; ++i)
         {
             ASSERT_TRUE (sameBits (pa[(size_t) i], ra[(size_t) i])) << "plain left sample " << i;

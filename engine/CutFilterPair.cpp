@@ -81,12 +81,9 @@ void CutFilterPair::process (juce::AudioBuffer<float>& buffer, int numSamples)
         if (right != left)
         {
             // All four filters in one vector, the low-pass one sample behind the high-pass.
-            BiquadFilter chainLeft[] = { highPassLeft, lowPassLeft }, chainRight[] = { highPassRight, lowPassRight };
+            BiquadFilter* const chainLeft[] = { &highPassLeft, &lowPassLeft };
+            BiquadFilter* const chainRight[] = { &highPassRight, &lowPassRight };
             BiquadCascade::processStereo (chainLeft, chainRight, 2, left, right, numSamples);
-            highPassLeft = chainLeft[0];
-            lowPassLeft = chainLeft[1];
-            highPassRight = chainRight[0];
-            lowPassRight = chainRight[1];
             return;
         }
         auto hpR = highPassRight, lpR = lowPassRight;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PowerOfTwoSteps.h"
 #include "engine/SimdDispatch.h"
 
 #include <algorithm>
@@ -30,28 +31,10 @@ namespace detail
 {
 constexpr double log2Of10 = 3.32192809488736234787;
 constexpr double ln2 = 0.69314718055994530942;
-constexpr double roundingShift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
-constexpr double largestPower = 200.0;               // far beyond a float's range, within a double's
-
-constexpr int tableBits = 5;
-constexpr int tableSize = 1 << tableBits;
+using PowerOfTwoSteps::roundingShift;
+constexpr double largestPower = 200.0; // far beyond a float's range, within a double's
+constexpr int tableSize = PowerOfTwoSteps::tableSize;
 constexpr double tableStep = 1.0 / tableSize;
-
-struct PowerTable
-{
-    double twoToThe[tableSize]; // 2^(j / 32)
-};
-
-inline PowerTable makePowerTable() noexcept
-{
-    PowerTable t {};
-    for (int j = 0; j < tableSize; ++j)
-        t.twoToThe[j] = (double) std::exp2 ((long double) j / tableSize);
-    return t;
-}
-
-// Filled when the library is loaded, read-only afterwards.
-inline const PowerTable powerTable = makePowerTable();
 
 /** e^u for |u| <= 0.011. */
 template <typename Real>
@@ -77,23 +60,14 @@ inline float fromDb (float db) noexcept
     const double shifted = t * detail::tableSize + detail::roundingShift;
     const double k = shifted - detail::roundingShift;
     const double p = detail::expOfReduced ((t - k * detail::tableStep) * detail::ln2);
-    std::int64_t shiftedBits, shiftBits;
-    const double shift = detail::roundingShift;
-    std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
-    std::memcpy (&shiftBits, &shift, sizeof (shiftBits));
-    const std::int64_t steps = shiftedBits - shiftBits;
-    const std::int64_t scaleBits = ((steps >> detail::tableBits) + 1023) << 52;
-    double scale;
-    std::memcpy (&scale, &scaleBits, sizeof (scale));
-    return (float) ((p * detail::powerTable.twoToThe[steps & (detail::tableSize - 1)]) * scale);
+    return (float) PowerOfTwoSteps::scale (p, PowerOfTwoSteps::stepsOf (shifted));
 }
 
 namespace detail
 {
-typedef double Doubles4 __attribute__ ((vector_size (32)));
+using PowerOfTwoSteps::Doubles4;
 typedef float Floats4 __attribute__ ((vector_size (16)));
 typedef std::int32_t Ints4 __attribute__ ((vector_size (16)));
-typedef std::int64_t Longs4 __attribute__ ((vector_size (32)));
 
 /** fromDb of four values, lane by lane the operations of the scalar version. */
 __attribute__ ((always_inline)) inline Floats4 fromDb4 (Floats4 db) noexcept
@@ -106,19 +80,7 @@ __attribute__ ((always_inline)) inline Floats4 fromDb4 (Floats4 db) noexcept
     const Doubles4 shifted = t * tableSize + roundingShift;
     const Doubles4 k = shifted - roundingShift;
     const Doubles4 p = expOfReduced ((t - k * tableStep) * ln2);
-    Longs4 shiftedBits;
-    std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
-    const double shift = roundingShift;
-    std::int64_t shiftBits;
-    std::memcpy (&shiftBits, &shift, sizeof (shiftBits));
-    const Longs4 steps = shiftedBits - shiftBits;
-    const Longs4 scaleBits = ((steps >> tableBits) + 1023) << 52;
-    Doubles4 scale;
-    std::memcpy (&scale, &scaleBits, sizeof (scale));
-    const Longs4 j = steps & (tableSize - 1);
-    const Doubles4 power { powerTable.twoToThe[j[0]], powerTable.twoToThe[j[1]], powerTable.twoToThe[j[2]],
-                           powerTable.twoToThe[j[3]] };
-    const Floats4 gain = __builtin_convertvector ((p * power) * scale, Floats4);
+    const Floats4 gain = __builtin_convertvector (PowerOfTwoSteps::scale (p, PowerOfTwoSteps::stepsOf (shifted)), Floats4);
     const Ints4 audible = (Ints4) (db > -100.0f);
     return audible ? gain : Floats4 {};
 }

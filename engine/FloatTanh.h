@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/PowerOfTwoSteps.h"
 #include "engine/SimdDispatch.h"
 
 #include <cmath>
@@ -25,30 +26,14 @@ namespace detail
 constexpr double ln2Hi = 6.93147180369123816490e-01; // ln 2 with its low bits cleared
 constexpr double ln2Lo = 1.90821492927058770002e-10; // ln 2 - ln2Hi
 constexpr double invLn2 = 1.44269504088896338700;
-constexpr int tableBits = 5;
-constexpr int tableSize = 1 << tableBits;
+constexpr int tableSize = PowerOfTwoSteps::tableSize;
 // The reduction's constants for steps of ln 2 / 32 (scaled by a power of two: exact; ln2Hi's
 // cleared low bits keep k ln2Hi / 32 exact for every k the capped input gives).
 constexpr double invLn2Scaled = invLn2 * tableSize;
 constexpr double ln2HiScaled = 6.93147180369123816490e-01 / tableSize;
 constexpr double ln2LoScaled = 1.90821492927058770002e-10 / tableSize;
 
-struct PowerTable
-{
-    double twoToThe[tableSize]; // 2^(j / 32)
-};
-
-inline PowerTable makePowerTable() noexcept
-{
-    PowerTable t {};
-    for (int j = 0; j < tableSize; ++j)
-        t.twoToThe[j] = (double) std::exp2 ((long double) j / tableSize);
-    return t;
-}
-
-// Filled when the library is loaded, read-only afterwards.
-inline const PowerTable powerTable = makePowerTable();
-constexpr double roundingShift = 6755399441055744.0;  // 1.5 x 2^52: adding it rounds to an integer
+using PowerOfTwoSteps::roundingShift;
 constexpr double smallLimit = 0.0625, largestDoubled = 40.0;
 
 template <typename D>
@@ -84,20 +69,16 @@ inline float tanh (float x) noexcept
     const double u = a + a < detail::largestDoubled ? a + a : detail::largestDoubled;
     const double k = (u * detail::invLn2Scaled + detail::roundingShift) - detail::roundingShift;
     const double r = (u - k * detail::ln2HiScaled) - k * detail::ln2LoScaled;
-    const auto steps = (std::int64_t) k;
-    const std::int64_t scaleBits = ((steps >> detail::tableBits) + 1023) << 52;
-    double scale;
-    std::memcpy (&scale, &scaleBits, sizeof (scale));
-    const double e = (detail::expSeries (r) * detail::powerTable.twoToThe[steps & (detail::tableSize - 1)]) * scale;
+    const double e = PowerOfTwoSteps::scale (detail::expSeries (r), (std::int64_t) k);
     const double t = 1.0 - 2.0 / (e + 1.0);
     return (float) (d < 0.0 ? -t : t);
 }
 
 namespace detail
 {
-typedef double Doubles4 __attribute__ ((vector_size (32)));
+using PowerOfTwoSteps::Doubles4;
+using PowerOfTwoSteps::Longs4;
 typedef float Floats4 __attribute__ ((vector_size (16)));
-typedef std::int64_t Longs4 __attribute__ ((vector_size (32)));
 typedef std::int32_t Ints4 __attribute__ ((vector_size (16)));
 
 /** tanh of four floats, lane by lane the operations of the scalar version. */
@@ -123,16 +104,7 @@ __attribute__ ((always_inline)) inline Floats4 tanh4 (Floats4 x) noexcept
         const Doubles4 k = shifted - roundingShift;
         const Doubles4 r = (u - k * ln2HiScaled) - k * ln2LoScaled;
         // k as an integer: the low bits of the shifted value hold it (NaN lanes were capped to 40).
-        Longs4 shiftedBits;
-        std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
-        const Longs4 steps = shiftedBits - (std::int64_t) 0x4338000000000000;
-        const Longs4 scaleBits = ((steps >> tableBits) + 1023) << 52;
-        Doubles4 scale;
-        std::memcpy (&scale, &scaleBits, sizeof (scale));
-        const Longs4 j = steps & (tableSize - 1);
-        const Doubles4 power { powerTable.twoToThe[j[0]], powerTable.twoToThe[j[1]], powerTable.twoToThe[j[2]],
-                               powerTable.twoToThe[j[3]] };
-        const Doubles4 e = (expSeries (r) * power) * scale;
+        const Doubles4 e = PowerOfTwoSteps::scale (expSeries (r), PowerOfTwoSteps::stepsOf (shifted));
         const Doubles4 t = 1.0 - 2.0 / (e + 1.0);
         big = d < zero ? -t : t;
     }

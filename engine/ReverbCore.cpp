@@ -356,12 +356,9 @@ void ReverbCore::processChunk (float* left, float* right, int n, float& loudestC
     }
 
     // Both channels' low then high shelf in one vector (see BiquadCascade).
-    BiquadFilter shelvesLeft[] = { lowShelfLeft, highShelfLeft }, shelvesRight[] = { lowShelfRight, highShelfRight };
+    BiquadFilter* const shelvesLeft[] = { &lowShelfLeft, &highShelfLeft };
+    BiquadFilter* const shelvesRight[] = { &lowShelfRight, &highShelfRight };
     BiquadCascade::processStereo (shelvesLeft, shelvesRight, 2, sumL, sumR, n);
-    lowShelfLeft = shelvesLeft[0];
-    highShelfLeft = shelvesLeft[1];
-    lowShelfRight = shelvesRight[0];
-    highShelfRight = shelvesRight[1];
 
     // A mono buffer (right == left) ends up with the right channel, as it always has.
     std::copy (sumL, sumL + n, left);

@@ -29,20 +29,24 @@ void NoiseGate::processSample (float& left, float& right)
     processSampleAtLevel (left, right, LevelDecibels::fromLevel (std::max (std::abs (left), std::abs (right))));
 }
 
-void NoiseGate::processStretch (float* left, float* right, float* levelsDb, int n)
+namespace
 {
-    // The state in locals, so it stays in registers through the loop (the sample pointers
-    // could otherwise alias it); the expressions are those of processSampleAtLevel.
-    const float threshold = thresholdDb, gainSlope = slope, attack = attackCoefficient, release = releaseCoefficient;
-    float envelope = envelopeDb, gain = gainDb, factorDb = factorGainDb, factor = gainFactor;
-    int firstChanged = n, lastChanged = -1;
-    for (int i = 0; i < n; ++i)
+/** One sample of the gate's envelope and gain computers, on state the caller holds (the
+    members, or locals that stay in registers through a stretch); returns the gain factor.
+    Both paths run it, so they give the same bits. */
+struct GateStep
+{
+    float threshold, slope, attack, release;
+
+    __attribute__ ((always_inline)) float operator() (float levelDb, float& envelope, float& gain, float& factorDb,
+                                                      float& factor) const noexcept
     {
-        const float levelDb = levelsDb[i];
         const float envCoefficient = levelDb > envelope ? attack : release;
         envelope = levelDb + (envelope - levelDb) * envCoefficient;
 
-        const float targetDb = envelope < threshold ? gainSlope * (envelope - threshold) : 0.0f;
+        // Below the threshold every dB under it costs (1 - 1/ratio) dB; a ratio of 1 costs nothing.
+        const float targetDb = envelope < threshold ? slope * (envelope - threshold) : 0.0f;
+
         const float gainCoefficient = targetDb < gain ? attack : release;
         gain = targetDb + (gain - targetDb) * gainCoefficient;
 
@@ -51,7 +55,21 @@ void NoiseGate::processStretch (float* left, float* right, float* levelsDb, int 
             factor = AudioMath::gainFactorFromDb (gain);
             factorDb = gain;
         }
-        if (! (factor == 1.0f))
+        return factor;
+    }
+};
+} // namespace
+
+void NoiseGate::processStretch (float* left, float* right, float* levelsDb, int n)
+{
+    // The state in locals, so it stays in registers through the loop (the sample pointers
+    // could otherwise alias it).
+    const GateStep step { thresholdDb, slope, attackCoefficient, releaseCoefficient };
+    float envelope = envelopeDb, gain = gainDb, factorDb = factorGainDb, factor = gainFactor;
+    int firstChanged = n, lastChanged = -1;
+    for (int i = 0; i < n; ++i)
+    {
+        if (! (step (levelsDb[i], envelope, gain, factorDb, factor) == 1.0f))
         {
             left[i] *= factor;
             right[i] *= factor;
@@ -72,21 +90,9 @@ void NoiseGate::processStretch (float* left, float* right, float* levelsDb, int 
 
 bool NoiseGate::processSampleAtLevel (float& left, float& right, float levelDb)
 {
-    const float envCoefficient = levelDb > envelopeDb ? attackCoefficient : releaseCoefficient;
-    envelopeDb = levelDb + (envelopeDb - levelDb) * envCoefficient;
-
-    // Below the threshold every dB under it costs (1 - 1/ratio) dB; a ratio of 1 costs nothing.
-    const float targetDb = envelopeDb < thresholdDb ? slope * (envelopeDb - thresholdDb) : 0.0f;
-
-    const float gainCoefficient = targetDb < gainDb ? attackCoefficient : releaseCoefficient;
-    gainDb = targetDb + (gainDb - targetDb) * gainCoefficient;
-
-    if (! (gainDb == factorGainDb))
-    {
-        gainFactor = AudioMath::gainFactorFromDb (gainDb);
-        factorGainDb = gainDb;
-    }
-    left *= gainFactor;
-    right *= gainFactor;
-    return gainFactor == 1.0f;
+    const GateStep step { thresholdDb, slope, attackCoefficient, releaseCoefficient };
+    const float factor = step (levelDb, envelopeDb, gainDb, factorGainDb, gainFactor);
+    left *= factor;
+    right *= factor;
+    return factor == 1.0f;
 }

@@ -6,13 +6,8 @@
 #include "engine/ReverbLfo.h"
 
 #include <algorithm>
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
-#if VORLAN_HAS_AVX2_PATH
- #include <immintrin.h>
-#endif
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -82,19 +77,26 @@ void ReverbCore::Allpass::clear()
     pos = 0;
 }
 
-void ReverbCore::Allpass::runStretch (float* data, float* line, int n) noexcept
+namespace
 {
+/** The allpass's three operations per element, Lanes elements at a time, then the rest one
+    by one: every element takes the same float steps whatever the width, so the copies
+    built from it agree to the bit. */
+template <int Lanes>
+__attribute__ ((always_inline)) inline void allpassStretch (float* data, float* line, int n) noexcept
+{
+    typedef float Floats __attribute__ ((vector_size (Lanes * sizeof (float))));
     int i = 0;
-#if defined(__SSE2__)
-    const auto half = _mm_set1_ps (allpassFeedback);
-    for (; i + 4 <= n; i += 4)
+    for (; i + Lanes <= n; i += Lanes)
     {
-        const auto input = _mm_loadu_ps (data + i);
-        const auto b = _mm_loadu_ps (line + i);
-        _mm_storeu_ps (line + i, _mm_add_ps (_mm_mul_ps (b, half), input));
-        _mm_storeu_ps (data + i, _mm_sub_ps (b, input));
+        Floats input, b;
+        std::memcpy (&input, data + i, sizeof (input));
+        std::memcpy (&b, line + i, sizeof (b));
+        const Floats written = b * allpassFeedback + input;
+        const Floats output = b - input;
+        std::memcpy (line + i, &written, sizeof (written));
+        std::memcpy (data + i, &output, sizeof (output));
     }
-#endif
     for (; i < n; ++i)
     {
         const auto input = data[i];
@@ -103,27 +105,17 @@ void ReverbCore::Allpass::runStretch (float* data, float* line, int n) noexcept
         data[i] = b - input;
     }
 }
+} // namespace
+
+void ReverbCore::Allpass::runStretch (float* data, float* line, int n) noexcept
+{
+    allpassStretch<4> (data, line, n);
+}
 
 #if VORLAN_HAS_AVX2_PATH
 VORLAN_TARGET_AVX2 void ReverbCore::Allpass::runStretchAvx2 (float* data, float* line, int n) noexcept
 {
-    // runStretch eight at a time: each element takes the same three operations.
-    int i = 0;
-    const auto half = _mm256_set1_ps (allpassFeedback);
-    for (; i + 8 <= n; i += 8)
-    {
-        const auto input = _mm256_loadu_ps (data + i);
-        const auto b = _mm256_loadu_ps (line + i);
-        _mm256_storeu_ps (line + i, _mm256_add_ps (_mm256_mul_ps (b, half), input));
-        _mm256_storeu_ps (data + i, _mm256_sub_ps (b, input));
-    }
-    for (; i < n; ++i)
-    {
-        const auto input = data[i];
-        const auto b = line[i];
-        line[i] = b * allpassFeedback + input;
-        data[i] = b - input;
-    }
+    allpassStretch<8> (data, line, n);
 }
 #endif
 

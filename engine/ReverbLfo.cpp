@@ -14,19 +14,9 @@ VORLAN_TARGET_AVX2 inline __m256 select (__m256 mask, __m256 ifTrue, __m256 ifFa
 
 VORLAN_TARGET_AVX2 inline __m256 sine (__m256 x) noexcept
 {
-    // The folding and the polynomial of ReverbLfo::sine, step for step.
-    const auto pi = _mm256_set1_ps (3.14159265f), halfPi = _mm256_set1_ps (1.57079633f);
-    const auto minusPi = _mm256_set1_ps (-3.14159265f), minusHalfPi = _mm256_set1_ps (-1.57079633f);
-    const auto y0 = _mm256_sub_ps (pi, x);
-    const auto y = select (_mm256_cmp_ps (y0, halfPi, _CMP_GT_OQ), _mm256_sub_ps (pi, y0),
-                           select (_mm256_cmp_ps (y0, minusHalfPi, _CMP_LT_OQ), _mm256_sub_ps (minusPi, y0), y0));
-    const auto y2 = _mm256_mul_ps (y, y);
-    auto t = _mm256_add_ps (_mm256_set1_ps (1.0f / 362880.0f), _mm256_mul_ps (y2, _mm256_set1_ps (-1.0f / 39916800.0f)));
-    t = _mm256_add_ps (_mm256_set1_ps (-1.0f / 5040.0f), _mm256_mul_ps (y2, t));
-    t = _mm256_add_ps (_mm256_set1_ps (1.0f / 120.0f), _mm256_mul_ps (y2, t));
-    t = _mm256_add_ps (_mm256_set1_ps (-1.0f / 6.0f), _mm256_mul_ps (y2, t));
-    t = _mm256_add_ps (_mm256_set1_ps (1.0f), _mm256_mul_ps (y2, t));
-    return _mm256_mul_ps (y, t);
+    __m256 result;
+    sineOf (x, result);
+    return result;
 }
 } // namespace
 

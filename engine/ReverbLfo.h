@@ -20,17 +20,28 @@ namespace ReverbLfo
 constexpr int count = 8;
 constexpr float twoPi = 6.2831855f;
 
-/** sin(x) for x in [0, 2 pi]. */
-inline float sine (float x) noexcept
+/** sin(x) for x in [0, 2 pi], on a float or, lane by lane with the same float steps, on
+    a vector of floats (the SSE2 and AVX2 paths). Takes and gives by reference: an AVX
+    vector passed by value would change the calling convention between the plain build
+    and the AVX2 copy that inlines it. */
+template <typename Floats>
+__attribute__ ((always_inline)) inline void sineOf (const Floats& x, Floats& result) noexcept
 {
     constexpr float pi = 3.14159265f, halfPi = 1.57079633f;
     // sin(x) = sin(pi - x): fold into [-pi/2, pi/2].
-    const float y0 = pi - x;
-    const float y = y0 > halfPi ? pi - y0 : (y0 < -halfPi ? -pi - y0 : y0);
-    const float y2 = y * y;
+    const Floats y0 = pi - x;
+    const Floats y = y0 > halfPi ? pi - y0 : (y0 < -halfPi ? -pi - y0 : y0);
+    const Floats y2 = y * y;
     // Taylor series to the 11th power: error below 6e-8 on [-pi/2, pi/2].
-    return y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f
-                  + y2 * (1.0f / 362880.0f + y2 * (-1.0f / 39916800.0f))))));
+    result = y * (1.0f + y2 * (-1.0f / 6.0f + y2 * (1.0f / 120.0f + y2 * (-1.0f / 5040.0f
+                    + y2 * (1.0f / 362880.0f + y2 * (-1.0f / 39916800.0f))))));
+}
+
+inline float sine (float x) noexcept
+{
+    float result;
+    sineOf (x, result);
+    return result;
 }
 
 inline float advancePhase (float phase, float increment) noexcept
@@ -76,18 +87,9 @@ inline __m128 advance (__m128 phase, __m128 increment) noexcept
 
 inline __m128 sine (__m128 x) noexcept
 {
-    const auto pi = _mm_set1_ps (3.14159265f), halfPi = _mm_set1_ps (1.57079633f);
-    const auto minusPi = _mm_set1_ps (-3.14159265f), minusHalfPi = _mm_set1_ps (-1.57079633f);
-    const auto y0 = _mm_sub_ps (pi, x);
-    const auto y = select (_mm_cmpgt_ps (y0, halfPi), _mm_sub_ps (pi, y0),
-                           select (_mm_cmplt_ps (y0, minusHalfPi), _mm_sub_ps (minusPi, y0), y0));
-    const auto y2 = _mm_mul_ps (y, y);
-    auto t = _mm_add_ps (_mm_set1_ps (1.0f / 362880.0f), _mm_mul_ps (y2, _mm_set1_ps (-1.0f / 39916800.0f)));
-    t = _mm_add_ps (_mm_set1_ps (-1.0f / 5040.0f), _mm_mul_ps (y2, t));
-    t = _mm_add_ps (_mm_set1_ps (1.0f / 120.0f), _mm_mul_ps (y2, t));
-    t = _mm_add_ps (_mm_set1_ps (-1.0f / 6.0f), _mm_mul_ps (y2, t));
-    t = _mm_add_ps (_mm_set1_ps (1.0f), _mm_mul_ps (y2, t));
-    return _mm_mul_ps (y, t);
+    __m128 result;
+    sineOf (x, result);
+    return result;
 }
 } // namespace detail
 #endif

@@ -161,7 +161,7 @@ TEST_F (MasterPresetManagerTest, DeleteRemovesExactlyThePresetShownAndItsNameLea
 TEST_F (MasterPresetManagerTest, AListStoredWithRepeatedNamesLoadsWholeAndLosesOneAtATime)
 {
     ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("A", 1.0f), userPreset ("B"), userPreset ("A", 2.0f) }));
-    ASSERT_TRUE (MasterPresetFiles::saveFavoritePresetNames ({ "A" }));
+    ASSERT_TRUE (MasterPresetFiles::saveFavoritePresetNames ({ "A", "B", "A" }));
     auto manager = makeManager();
     EXPECT_EQ (namesOf (manager->getUserPresets()), (Names { "A", "B", "A" }));
 
@@ -169,13 +169,22 @@ TEST_F (MasterPresetManagerTest, AListStoredWithRepeatedNamesLoadsWholeAndLosesO
     ASSERT_TRUE (manager->deleteCurrentUserPreset());
     EXPECT_EQ (storedNames(), (Names { "B", "A" }));
     // The name still names a preset, so it stays a favourite; the later "A" is now found.
-    EXPECT_EQ (MasterPresetFiles::loadFavoritePresetNames(), (Names { "A" }));
+    EXPECT_EQ (MasterPresetFiles::loadFavoritePresetNames(), (Names { "A", "B", "A" }));
     ASSERT_NE (manager->apply ("A"), nullptr);
     EXPECT_EQ (value (ParameterIDs::characterLowGain), 2.0f);
 
     ASSERT_TRUE (manager->deleteCurrentUserPreset());
     EXPECT_EQ (storedNames(), (Names { "B" }));
-    EXPECT_TRUE (MasterPresetFiles::loadFavoritePresetNames().empty());
+    EXPECT_EQ (MasterPresetFiles::loadFavoritePresetNames(), (Names { "B" })) << "every copy of the name goes";
+
+    // Unmarking a name stored twice leaves it unmarked.
+    ASSERT_TRUE (MasterPresetFiles::saveFavoritePresetNames ({ "B", "Default", "B" }));
+    manager = makeManager();
+    manager->apply ("B");
+    ASSERT_TRUE (manager->isFavourite ("B"));
+    ASSERT_TRUE (manager->toggleFavouriteForCurrent());
+    EXPECT_FALSE (manager->isFavourite ("B"));
+    EXPECT_EQ (MasterPresetFiles::loadFavoritePresetNames(), (Names { "Default" }));
 }
 
 //==============================================================================

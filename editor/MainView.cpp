@@ -1,9 +1,7 @@
 #include "editor/MainView.h"
 
 #include "control/FactoryMasterPresets.h"
-#include "control/MasterPresetFiles.h"
 #include "control/MasterPresetParameters.h"
-#include "control/UserSettings.h"
 #include "editor/AddToMacro.h"
 #include "editor/ColourThemes.h"
 #include "editor/ComponentProperties.h"
@@ -42,7 +40,8 @@ void collectVisibleFrames (const juce::Component& parent, juce::Array<ModuleFram
 
 MainView::MainView (juce::AudioProcessorValueTreeState& tree, LevelGetter inputLevel, LevelGetter outputLevel,
                     SoundboardEngine& soundboard, VorlanAudioProcessor& processor)
-    : valueTreeState (tree),
+    : masterPresets (tree),
+      valueTreeState (tree),
       topBar (tree, soundboard, processor),
       bottomBar (topBar, tree, inputLevel, outputLevel, processor.midiLearnEngine, processor.hotkeyLearnEngine),
       controlContent (topBar, tree),
@@ -118,9 +117,19 @@ MainView::MainView (juce::AudioProcessorValueTreeState& tree, LevelGetter inputL
 
     installDefaultPresetWindows();
 
-    defaultPreset = MasterPresetParameters::makeDefaultMasterPreset (tree);
-    userPresets = MasterPresetFiles::loadUserMasterPresets();
-    favourites = MasterPresetFiles::loadFavoritePresetNames();
+    masterPresets.showMessage = [this] (const juce::String& title, const juce::String& text) { showMessage (title, text); };
+    // Only a box whose selection changes applies its module preset (its change handler runs
+    // inside this call); a position without an item clears the box and applies nothing.
+    masterPresets.selectModulePresets = [this] (const MasterPreset& preset)
+    {
+        const std::pair<ModuleFrame*, int> boxes[] = {
+            { &controlFrame, preset.controlPresetIndex }, { &characterFrame, preset.characterPresetIndex },
+            { &atmosphereFrame, preset.atmospherePresetIndex }, { &textureFrame, preset.powerPresetIndex },
+        };
+        for (const auto& [frame, index] : boxes)
+            frame->presetBox.setSelectedItemIndex (index, juce::sendNotificationSync);
+    };
+    masterPresets.load();
     selectStartupMasterPreset (processor);
 
     topBar.presetNameButton.onClick = [this] { showMasterPresetMenu(); };
@@ -133,8 +142,8 @@ MainView::MainView (juce::AudioProcessorValueTreeState& tree, LevelGetter inputL
 
     presetNameReset = std::make_unique<RightClickReset> (topBar.presetNameButton, [this]
     {
-        if (currentPresetName.isNotEmpty())
-            applyMasterPreset (currentPresetName);
+        if (getCurrentPresetName().isNotEmpty())
+            applyMasterPreset (getCurrentPresetName());
     });
 
     addThemeListener (this);
@@ -225,142 +234,66 @@ void MainView::showMatchingModulePresets()
 
 void MainView::selectStartupMasterPreset (VorlanAudioProcessor& processor)
 {
-    if (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+    const bool standalone = processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    const auto name = masterPresets.startupPresetName (standalone);
+    if (standalone)
     {
-        auto name = UserSettings::readLaunchMasterPreset();
-        if (name.isEmpty() || findMasterPreset (name) == nullptr)
-            name = defaultPreset.name;
         applyMasterPreset (name);
         return;
     }
-
-    // The plug-in's parameters belong to the host's session: only name what they match.
-    for (const auto& name : getAllMasterPresetNames())
-        if (auto* preset = findMasterPreset (name); preset != nullptr
-                                                    && MasterPresetParameters::presetMatchesParameters (valueTreeState, *preset))
-        {
-            currentPresetName = name;
-            topBar.presetNameButton.setButtonText (name);
-            return;
-        }
+    // The plug-in only names the preset its parameters match.
+    if (name.isNotEmpty())
+    {
+        masterPresets.setCurrentName (name);
+        topBar.presetNameButton.setButtonText (name);
+    }
 }
 
 //==============================================================================
 const MasterPreset* MainView::findMasterPreset (const juce::String& name) const
 {
-    if (name.isEmpty())
-        return nullptr;
-    if (defaultPreset.name == name)
-        return &defaultPreset;
-    for (const auto& p : userPresets)
-        if (p.name == name)
-            return &p;
-    for (const auto& p : getFactoryMasterPresets())
-        if (p.name == name)
-            return &p;
-    return nullptr;
+    return masterPresets.find (name);
 }
 
 juce::StringArray MainView::getAllMasterPresetNames() const
 {
-    juce::StringArray names { defaultPreset.name };
-    for (const auto& p : userPresets)
-        names.add (p.name);
-    for (const auto& p : getFactoryMasterPresets())
-        names.add (p.name);
-    return names;
+    return masterPresets.getAllNames();
 }
 
 void MainView::applyMasterPreset (const juce::String& name)
 {
-    const auto* found = findMasterPreset (name);
-    if (found == nullptr)
+    const auto* applied = masterPresets.apply (name);
+    if (applied == nullptr)
         return;
-    const auto preset = *found;
-
-    // The module presets first, so that the master values below have the last word. Each
-    // is applied even when its box already shows it: the values may have moved since.
-    const std::tuple<ModuleFrame*, const std::vector<ModulePreset>*, int> modules[] = {
-        { &controlFrame, &controlPresets, preset.controlPresetIndex },
-        { &characterFrame, &characterPresets, preset.characterPresetIndex },
-        { &atmosphereFrame, &atmospherePresets, preset.atmospherePresetIndex },
-        { &textureFrame, &texturePresets, preset.powerPresetIndex },
-    };
-    for (const auto& [frame, presets, index] : modules)
-    {
-        frame->presetBox.setSelectedItemIndex (index, juce::dontSendNotification);
-        if (index >= 0 && index < (int) presets->size())
-            MasterPresetParameters::applyPresetValues (valueTreeState, (*presets)[(size_t) index]);
-    }
-
-    // Every master parameter but the gate (a property of the room, not of the sound): the
-    // stored value, or the default when the preset stores none.
-    ModulePreset values;
-    for (const auto& id : MasterPresetParameters::getMasterPresetParameterIDs())
-    {
-        if (id == ParameterIDs::controlGateAmount || id == ParameterIDs::controlGateMode)
-            continue;
-        auto* param = valueTreeState.getParameter (id);
-        if (param == nullptr)
-            continue;
-        auto value = param->convertFrom0to1 (param->getDefaultValue());
-        for (const auto& v : preset.values)
-            if (v.paramID == id)
-                value = v.value;
-        values.values.push_back ({ id, value });
-    }
-    MasterPresetParameters::applyPresetValues (valueTreeState, values);
-
-    currentPresetName = preset.name;
-    topBar.presetNameButton.setButtonText (preset.name);
-    topBar.deletePresetButton.setVisible (preset.isUser);
+    topBar.presetNameButton.setButtonText (name);
+    topBar.deletePresetButton.setVisible (applied->isUser);
     updateFavoriteButton();
 }
 
 void MainView::stepMasterPreset (int step)
 {
-    const auto names = getAllMasterPresetNames();
-    if (names.isEmpty())
-        return;
-    const int n = names.size();
-    const int current = names.indexOf (currentPresetName);
-    const int next = current < 0 ? (step > 0 ? 0 : n - 1) : ((current + step) % n + n) % n;
-    applyMasterPreset (names[next]);
+    applyMasterPreset (masterPresets.nameForStep (step));
 }
 
 void MainView::updateFavoriteButton()
 {
     auto& button = topBar.favouriteButton;
-    const bool named = currentPresetName.isNotEmpty();
-    const bool favourite = named && std::find (favourites.begin(), favourites.end(), currentPresetName) != favourites.end();
-    button.setEnabled (named);
-    button.setButtonText (favourite ? "Unfavorite" : "Favorite");
+    const auto& name = masterPresets.getCurrentName();
+    button.setEnabled (name.isNotEmpty());
+    button.setButtonText (name.isNotEmpty() && masterPresets.isFavourite (name) ? "Unfavorite" : "Favorite");
 }
 
 void MainView::toggleFavoriteForCurrentPreset()
 {
-    if (currentPresetName.isEmpty())
-        return;
-    const auto it = std::find (favourites.begin(), favourites.end(), currentPresetName);
-    if (it != favourites.end())
-        favourites.erase (it);
-    else
-        favourites.push_back (currentPresetName);
-    MasterPresetFiles::saveFavoritePresetNames (favourites);
+    // After a failed write the button shows the stored state again.
+    masterPresets.toggleFavouriteForCurrent();
     updateFavoriteButton();
 }
 
 void MainView::deleteCurrentUserPreset()
 {
-    const auto* preset = findMasterPreset (currentPresetName);
-    if (preset == nullptr || ! preset->isUser)
+    if (! masterPresets.deleteCurrentUserPreset())
         return;
-
-    const auto name = currentPresetName;
-    userPresets.erase (std::remove_if (userPresets.begin(), userPresets.end(), [&] (const MasterPreset& p) { return p.name == name; }),
-                       userPresets.end());
-    MasterPresetFiles::saveUserMasterPresets (userPresets);
-    currentPresetName.clear();
     topBar.presetNameButton.setButtonText ("Master Preset");
     topBar.deletePresetButton.setVisible (false);
     updateFavoriteButton();
@@ -369,12 +302,6 @@ void MainView::deleteCurrentUserPreset()
 //==============================================================================
 namespace
 {
-juce::String limitText (const char* action)
-{
-    return "You've reached the " + juce::String (MainView::userPresetLimit) + "-preset limit. Delete a saved preset before "
-           + action + " a new one.";
-}
-
 juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
 
 /** Where an export is proposed: the documents folder, or the home folder when there is none. */
@@ -461,38 +388,18 @@ void MainView::installDefaultPresetWindows()
     };
 }
 
-void MainView::storeNewUserPreset (const MasterPreset& preset, bool applyIt)
+void MainView::showSavedPreset (const juce::String& name)
 {
-    userPresets.push_back (preset);
-    if (! MasterPresetFiles::saveUserMasterPresets (userPresets))
-    {
-        // Keep memory and file alike: a preset that is not on disk would vanish at the next
-        // start while the user believes it saved.
-        userPresets.pop_back();
-        showMessage ("Save Failed", "Couldn't save " + quoted (preset.name) + ": the preset list "
-                                        + quoted (MasterPresetFiles::masterPresetsFile().getFullPathName())
-                                        + " could not be written.");
-        return;
-    }
-
-    if (applyIt)
-    {
-        applyMasterPreset (preset.name);
-        return;
-    }
-    currentPresetName = preset.name;
-    topBar.presetNameButton.setButtonText (preset.name);
+    masterPresets.setCurrentName (name);
+    topBar.presetNameButton.setButtonText (name);
     topBar.deletePresetButton.setVisible (true);
     updateFavoriteButton();
 }
 
 void MainView::saveCurrentStateAsNewMasterPreset()
 {
-    if ((int) userPresets.size() >= userPresetLimit)
-    {
-        showMessage ("Preset Limit Reached", limitText ("adding"));
+    if (! masterPresets.canAddUserPreset ("adding"))
         return;
-    }
 
     askForText ({ PromptKind::presetName, "Save Master Preset", "Name this preset:", "name", "My Preset", "Save" },
                 [safeView = juce::Component::SafePointer<MainView> (this)] (bool accepted, const juce::String& text)
@@ -502,51 +409,35 @@ void MainView::saveCurrentStateAsNewMasterPreset()
                     if (view == nullptr || ! accepted || name.isEmpty())
                         return;
                     // The settings as they are now, including boxes that show no selection (-1).
-                    view->storeNewUserPreset (
+                    const auto stored = view->masterPresets.addUserPreset (
                         MasterPresetParameters::makeUserMasterPreset (view->valueTreeState, name,
                                                                       view->controlFrame.presetBox.getSelectedItemIndex(),
                                                                       view->characterFrame.presetBox.getSelectedItemIndex(),
                                                                       view->atmosphereFrame.presetBox.getSelectedItemIndex(),
-                                                                      view->textureFrame.presetBox.getSelectedItemIndex()),
-                        false);
+                                                                      view->textureFrame.presetBox.getSelectedItemIndex()));
+                    if (stored.isNotEmpty())
+                        view->showSavedPreset (stored);
                 });
 }
 
 void MainView::importPresetFromDisk()
 {
-    if ((int) userPresets.size() >= userPresetLimit)
-    {
-        showMessage ("Preset Limit Reached", limitText ("importing"));
+    if (! masterPresets.canAddUserPreset ("importing"))
         return;
-    }
 
     chooseFileToImport ([safeView = juce::Component::SafePointer<MainView> (this)] (const juce::File& chosen)
                         {
-                            if (safeView != nullptr)
-                                safeView->importPresetFile (chosen);
+                            if (safeView == nullptr)
+                                return;
+                            if (const auto stored = safeView->masterPresets.importFile (chosen); stored.isNotEmpty())
+                                safeView->applyMasterPreset (stored);
                         });
-}
-
-void MainView::importPresetFile (const juce::File& file)
-{
-    if (file == juce::File() || ! file.existsAsFile())
-        return;
-
-    MasterPreset preset;
-    if (! MasterPresetFiles::readMasterPresetFile (file, preset))
-    {
-        showMessage ("Import Failed", quoted (file.getFileName()) + " isn't a valid VORLAN preset file.");
-        return;
-    }
-    preset.isUser = true;
-    preset.category.clear();
-    storeNewUserPreset (preset, true);
 }
 
 void MainView::exportSelectedPresetToDisk()
 {
-    const auto* found = findMasterPreset (currentPresetName);
-    if (found == nullptr || ! found->isUser)
+    const auto* found = masterPresets.getCurrentUserPreset();
+    if (found == nullptr)
         return;
 
     // The dialog and the chooser work on a copy: the list may change while they are open,
@@ -564,15 +455,9 @@ void MainView::exportSelectedPresetToDisk()
                                                   [safeView, copy] (const juce::File& chosen)
                                                   {
                                                       if (safeView != nullptr && chosen != juce::File())
-                                                          safeView->writeExportedPreset (copy, chosen);
+                                                          safeView->masterPresets.exportTo (copy, chosen);
                                                   });
                 });
-}
-
-void MainView::writeExportedPreset (const MasterPreset& preset, const juce::File& file)
-{
-    if (! MasterPresetFiles::writeMasterPresetFile (preset, file))
-        showMessage ("Export Failed", "Couldn't write to " + quoted (file.getFullPathName()) + ".");
 }
 
 void MainView::showMasterPresetMenu()
@@ -584,11 +469,11 @@ void MainView::showMasterPresetMenu()
         names->push_back (name);
         menu.addItem ((int) names->size(), name, true, false);
     };
-    const auto isFavourite = [this] (const juce::String& name)
-    { return std::find (favourites.begin(), favourites.end(), name) != favourites.end(); };
+    const auto isFavourite = [this] (const juce::String& name) { return masterPresets.isFavourite (name); };
+    const auto& userPresets = masterPresets.getUserPresets();
 
     juce::PopupMenu menu;
-    addPreset (menu, defaultPreset.name);
+    addPreset (menu, masterPresets.getDefaultPreset().name);
     menu.addSeparator();
 
     juce::PopupMenu favouriteMenu;
@@ -622,8 +507,7 @@ void MainView::showMasterPresetMenu()
     }
 
     menu.addSeparator();
-    const auto* current = findMasterPreset (currentPresetName);
-    menu.addItem (exportMenuResult, "Export Selected Preset...", current != nullptr && current->isUser, false);
+    menu.addItem (exportMenuResult, "Export Selected Preset...", masterPresets.getCurrentUserPreset() != nullptr, false);
     menu.addItem (importMenuResult, "Import Preset...", true, false);
 
     showPresetMenu (menu, [safeView = juce::Component::SafePointer<MainView> (this), names] (int result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "control/MasterPreset.h"
+#include "control/MasterPresetManager.h"
 #include "control/ModulePreset.h"
 #include "editor/BottomBar.h"
 #include "editor/MacroEngineHost.h"
@@ -74,11 +75,12 @@ public:
     void importPresetFromDisk();
     void exportSelectedPresetToDisk();
 
-    const juce::String& getCurrentPresetName() const noexcept { return currentPresetName; }
-    const std::vector<MasterPreset>& getUserMasterPresets() const noexcept { return userPresets; }
+    const juce::String& getCurrentPresetName() const noexcept { return masterPresets.getCurrentName(); }
+    const std::vector<MasterPreset>& getUserMasterPresets() const noexcept { return masterPresets.getUserPresets(); }
+    MasterPresetManager& getPresetManager() noexcept { return masterPresets; }
 
     /** At most this many user presets: saving and importing are refused at the limit. */
-    static constexpr int userPresetLimit = 30;
+    static constexpr int userPresetLimit = MasterPresetManager::userPresetLimit;
     /** Result codes of the master preset menu besides the presets (1 and up). */
     static constexpr int importMenuResult = -1, exportMenuResult = -2;
 
@@ -119,16 +121,12 @@ private:
     void onPageButtonClicked (juce::Button& button, int page, const juce::String& onText, const juce::String& offText);
     void setModulePresetCallback (ModuleFrame& frame, const std::vector<ModulePreset>& presets);
     void installDefaultPresetWindows();
-    void storeNewUserPreset (const MasterPreset& preset, bool applyIt);
-    void importPresetFile (const juce::File& file);
-    void writeExportedPreset (const MasterPreset& preset, const juce::File& file);
+    /** Shows a preset that became current without being applied (a new save). */
+    void showSavedPreset (const juce::String& name);
 
     MacroEngine* macroEngine = nullptr;
     int currentPage = modulesPage;
-    std::vector<MasterPreset> userPresets;
-    MasterPreset defaultPreset;
-    std::vector<juce::String> favourites;
-    juce::String currentPresetName;
+    MasterPresetManager masterPresets;
     std::unique_ptr<juce::AlertWindow> saveDialog, exportDialog;
     std::unique_ptr<juce::FileChooser> presetFileChooser;
 

@@ -767,6 +767,43 @@ TEST_F (EditorShellTest, GalleryOfTheThreePagesInThreeThemes)
     view().setPage (MainView::modulesPage);
 }
 
+TEST_F (EditorShellTest, ApplyingAMasterPresetAppliesOnlyTheModulePresetsWhoseBoxChanges)
+{
+    makeProcessor (vt::Wrapper::standalone);
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets (
+        { MasterPresetParameters::makeUserMasterPreset (processor->valueTreeState, "Mine", 0, 3, 0, -1) }));
+    openEditor();   // applies "Default": every box shows its first module preset
+    auto& v = view();
+    const auto storedValue = [] (const ModulePreset& preset, const juce::String& id)
+    {
+        for (const auto& pv : preset.values)
+            if (pv.paramID == id)
+                return pv.value;
+        return -1.0f;
+    };
+
+    // Moved by hand after the boxes were set.
+    const auto other = [] (float stored) { return stored == 0.0f ? 1.0f : 0.0f; };
+    const auto handCurve = other (storedValue (v.controlPresets[0], ParameterIDs::controlCompressorCurve));
+    const auto characterCurve = storedValue (v.characterPresets[3], ParameterIDs::characterEqCurve);
+    set (ParameterIDs::controlCompressorCurve, handCurve);
+    set (ParameterIDs::characterEqCurve, other (characterCurve));
+    set (ParameterIDs::powerPresetType, 2.0f);
+
+    v.applyMasterPreset ("Mine");
+    EXPECT_EQ (value (ParameterIDs::controlCompressorCurve), handCurve) << "the control box already showed it";
+    EXPECT_EQ (v.characterFrame.presetBox.getSelectedItemIndex(), 3);
+    EXPECT_EQ (value (ParameterIDs::characterEqCurve), characterCurve);
+    EXPECT_EQ (v.textureFrame.presetBox.getSelectedItemIndex(), -1) << "no item at -1: the box is cleared";
+    EXPECT_EQ (value (ParameterIDs::powerPresetType), 2.0f);
+
+    // Applied again, nothing changes box: the character curve moved by hand stays too.
+    set (ParameterIDs::characterEqCurve, other (characterCurve));
+    v.applyMasterPreset ("Mine");
+    EXPECT_EQ (value (ParameterIDs::characterEqCurve), other (characterCurve));
+    EXPECT_EQ (value (ParameterIDs::controlCompressorCurve), handCurve);
+}
+
 TEST_F (EditorShellTest, MasterPresetsStepInOrderAndFavouritesAndDeletionPersist)
 {
     makeProcessor (vt::Wrapper::standalone);
@@ -808,13 +845,15 @@ TEST_F (EditorShellTest, MasterPresetsStepInOrderAndFavouritesAndDeletionPersist
     EXPECT_TRUE (MasterPresetFiles::loadFavoritePresetNames().empty());
     v.toggleFavoriteForCurrentPreset();
 
-    // Deleting removes every user preset of that name and hides DELETE.
+    // Deleting removes the preset shown (of a name stored twice, the first) and hides DELETE;
+    // the name still names a preset, so it stays a favourite.
     v.deleteCurrentUserPreset();
     EXPECT_FALSE (v.topBar.deletePresetButton.isVisible());
     const auto left = MasterPresetFiles::loadUserMasterPresets();
-    ASSERT_EQ (left.size(), 1u);
-    EXPECT_EQ (left.front().name, "Other");
-    EXPECT_EQ (v.findMasterPreset ("Mine"), nullptr);
+    ASSERT_EQ (left.size(), 2u);
+    EXPECT_EQ (left[0].name, "Other");
+    EXPECT_EQ (left[1].name, "Mine");
+    EXPECT_EQ (MasterPresetFiles::loadFavoritePresetNames(), std::vector<juce::String> { "Mine" });
 
     // A second editor reads what was stored.
     openEditor();

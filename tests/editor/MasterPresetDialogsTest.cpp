@@ -148,6 +148,46 @@ const juce::String savingLimitText =
     "You've reached the 30-preset limit. Delete a saved preset before adding a new one.";
 const juce::String importingLimitText =
     "You've reached the 30-preset limit. Delete a saved preset before importing a new one.";
+
+/** One line per item: "id text", with "(off)" for disabled and "(ticked)" for ticked
+    items, "---" for separators and "text >" for submenus. */
+juce::StringArray describe (const juce::PopupMenu& menu)
+{
+    juce::StringArray lines;
+    juce::PopupMenu::MenuItemIterator it (menu);
+    while (it.next())
+    {
+        const auto& item = it.getItem();
+        if (item.isSeparator)
+            lines.add ("---");
+        else if (item.subMenu != nullptr)
+            lines.add (item.text + " >");
+        else
+            lines.add (juce::String (item.itemID) + " " + item.text + (item.isEnabled ? "" : " (off)")
+                       + (item.isTicked ? " (ticked)" : ""));
+    }
+    return lines;
+}
+
+const juce::PopupMenu* subMenu (const juce::PopupMenu& menu, const juce::String& name)
+{
+    juce::PopupMenu::MenuItemIterator it (menu);
+    while (it.next())
+        if (it.getItem().subMenu != nullptr && it.getItem().text == name)
+            return it.getItem().subMenu.get();
+    return nullptr;
+}
+
+/** The identifier of the item with that text in the submenu. */
+std::vector<int> idsOf (const juce::PopupMenu& menu, const juce::String& text)
+{
+    std::vector<int> ids;
+    juce::PopupMenu::MenuItemIterator it (menu);
+    while (it.next())
+        if (it.getItem().text == text && it.getItem().subMenu == nullptr)
+            ids.push_back (it.getItem().itemID);
+    return ids;
+}
 } // namespace
 
 //==============================================================================
@@ -193,10 +233,12 @@ TEST_F (MasterPresetDialogsTest, SavingStoresTheCurrentSettingsUnderTheTrimmedNa
     EXPECT_TRUE (v.topBar.favouriteButton.isEnabled());
     EXPECT_TRUE (windows.messages.empty());
 
-    // A reused name is stored a second time: names are not compared.
+    // A name in use gets the first free counter, and that name is shown.
     v.saveCurrentStateAsNewMasterPreset();
     windows.answerText (true, "Warm Hall");
-    EXPECT_EQ (storedNames(), juce::StringArray ({ "Warm Hall", "Warm Hall" }));
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Warm Hall", "Warm Hall (2)" }));
+    EXPECT_EQ (v.getCurrentPresetName(), "Warm Hall (2)");
+    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Warm Hall (2)");
 }
 
 TEST_F (MasterPresetDialogsTest, CancelledOrBlankNamesSaveNothing)
@@ -282,6 +324,46 @@ TEST_F (MasterPresetDialogsTest, ASaveThatCannotBeWrittenIsReportedAndNotShownAs
     EXPECT_EQ (v.getCurrentPresetName(), nameBefore);
     EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), nameBefore);
     EXPECT_FALSE (v.topBar.deletePresetButton.isVisible());
+}
+
+TEST_F (MasterPresetDialogsTest, FavouriteAndDeleteThatCannotBeWrittenAreReportedAndTheBarKeepsTheStoredState)
+{
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("Mine", -2.0f) }));
+    auto& v = openEditor();
+    v.applyMasterPreset ("Mine");
+    // Folders where both lists belong: neither can be written.
+    const auto list = MasterPresetFiles::masterPresetsFile(), favourites = MasterPresetFiles::favoritePresetsFile();
+    ASSERT_TRUE (list.deleteFile() && list.createDirectory() && favourites.createDirectory());
+
+    et::clickButton (v.topBar.favouriteButton);
+    ASSERT_EQ (windows.messages.size(), 1u);
+    EXPECT_EQ (windows.messages[0].title, "Favorite Failed");
+    EXPECT_EQ (windows.messages[0].text, "Couldn't mark \"Mine\" as a favorite: the favorites list \""
+                                             + favourites.getFullPathName() + "\" could not be written.");
+    EXPECT_EQ (v.topBar.favouriteButton.getButtonText(), "Favorite");
+    v.showMasterPresetMenu();
+    EXPECT_EQ (describe (*subMenu (windows.menu, "Favorites")), juce::StringArray ({ "1 (none yet) (off)" }));
+
+    et::clickButton (v.topBar.deletePresetButton);
+    ASSERT_EQ (windows.messages.size(), 2u);
+    EXPECT_EQ (windows.messages[1].title, "Delete Failed");
+    EXPECT_EQ (windows.messages[1].text, "Couldn't delete \"Mine\": the preset list \"" + list.getFullPathName()
+                                             + "\" could not be written.");
+    EXPECT_EQ (v.getCurrentPresetName(), "Mine");
+    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Mine");
+    EXPECT_TRUE (v.topBar.deletePresetButton.isVisible());
+    EXPECT_TRUE (v.topBar.favouriteButton.isEnabled());
+    EXPECT_EQ (v.getUserMasterPresets().size(), 1u);
+
+    // Writable again: the same clicks go through.
+    ASSERT_TRUE (list.deleteRecursively() && favourites.deleteRecursively());
+    et::clickButton (v.topBar.favouriteButton);
+    EXPECT_EQ (v.topBar.favouriteButton.getButtonText(), "Unfavorite");
+    et::clickButton (v.topBar.deletePresetButton);
+    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Master Preset");
+    EXPECT_TRUE (storedNames().isEmpty());
+    EXPECT_TRUE (MasterPresetFiles::loadFavoritePresetNames().empty());
+    EXPECT_EQ (windows.messages.size(), 2u);
 }
 
 TEST_F (MasterPresetDialogsTest, TheRealSaveDialogAsksForTheNameAndClosingTheEditorAbandonsIt)
@@ -417,7 +499,7 @@ TEST_F (MasterPresetDialogsTest, UnreadableFilesAreReportedByNameAndLoseNothing)
     EXPECT_EQ (MasterPresetFiles::masterPresetsFile().loadFileAsString(), listBefore);
 }
 
-TEST_F (MasterPresetDialogsTest, ImportingAnExistingNameAddsASecondPresetButAppliesTheEarlierOne)
+TEST_F (MasterPresetDialogsTest, AnImportUnderATakenNameIsStoredAndShownUnderAFreeNameAndDeletedAlone)
 {
     ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("Warm", -2.0f) }));
     const auto file = tempFolder.getChildFile ("other warm.vlpreset");
@@ -426,9 +508,21 @@ TEST_F (MasterPresetDialogsTest, ImportingAnExistingNameAddsASecondPresetButAppl
     auto& v = openEditor();
     v.importPresetFromDisk();
     windows.importAnswers.back() (file);
-    EXPECT_EQ (storedNames(), juce::StringArray ({ "Warm", "Warm" }));
-    EXPECT_EQ (v.getCurrentPresetName(), "Warm");
-    EXPECT_EQ (value (ParameterIDs::characterLowGain), -2.0f);
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Warm", "Warm (2)" }));
+    EXPECT_EQ (v.getCurrentPresetName(), "Warm (2)");
+    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Warm (2)");
+    EXPECT_EQ (value (ParameterIDs::characterLowGain), 5.0f);
+
+    // DELETE takes the imported preset only, and its name leaves the favourites.
+    et::clickButton (v.topBar.favouriteButton);
+    ASSERT_EQ (MasterPresetFiles::loadFavoritePresetNames(), std::vector<juce::String> { "Warm (2)" });
+    et::clickButton (v.topBar.deletePresetButton);
+    EXPECT_EQ (storedNames(), juce::StringArray ({ "Warm" }));
+    EXPECT_TRUE (MasterPresetFiles::loadFavoritePresetNames().empty());
+    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Master Preset");
+    v.showMasterPresetMenu();
+    EXPECT_EQ (describe (*subMenu (windows.menu, "Favorites")), juce::StringArray ({ "1 (none yet) (off)" }));
+    EXPECT_TRUE (windows.messages.empty());
 }
 
 TEST_F (MasterPresetDialogsTest, AnImportThatCannotBeStoredIsReportedAndNotApplied)
@@ -590,49 +684,6 @@ TEST_F (MasterPresetDialogsTest, ChooserAndExportAnswersAfterTheEditorClosedDoNo
     EXPECT_EQ (windows.exports.size(), 1u);
 }
 
-//==============================================================================
-namespace
-{
-/** One line per item: "id text", with "(off)" for disabled and "(ticked)" for ticked
-    items, "---" for separators and "text >" for submenus. */
-juce::StringArray describe (const juce::PopupMenu& menu)
-{
-    juce::StringArray lines;
-    juce::PopupMenu::MenuItemIterator it (menu);
-    while (it.next())
-    {
-        const auto& item = it.getItem();
-        if (item.isSeparator)
-            lines.add ("---");
-        else if (item.subMenu != nullptr)
-            lines.add (item.text + " >");
-        else
-            lines.add (juce::String (item.itemID) + " " + item.text + (item.isEnabled ? "" : " (off)")
-                       + (item.isTicked ? " (ticked)" : ""));
-    }
-    return lines;
-}
-
-const juce::PopupMenu* subMenu (const juce::PopupMenu& menu, const juce::String& name)
-{
-    juce::PopupMenu::MenuItemIterator it (menu);
-    while (it.next())
-        if (it.getItem().subMenu != nullptr && it.getItem().text == name)
-            return it.getItem().subMenu.get();
-    return nullptr;
-}
-
-/** The identifier of the item with that text in the submenu. */
-std::vector<int> idsOf (const juce::PopupMenu& menu, const juce::String& text)
-{
-    std::vector<int> ids;
-    juce::PopupMenu::MenuItemIterator it (menu);
-    while (it.next())
-        if (it.getItem().text == text && it.getItem().subMenu == nullptr)
-            ids.push_back (it.getItem().itemID);
-    return ids;
-}
-} // namespace
 
 TEST_F (MasterPresetDialogsTest, MenuWithoutUserPresetsOrFavouritesListsTheFactoryCategories)
 {

@@ -221,7 +221,7 @@ TEST_F (MacroFixture, DisplayNamesAndLinkRows)
     const auto rows5 = engine.getLinkInfos (5);
     ASSERT_EQ (rows5.size(), std::size (links));
     for (size_t i = 0; i < rows5.size(); ++i)
-        EXPECT_EQ (rows5[i].valueText, links[i].text) << links[i].id;
+        EXPECT_EQ (rows5[i].valueText, juce::String (links[i].text)) << links[i].id;
 }
 
 TEST (MacroEngineFileTest, LoadingKeepsTwelveMacrosWithTheirDefaults)

@@ -218,8 +218,8 @@ TEST_F (ControlContentTest, KnobAndFaderPopupsShowTheParametersOwnTexts)
     {
         auto& p = param (k.id);
         et::setFromHost (p, k.plain);
-        EXPECT_EQ (k.slider.getTextFromValue (k.slider.getValue()), k.text) << k.id;
-        EXPECT_EQ (p.getCurrentValueAsText(), k.text) << k.id;
+        EXPECT_EQ (k.slider.getTextFromValue (k.slider.getValue()), juce::String (k.text)) << k.id;
+        EXPECT_EQ (p.getCurrentValueAsText(), juce::String (k.text)) << k.id;
     }
 }
 

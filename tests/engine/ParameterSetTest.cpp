@@ -383,11 +383,11 @@ TEST_F (ParameterSetTest, EveryParameterShowsItsValueWithItsUnit)
         SCOPED_TRACE (e.id);
         ASSERT_EQ (juce::String (e.id), juce::String (expectedParameters()[i].id)) << "same order as the parameter table";
         auto& p = parameter (*processor, e.id);
-        EXPECT_EQ (p.getText (0.0f, 0), e.atMinimum);
-        EXPECT_EQ (p.getText (p.getDefaultValue(), 0), e.atDefault);
-        EXPECT_EQ (p.getCurrentValueAsText(), e.atDefault);
-        EXPECT_EQ (p.getText (0.37f, 0), e.between);
-        EXPECT_EQ (p.getText (1.0f, 0), e.atMaximum);
+        EXPECT_EQ (p.getText (0.0f, 0), juce::String (e.atMinimum));
+        EXPECT_EQ (p.getText (p.getDefaultValue(), 0), juce::String (e.atDefault));
+        EXPECT_EQ (p.getCurrentValueAsText(), juce::String (e.atDefault));
+        EXPECT_EQ (p.getText (0.37f, 0), juce::String (e.between));
+        EXPECT_EQ (p.getText (1.0f, 0), juce::String (e.atMaximum));
     }
 
     // Texts that land on a rounding edge.
@@ -396,8 +396,8 @@ TEST_F (ParameterSetTest, EveryParameterShowsItsValueWithItsUnit)
         { ParameterIDs::controlCompressorMacro, 62.0f, "62 %" },
         { ParameterIDs::controlCompressorMacro, 61.5f, "62 %" },
         { ParameterIDs::controlDeesserFreq, 9996.0f, "10.0 kHz" },         // not "10.00 kHz"
-        { ParameterIDs::characterLowCut, 0.3331f, "199 Hz" },
-        { ParameterIDs::characterHighCut, 0.4997f, "1.00 kHz" },           // 999.6 Hz, not "1000 Hz"
+        { ParameterIDs::characterLowCut, 0.3326f, "199 Hz" },              // 198.99 Hz
+        { ParameterIDs::characterHighCut, 0.56626f, "1.00 kHz" },          // 999.6 Hz, not "1000 Hz"
         { ParameterIDs::atmosphereReverbDecay, 0.9996f, "1.00 s" },        // not "1000 ms"
         { ParameterIDs::atmosphereReverbDecay, 0.25f, "250 ms" },
         { ParameterIDs::atmosphereBpm, 137.14f, "137.1 BPM" },
@@ -406,7 +406,7 @@ TEST_F (ParameterSetTest, EveryParameterShowsItsValueWithItsUnit)
     for (const auto& e : edges)
     {
         auto& p = parameter (*processor, e.id);
-        EXPECT_EQ (p.getText (p.convertTo0to1 (e.plain), 0), e.text) << e.id << " at " << e.plain;
+        EXPECT_EQ (p.getText (p.convertTo0to1 (e.plain), 0), juce::String (e.text)) << e.id << " at " << e.plain;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "editor/DragValueBox.h"
+#include "engine/ParameterValueText.h"
 
 #include <cmath>
 
@@ -173,9 +174,11 @@ void DragValueBox::endTextEdit (bool commit)
     std::shared_ptr<juce::TextEditor> pending (finished);
     juce::MessageManager::callAsync ([pending] {});
 
-    if (commit)
+    // Text that is no number (nothing typed, a lone point) keeps the value, as Escape does.
+    const auto typed = commit ? ParameterValueText::readNumber (text) : std::nullopt;
+    if (typed.has_value())
     {
-        value = juce::jlimit (minimum, juce::jmax (minimum, maximum), text.getDoubleValue());
+        value = juce::jlimit (minimum, juce::jmax (minimum, maximum), *typed);
         if (onValueChange)
             onValueChange();
     }

@@ -25,6 +25,13 @@ float CutFilterPair::normalisedCutToHz (float x)
     return 20.0f * std::pow (1000.0f, juce::jlimit (0.0f, 1.0f, x));
 }
 
+float CutFilterPair::hzToNormalisedCut (float hz)
+{
+    if (! (hz > 20.0f))
+        return 0.0f;
+    return juce::jlimit (0.0f, 1.0f, std::log (hz / 20.0f) / std::log (1000.0f));
+}
+
 void CutFilterPair::setLowCut (float normalised)
 {
     if (! std::isfinite (normalised))

@@ -21,6 +21,9 @@ public:
     /** 20 x 1000^clamp(x, 0, 1): 0 -> 20 Hz, 0.5 -> 632.5 Hz, 1 -> 20 kHz. */
     static float normalisedCutToHz (float x);
 
+    /** The position whose cutoff is hz: log1000 (hz / 20), limited to 0..1 (0 for hz <= 20). */
+    static float hzToNormalisedCut (float hz);
+
     void updateLowCut();
     void updateHighCut();
 

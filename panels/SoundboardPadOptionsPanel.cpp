@@ -5,6 +5,7 @@
 #include "control/SoundboardEngine.h"
 #include "editor/ColourThemes.h"
 #include "editor/EditorFonts.h"
+#include "engine/ParameterValueText.h"
 
 namespace
 {
@@ -61,6 +62,12 @@ SoundboardPadOptionsPanel::SoundboardPadOptionsPanel()
     volumeSlider.setNumDecimalPlacesToDisplay (1);
     volumeSlider.setTextValueSuffix ("dB");
     volumeSlider.setValue (0.0, juce::dontSendNotification);
+    // Typed text reads with or without its unit; text that reads as no level keeps the value.
+    volumeSlider.valueFromTextFunction = [this] (const juce::String& text) {
+        const juce::NormalisableRange<float> range ((float) volumeSlider.getMinimum(), (float) volumeSlider.getMaximum());
+        const auto typed = ParameterValueText::fromText (ParameterValueText::Unit::decibels, text, range);
+        return typed.has_value() ? (double) *typed : volumeSlider.getValue();
+    };
     volumeSlider.onValueChange = [this] { volumeChanged(); };
     volumeSlider.onDragEnd = [this] { writeVolume(); };
     addAndMakeVisible (volumeSlider);

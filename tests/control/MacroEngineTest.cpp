@@ -203,7 +203,25 @@ TEST_F (MacroFixture, DisplayNamesAndLinkRows)
     const auto rows = engine.getLinkInfos (4);
     ASSERT_EQ (rows.size(), 1u);
     EXPECT_EQ (rows[0].displayName, "Texture: Amount");
-    EXPECT_TRUE (rows[0].valueText.startsWith ("40")) << rows[0].valueText;
+    EXPECT_EQ (rows[0].valueText, "40 %");
+
+    // Rows show each parameter's own text of the stored value, with its unit.
+    const struct { juce::String id; float plain; const char* text; } links[] = {
+        { "control_compressor_macro", 62.0f, "62 %" },
+        { "control_gain_db", -3.4560003f, "-3.5 dB" },
+        { "control_deesser_freq", 3840.0002f, "3.84 kHz" },
+        { "control_deesser_listen", 1.0f, "On" },
+        { "atmosphere_delay_rate", 3.0f, "1/16" },
+    };
+    for (const auto& l : links)
+    {
+        vt::setParam (*p, l.id, l.plain);
+        ASSERT_TRUE (engine.addOrUpdateLink (5, l.id));
+    }
+    const auto rows5 = engine.getLinkInfos (5);
+    ASSERT_EQ (rows5.size(), std::size (links));
+    for (size_t i = 0; i < rows5.size(); ++i)
+        EXPECT_EQ (rows5[i].valueText, juce::String (links[i].text)) << links[i].id;
 }
 
 TEST (MacroEngineFileTest, LoadingKeepsTwelveMacrosWithTheirDefaults)

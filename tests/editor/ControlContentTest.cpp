@@ -169,6 +169,60 @@ TEST_F (ControlContentTest, ControlTypedValuesClampToTheBoxRanges)
     EXPECT_NEAR (et::plainValue (freq), 7250.0f, 0.5f);
 }
 
+TEST_F (ControlContentTest, TypedTextThatIsNoNumberLeavesTheBoxesAndTheirParameters)
+{
+    auto window = makeWindow (*processor);
+    auto& c = window->content;
+    auto& color = param (ID::controlColorAmount);
+    auto& freq = param (ID::controlDeesserFreq);
+    et::setFromHost (color, 40.0f);
+    et::setFromHost (freq, 7300.0f);
+    c.timerCallback();
+    et::PeerMouse mouse (*window);
+    ASSERT_TRUE (mouse.valid());
+
+    int writes = 0;
+    struct Counter : juce::AudioProcessorParameter::Listener
+    {
+        int& n;
+        explicit Counter (int& count) : n (count) {}
+        void parameterValueChanged (int, float) override { ++n; }
+        void parameterGestureChanged (int, bool) override {}
+    } counter (writes);
+    color.addListener (&counter);
+    freq.addListener (&counter);
+    for (auto* typed : { "abc", "lots", "." })
+    {
+        typeInto (mouse, *window, c.freqBox, typed);
+        typeInto (mouse, *window, c.colorBox, typed);
+    }
+    color.removeListener (&counter);
+    freq.removeListener (&counter);
+    EXPECT_EQ (writes, 0);
+    EXPECT_NEAR (et::plainValue (freq), 7300.0f, 0.5f) << "not 2 kHz";
+    EXPECT_NEAR (et::plainValue (color), 40.0f, 1.0e-3f) << "not 0 %";
+    EXPECT_EQ (c.freqBox.getDisplayText(), "7.3kHz");
+    EXPECT_EQ (c.colorBox.getDisplayText(), "40%");
+}
+
+TEST_F (ControlContentTest, KnobAndFaderPopupsShowTheParametersOwnTexts)
+{
+    auto window = makeWindow (*processor);
+    auto& c = window->content;
+    const struct { juce::Slider& slider; const juce::String& id; float plain; const char* text; } cases[] = {
+        { c.compressorKnob.slider, ID::controlCompressorMacro, 62.0f, "62 %" },
+        { c.deesserKnob.slider, ID::controlDeesserAmount, 3.84f, "4 %" },
+        { c.gateSlider, ID::controlGateAmount, 12.4f, "12 %" },
+    };
+    for (const auto& k : cases)
+    {
+        auto& p = param (k.id);
+        et::setFromHost (p, k.plain);
+        EXPECT_EQ (k.slider.getTextFromValue (k.slider.getValue()), juce::String (k.text)) << k.id;
+        EXPECT_EQ (p.getCurrentValueAsText(), juce::String (k.text)) << k.id;
+    }
+}
+
 TEST_F (ControlContentTest, ControlResetValues)
 {
     auto window = makeWindow (*processor);

@@ -359,6 +359,46 @@ TEST (DragValueBox, DragWheelTypingAndEscape)
     EXPECT_EQ (box.getDisplayText(), "5.2kHz");
 }
 
+TEST (DragValueBox, TypedTextThatIsNoNumberKeepsTheValue)
+{
+    juce::Component top;
+    top.setSize (200, 100);
+    DragValueBox box (DragValueBox::numeric);
+    box.setBounds (50, 40, 80, 24);
+    top.addAndMakeVisible (box);
+    int calls = 0;
+    box.onValueChange = [&] { ++calls; };
+    et::PeerMouse mouse (top);
+    ASSERT_TRUE (mouse.valid());
+    box.setRange (2, 12, 0.1);
+    box.setValue (7.3, false);
+
+    // Letters never reach the editor; what is left must still read as a number.
+    const struct { const char* typed; double expected; int calls; } cases[] = {
+        { "abc", 7.3, 0 },   // nothing left: not the minimum
+        { "", 7.3, 0 },
+        { ".", 7.3, 0 },
+        { "1.2.3", 7.3, 0 },
+        { "lots", 7.3, 0 },
+        { "9.5", 9.5, 1 },
+        { "..", 9.5, 0 },
+        { ".5", 2, 1 },      // a number, limited to the range
+    };
+    for (const auto& c : cases)
+    {
+        calls = 0;
+        mouse.doubleClick ({ 90, 52 });
+        ASSERT_TRUE (box.isEditingText());
+        box.getTextEditor()->selectAll();
+        box.getTextEditor()->insertTextAtCaret (c.typed);
+        box.getTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        et::dispatchPendingMessages();
+        EXPECT_FALSE (box.isEditingText());
+        EXPECT_DOUBLE_EQ (box.getValue(), c.expected) << '"' << c.typed << '"';
+        EXPECT_EQ (calls, c.calls) << '"' << c.typed << '"';
+    }
+}
+
 TEST (DragValueBox, ListMode)
 {
     juce::Component top;

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <regex>
+
 namespace
 {
 using R = juce::Rectangle<int>;
@@ -419,6 +422,37 @@ TEST_F (EditorShellTest, HoverHelpOfTheFramesOnBothPagesAppearsInTheTopBar)
     EXPECT_EQ (v.topBar.hoverLabel.getText(), "Bypass Tavro");
     mouse.move ({ 600.0f, 700.0f });
     EXPECT_FALSE (v.topBar.hoverLabel.isVisible());
+}
+
+TEST_F (EditorShellTest, NoKnobOrSliderShowsARawNumber)
+{
+    auto& ed = openEditor();
+    std::vector<juce::Slider*> sliders;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c) {
+        if (auto* s = dynamic_cast<juce::Slider*> (&c))
+            sliders.push_back (s);
+        for (auto* child : c.getChildren())
+            collect (*child);
+    };
+    for (int page : { MainView::modulesPage, MainView::stagePage, MainView::instrumentPageIndex })
+    {
+        view().setPage (page);
+        collect (ed);
+    }
+    ASSERT_FALSE (sliders.empty());
+
+    // Three or more decimals ("62.0000000", "3.8400002") is a number no one chose to show.
+    const std::regex rawNumber ("[0-9]\\.[0-9]{3,}");
+    for (auto* s : sliders)
+    {
+        const auto lo = s->getMinimum(), hi = s->getMaximum();
+        for (double v : { lo, lo + 0.0384 * (hi - lo), lo + 0.37 * (hi - lo), hi })
+        {
+            const auto text = s->getTextFromValue (v);
+            EXPECT_FALSE (std::regex_search (text.toStdString(), rawNumber))
+                << text << " on " << s->getProperties()["vorlanMacroParamIDs"].toString();
+        }
+    }
 }
 
 TEST_F (EditorShellTest, TooltipsAreShownOverTheEditor)

@@ -191,9 +191,8 @@ TEST_F (MacroButtonTest, LinkListScrollsAndDeletingTheLastLinkOfAnActiveMacroRes
         EXPECT_EQ (popup.getLinkList().getWidth(), 250 - popup.getLinkViewport().getScrollBarThickness());
         EXPECT_EQ (popup.getLinkedHeaderLabel().getText(), "Linked settings (" + juce::String (n) + ")");
         EXPECT_FALSE (popup.getEmptyListLabel().isVisible());
-        const auto info = macros().getLinkInfos (6)[0];
-        ASSERT_TRUE (info.valueText.isNotEmpty());
-        EXPECT_EQ (popup.getLinkList().getRow (0).getLabel().getText(), "Stage: Megaphone Amount  (" + info.valueText + ")");
+        EXPECT_EQ (popup.getLinkList().getRow (0).getLabel().getText(), "Stage: Megaphone Amount  (100 %)");
+        EXPECT_EQ (popup.getLinkList().getRow (4).getLabel().getText(), "Character: Low  (0.0 dB)");
         for (auto* id : ids)
             macros().removeLink (6, id);
     }

@@ -140,6 +140,20 @@ TEST_F (PadOptions, VolumeRangeStepsAndText)
     // A value typed or set without the mouse reaches the engine at once.
     s.setValue (-3.7, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (soundboard().getPadGainDb (6), -3.7f);
+
+    // Typed into the text box: with or without the unit; text that names no level keeps it.
+    juce::Label* textBox = nullptr;
+    for (auto* child : s.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            textBox = label;
+    ASSERT_NE (textBox, nullptr);
+    for (const auto& [typed, expected] : { std::pair { "-6.5", -6.5f }, { "2 dB", 2.0f }, { "abc", 2.0f }, { "", 2.0f },
+                                           { "4.5dB", 4.5f }, { "lots", 4.5f }, { "3 %", 4.5f } })
+    {
+        textBox->setText (typed, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ ((float) s.getValue(), expected) << '"' << typed << '"';
+        EXPECT_FLOAT_EQ (soundboard().getPadGainDb (6), expected) << '"' << typed << '"';
+    }
 }
 
 // Dragging to the ends gives -12 and +12 dB; during a drag the engine (which saves every

@@ -157,6 +157,34 @@ TEST_F (TopBarTest, TempoBoxWritesSnappedValuesAndFollowsOutsideChangesWithoutWr
     EXPECT_EQ (window.bar.bpmBox.getProperties()["vorlanMacroParamIDs"].toString(), "atmosphere_bpm");
 }
 
+TEST_F (TopBarTest, TempoBoxKeepsItsTempoWhenTheTypedTextIsNoNumber)
+{
+    auto& bpm = param (ParameterIDs::atmosphereBpm);
+    vt::setParam (*processor, ParameterIDs::atmosphereBpm, 128.0f);
+    BarWindow window (*processor);
+    auto& box = window.bar.bpmBox;
+    et::PeerMouse mouse (window);
+    ASSERT_TRUE (mouse.valid());
+    WriteCounter counter (bpm);
+
+    const auto type = [&] (const char* text) {
+        mouse.doubleClick (box.getBounds().getCentre().toFloat());
+        ASSERT_TRUE (box.isEditingText());
+        box.getTextEditor()->selectAll();
+        box.getTextEditor()->insertTextAtCaret (text);
+        box.getTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        et::dispatchPendingMessages();
+    };
+    type ("abc");
+    EXPECT_EQ (box.getValue(), 128.0) << "not 40";
+    EXPECT_EQ (counter.writes, 0);
+    EXPECT_NEAR (bpm.convertFrom0to1 (bpm.getValue()), 128.0f, 1e-3f);
+
+    type ("96");
+    EXPECT_EQ (box.getValue(), 96.0);
+    EXPECT_NEAR (bpm.convertFrom0to1 (bpm.getValue()), 96.0f, 1e-3f);
+}
+
 TEST_F (TopBarTest, TempoBoxRightClickResetsTo120AndOffersAddToMacro)
 {
     BarWindow window (*processor);

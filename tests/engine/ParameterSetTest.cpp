@@ -233,6 +233,284 @@ TEST_F (ParameterSetTest, SteppedCategorySnapsAndChoicesRoundToTheNearestIndex)
     EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::atmosphereReverbDecay), 0.1f);
 }
 
+namespace
+{
+struct ExpectedTexts
+{
+    const char* id;
+    const char* atMinimum;
+    const char* atDefault;
+    const char* between; ///< at 0.37 of the range
+    const char* atMaximum;
+};
+
+// What a host shows for every parameter: its unit and a precision that fits it.
+const std::vector<ExpectedTexts>& expectedTexts()
+{
+    static const std::vector<ExpectedTexts> table {
+        { "control_gate_amount", "0 %", "0 %", "37 %", "100 %" },
+        { "control_gate_mode", "Off", "Off", "Off", "On" },
+        { "control_compressor_macro", "0 %", "0 %", "37 %", "100 %" },
+        { "control_color_amount", "0 %", "100 %", "37 %", "100 %" },
+        { "control_compressor_curve", "Polish", "Polish", "Blend Glue", "Silk" },
+        { "control_deesser_amount", "0 %", "0 %", "37 %", "100 %" },
+        { "control_deesser_freq", "2.00 kHz", "5.20 kHz", "5.70 kHz", "12.0 kHz" },
+        { "control_deesser_listen", "Off", "Off", "Off", "On" },
+        { "control_gain_db", "-24.0 dB", "0.0 dB", "-6.2 dB", "24.0 dB" },
+        { "control_active", "Off", "On", "Off", "On" },
+        { "global_input_gain_db", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "global_output_gain_db", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "global_voice_mute", "Off", "Off", "Off", "On" },
+        { "character_low_gain", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "character_mid_gain", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "character_high_gain", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "character_air_gain", "0 %", "0 %", "37 %", "100 %" },
+        { "character_air_vintage", "Off", "Off", "Off", "On" },
+        { "character_low_cut", "20 Hz", "20 Hz", "258 Hz", "20.0 kHz" },
+        { "character_high_cut", "20 Hz", "20.0 kHz", "258 Hz", "20.0 kHz" },
+        { "character_gain_db", "-24.0 dB", "0.0 dB", "-6.2 dB", "24.0 dB" },
+        { "character_active", "Off", "On", "Off", "On" },
+        { "character_eq_curve", "Natural Balance", "Natural Balance", "Focus", "Amber Glow" },
+        { "atmosphere_reverb_amount", "0 %", "0 %", "37 %", "100 %" },
+        { "atmosphere_reverb_decay", "100 ms", "1.80 s", "3.76 s", "10.0 s" },
+        { "atmosphere_reverb_curve", "Close Quarters", "Close Quarters", "Quick Bloom", "Cathedral" },
+        { "atmosphere_reverb_on", "Off", "On", "Off", "On" },
+        { "atmosphere_gain_db", "-24.0 dB", "0.0 dB", "-6.2 dB", "24.0 dB" },
+        { "atmosphere_active", "Off", "On", "Off", "On" },
+        { "atmosphere_low_cut", "20 Hz", "20 Hz", "258 Hz", "20.0 kHz" },
+        { "atmosphere_high_cut", "20 Hz", "20.0 kHz", "258 Hz", "20.0 kHz" },
+        { "atmosphere_reverb_ducking", "0 %", "0 %", "37 %", "100 %" },
+        { "atmosphere_bpm", "40.0 BPM", "120.0 BPM", "114.0 BPM", "240.0 BPM" },
+        { "atmosphere_delay_amount", "0 %", "0 %", "37 %", "100 %" },
+        { "atmosphere_delay_rate", "1/2", "1/8", "1/4", "1/16" },
+        { "atmosphere_delay_stereo", "Off", "Off", "Off", "On" },
+        { "atmosphere_delay_on", "Off", "On", "Off", "On" },
+        { "atmosphere_delay_ducking", "0 %", "0 %", "37 %", "100 %" },
+        { "power_amount", "0 %", "0 %", "37 %", "100 %" },
+        { "power_post_atmosphere", "Off", "Off", "Off", "On" },
+        { "power_gain_db", "-24.0 dB", "0.0 dB", "-6.2 dB", "24.0 dB" },
+        { "power_active", "Off", "On", "Off", "On" },
+        { "power_preset_type", "Amber Drive", "Amber Drive", "Stage Width", "Warm Body" },
+        { "power_intensity", "0 %", "0 %", "37 %", "100 %" },
+        { "motion_amount", "0 %", "0 %", "37 %", "100 %" },
+        { "motion_intensity", "0 %", "0 %", "37 %", "100 %" },
+        { "motion_bus_mix", "Off", "Off", "Off", "On" },
+        { "motion_gain_db", "-24.0 dB", "0.0 dB", "-6.2 dB", "24.0 dB" },
+        { "motion_active", "Off", "On", "Off", "On" },
+        { "motion_preset_type", "Twin Voice", "Twin Voice", "Wild Motion", "Sweep" },
+        { "stage_megaphone_on", "Off", "Off", "Off", "On" },
+        { "stage_megaphone_amount", "0 %", "100 %", "37 %", "100 %" },
+        { "stage_telephone_on", "Off", "Off", "Off", "On" },
+        { "stage_telephone_amount", "0 %", "100 %", "37 %", "100 %" },
+        { "stage_super_reverb_on", "Off", "Off", "Off", "On" },
+        { "stage_super_reverb_amount", "0 %", "100 %", "37 %", "100 %" },
+        { "stage_pitch_stereo_on", "Off", "Off", "Off", "On" },
+        { "stage_pitch_stereo_amount", "0 %", "100 %", "37 %", "100 %" },
+        { "stage_chipmunk_on", "Off", "Off", "Off", "On" },
+        { "stage_chipmunk_amount", "0 %", "50 %", "37 %", "100 %" },
+        { "stage_spooky_on", "Off", "Off", "Off", "On" },
+        { "stage_spooky_amount", "0 %", "100 %", "37 %", "100 %" },
+        { "stage_male_to_female_on", "Off", "Off", "Off", "On" },
+        { "stage_male_to_female_amount", "0 %", "50 %", "37 %", "100 %" },
+        { "stage_female_to_male_on", "Off", "Off", "Off", "On" },
+        { "stage_female_to_male_amount", "0 %", "50 %", "37 %", "100 %" },
+        { "macro_1_on", "Off", "Off", "Off", "On" },
+        { "macro_2_on", "Off", "Off", "Off", "On" },
+        { "macro_3_on", "Off", "Off", "Off", "On" },
+        { "macro_4_on", "Off", "Off", "Off", "On" },
+        { "macro_5_on", "Off", "Off", "Off", "On" },
+        { "macro_6_on", "Off", "Off", "Off", "On" },
+        { "macro_7_on", "Off", "Off", "Off", "On" },
+        { "macro_8_on", "Off", "Off", "Off", "On" },
+        { "macro_9_on", "Off", "Off", "Off", "On" },
+        { "macro_10_on", "Off", "Off", "Off", "On" },
+        { "macro_11_on", "Off", "Off", "Off", "On" },
+        { "macro_12_on", "Off", "Off", "Off", "On" },
+        { "instrument_on", "Off", "Off", "Off", "On" },
+        { "instrument_reverb_mix", "0 %", "20 %", "37 %", "100 %" },
+        { "instrument_volume", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_preamp_gain", "0 %", "0 %", "37 %", "100 %" },
+        { "instrument_preamp_bass", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_preamp_mid", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_preamp_treble", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_preamp_level", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_eq_category", "General", "General", "Piano", "Guitar" },
+        { "instrument_eq_active", "Off", "On", "Off", "On" },
+        { "instrument_preamp_active", "Off", "On", "Off", "On" },
+        { "instrument_eq_band0_gain", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_eq_band1_gain", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_eq_band2_gain", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_eq_band3_gain", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_eq_band4_gain", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_eq_band5_gain", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_eq_band6_gain", "-12.0 dB", "0.0 dB", "-3.1 dB", "12.0 dB" },
+        { "instrument_reverb_algorithm", "Room", "Room", "Spring", "Lofi" },
+        { "instrument_reverb_decay", "0 %", "50 %", "37 %", "100 %" },
+        { "instrument_reverb_param1", "0 %", "50 %", "37 %", "100 %" },
+        { "instrument_reverb_param2", "0 %", "50 %", "37 %", "100 %" },
+        { "instrument_reverb_param3", "0 %", "50 %", "37 %", "100 %" },
+        { "pitcher_key", "C", "C", "E", "B" },
+        { "pitcher_scale", "Chromatic", "Chromatic", "Major", "Natural Minor" },
+        { "pitcher_retune_speed", "0 %", "35 %", "37 %", "100 %" },
+        { "pitcher_active", "Off", "On", "Off", "On" },
+        { "pitcher_correction_amount", "0 %", "100 %", "37 %", "100 %" },
+    };
+    return table;
+}
+
+juce::RangedAudioParameter& parameter (VorlanAudioProcessor& p, const juce::String& id)
+{
+    auto* param = p.valueTreeState.getParameter (id);
+    EXPECT_NE (param, nullptr) << id;
+    return *param;
+}
+
+/** "-3.5 dB" -> "-3.5"; texts that do not start with a number are left as they are. */
+juce::String withoutUnit (const juce::String& text)
+{
+    const bool numeric = text.isNotEmpty() && (juce::CharacterFunctions::isDigit (text[0]) || text[0] == '-');
+    return numeric ? text.upToFirstOccurrenceOf (" ", false, false) : text;
+}
+} // namespace
+
+TEST_F (ParameterSetTest, EveryParameterShowsItsValueWithItsUnit)
+{
+    const auto& table = expectedTexts();
+    ASSERT_EQ (table.size(), expectedParameters().size());
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        const auto& e = table[i];
+        SCOPED_TRACE (e.id);
+        ASSERT_EQ (juce::String (e.id), juce::String (expectedParameters()[i].id)) << "same order as the parameter table";
+        auto& p = parameter (*processor, e.id);
+        EXPECT_EQ (p.getText (0.0f, 0), juce::String (e.atMinimum));
+        EXPECT_EQ (p.getText (p.getDefaultValue(), 0), juce::String (e.atDefault));
+        EXPECT_EQ (p.getCurrentValueAsText(), juce::String (e.atDefault));
+        EXPECT_EQ (p.getText (0.37f, 0), juce::String (e.between));
+        EXPECT_EQ (p.getText (1.0f, 0), juce::String (e.atMaximum));
+    }
+
+    // Texts that land on a rounding edge.
+    const struct { juce::String id; float plain; const char* text; } edges[] = {
+        { ParameterIDs::controlGainDb, -0.04f, "0.0 dB" },                 // no negative zero
+        { ParameterIDs::controlCompressorMacro, 62.0f, "62 %" },
+        { ParameterIDs::controlCompressorMacro, 61.5f, "62 %" },
+        { ParameterIDs::controlDeesserFreq, 9996.0f, "10.0 kHz" },         // not "10.00 kHz"
+        { ParameterIDs::characterLowCut, 0.3326f, "199 Hz" },              // 198.99 Hz
+        { ParameterIDs::characterHighCut, 0.56626f, "1.00 kHz" },          // 999.6 Hz, not "1000 Hz"
+        { ParameterIDs::atmosphereReverbDecay, 0.9996f, "1.00 s" },        // not "1000 ms"
+        { ParameterIDs::atmosphereReverbDecay, 0.25f, "250 ms" },
+        { ParameterIDs::atmosphereBpm, 137.14f, "137.1 BPM" },
+        { ParameterIDs::instrumentEqCategory, 4.0f, "Bass" },
+    };
+    for (const auto& e : edges)
+    {
+        auto& p = parameter (*processor, e.id);
+        EXPECT_EQ (p.getText (p.convertTo0to1 (e.plain), 0), juce::String (e.text)) << e.id << " at " << e.plain;
+    }
+}
+
+TEST_F (ParameterSetTest, ShortTextsLeaveTheUnitOutFirst)
+{
+    auto& gain = parameter (*processor, ParameterIDs::controlGainDb);
+    EXPECT_EQ (gain.getText (0.0f, 8), "-24.0 dB");
+    EXPECT_EQ (gain.getText (0.0f, 7), "-24.0");
+    EXPECT_EQ (gain.getText (0.0f, 3), "-24");
+    auto& curve = parameter (*processor, ParameterIDs::atmosphereReverbCurve);
+    EXPECT_EQ (curve.getText (0.0f, 5), "Close");
+    EXPECT_EQ (parameter (*processor, ParameterIDs::globalVoiceMute).getText (1.0f, 1), "O");
+}
+
+TEST_F (ParameterSetTest, EveryTextReadsBackToTheSameTextWithOrWithoutItsUnit)
+{
+    for (const auto& e : expectedParameters())
+    {
+        SCOPED_TRACE (e.id);
+        auto& p = parameter (*processor, e.id);
+        for (float v : { 0.0f, 0.013f, 0.13f, 0.37f, 0.5f, 0.5003f, 0.81f, 0.999f, 1.0f, p.getDefaultValue() })
+        {
+            const auto text = p.getText (v, 0);
+            EXPECT_EQ (p.getText (p.getValueForText (text), 0), text) << "at " << v;
+            EXPECT_EQ (p.getText (p.getValueForText (withoutUnit (text)), 0), text) << withoutUnit (text);
+            EXPECT_EQ (p.getText (p.getValueForText (" " + text.toLowerCase() + " "), 0), text) << "any case, space around";
+        }
+    }
+}
+
+TEST_F (ParameterSetTest, TypedTextsSetTheValueTheyName)
+{
+    namespace ID = ParameterIDs;
+    const struct { juce::String id; const char* text; float plain; } cases[] = {
+        { ID::controlGainDb, "-3.5 dB", -3.5f },
+        { ID::controlGainDb, "-3.5", -3.5f },
+        { ID::controlGainDb, "+6dB", 6.0f },
+        { ID::controlGainDb, "-40 dB", -24.0f },                  // limited to the range
+        { ID::controlDeesserFreq, "2.5 kHz", 2500.0f },
+        { ID::controlDeesserFreq, "2500 Hz", 2500.0f },
+        { ID::controlDeesserFreq, "2500", 2500.0f },
+        { ID::controlDeesserFreq, "7.25", 7250.0f },              // a bare number out of range in Hz reads as kHz
+        { ID::controlDeesserFreq, "8k", 8000.0f },
+        { ID::atmosphereReverbDecay, "250 ms", 0.25f },
+        { ID::atmosphereReverbDecay, "1.2 s", 1.2f },
+        { ID::atmosphereReverbDecay, "250", 0.25f },
+        { ID::atmosphereReverbDecay, "3", 3.0f },
+        { ID::controlColorAmount, "62 %", 62.0f },
+        { ID::controlColorAmount, "62%", 62.0f },
+        { ID::controlColorAmount, "62", 62.0f },
+        { ID::atmosphereBpm, "128 BPM", 128.0f },
+        { ID::atmosphereBpm, "96.5", 96.5f },
+        { ID::characterHighCut, "20.0 kHz", 1.0f },
+        { ID::characterHighCut, "20.0", 1.0f },                   // written with a point: kHz
+        { ID::characterHighCut, "20", 0.0f },                     // whole: Hz
+        { ID::characterLowCut, "632 Hz", 0.49985f },
+        { ID::characterLowCut, "5 Hz", 0.0f },
+        { ID::controlDeesserListen, "On", 1.0f },
+        { ID::controlActive, "off", 0.0f },
+        { ID::controlDeesserListen, "yes", 1.0f },
+        { ID::controlDeesserListen, "1", 1.0f },
+        { ID::instrumentReverbAlgorithm, "shimmer", 4.0f },
+        { ID::atmosphereDelayRate, "1/16", 3.0f },
+        { ID::instrumentEqCategory, "Piano", 2.0f },
+        { ID::instrumentEqCategory, "acoustic guitar", 1.0f },
+        { ID::instrumentEqCategory, "4", 4.0f },
+    };
+    for (const auto& c : cases)
+    {
+        auto& p = parameter (*processor, c.id);
+        EXPECT_NEAR (p.convertFrom0to1 (p.getValueForText (c.text)), c.plain, 1.0e-4f) << c.id << " <- \"" << c.text << "\"";
+    }
+}
+
+TEST_F (ParameterSetTest, TextThatNamesNoValueLeavesEveryParameterAsItWas)
+{
+    // Away from the minimum and from the default, so that a fall-back to either shows.
+    for (auto* base : processor->getParameters())
+        base->setValueNotifyingHost (base->isBoolean() ? (base->getDefaultValue() >= 0.5f ? 0.0f : 1.0f) : 0.9f);
+
+    const char* unreadable[] = { "", " ", "abc", "lots", "1.2.3", "--3", "5 parsecs", "nan", "inf", "1e3", "3,5", ".", "-" };
+    for (const auto& e : expectedParameters())
+    {
+        SCOPED_TRACE (e.id);
+        auto& p = parameter (*processor, e.id);
+        for (auto* text : unreadable)
+            EXPECT_FLOAT_EQ (p.getValueForText (text), p.getValue()) << "\"" << text << "\"";
+    }
+
+    // A number with the unit of another kind names nothing either.
+    const struct { juce::String id; const char* text; } otherUnits[] = {
+        { ParameterIDs::controlGainDb, "5 %" },
+        { ParameterIDs::controlColorAmount, "5 dB" },
+        { ParameterIDs::controlDeesserFreq, "3 s" },
+        { ParameterIDs::atmosphereReverbDecay, "300 Hz" },
+        { ParameterIDs::atmosphereBpm, "120 ms" },
+    };
+    for (const auto& c : otherUnits)
+    {
+        auto& p = parameter (*processor, c.id);
+        EXPECT_FLOAT_EQ (p.getValueForText (c.text), p.getValue()) << c.id << " <- " << c.text;
+    }
+}
+
 TEST (ParameterIDsTest, BandHelperAndComponentPropertiesAreTheSharedNames)
 {
     for (int band = 0; band < 7; ++band)

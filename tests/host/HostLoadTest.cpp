@@ -351,6 +351,16 @@ int main (int argc, char** argv)
             check (params[105]->getName (100) == "Tavro Correction Amount", "host index 105, got " + params[105]->getName (100));
             const auto id0 = parameterID (params[0]);
             juce::ignoreUnused (id0);
+
+            // Value texts as the host reads and types them through the VST3 interface.
+            auto* compressor = params[2];
+            auto* gain = params[8];
+            auto* freq = params[6];
+            check (compressor->getText (0.62f, 128) == "62 %", "Control Compressor at 0.62 reads 62 %, got " + compressor->getText (0.62f, 128));
+            check (freq->getText (0.32f, 128) == "5.20 kHz", "de-esser frequency at 0.32 reads 5.20 kHz, got " + freq->getText (0.32f, 128));
+            check (std::abs (gain->getValueForText ("-3.5 dB") - 20.5f / 48.0f) < 1.0e-5f, "typed -3.5 dB sets the gain");
+            check (std::abs (freq->getValueForText ("2.5 kHz") - 0.05f) < 1.0e-5f, "typed 2.5 kHz sets the frequency");
+            check (freq->getValueForText ("abc") == freq->getValue(), "unreadable text leaves the frequency where it was");
         }
 
         juce::AudioProcessor::BusesLayout stereo;

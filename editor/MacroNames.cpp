@@ -27,7 +27,7 @@ juce::StringArray loadMacroNames()
     if (file.getFullPathName().isEmpty() || ! AppDataFolder::isReadable (file))
         return names;
 
-    const auto parsed = AppDataFolder::readJson (file);
+    const auto parsed = AppDataFolder::readJson (file, SafeFile::isArray);
     if (const auto* array = parsed.getArray())
     {
         for (int j = 0; j < juce::jmin (array->size(), numNames); ++j)

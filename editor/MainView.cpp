@@ -119,8 +119,8 @@ MainView::MainView (juce::AudioProcessorValueTreeState& tree, LevelGetter inputL
     installDefaultPresetWindows();
 
     defaultPreset = MasterPresetParameters::makeDefaultMasterPreset (tree);
-    userPresets = MasterPresetFiles::loadUserMasterPresets();
-    favourites = MasterPresetFiles::loadFavoritePresetNames();
+    userPresets = userPresetsAsStored = MasterPresetFiles::loadUserMasterPresets();
+    favourites = favouritesAsStored = MasterPresetFiles::loadFavoritePresetNames();
     selectStartupMasterPreset (processor);
 
     topBar.presetNameButton.onClick = [this] { showMasterPresetMenu(); };
@@ -346,7 +346,8 @@ void MainView::toggleFavoriteForCurrentPreset()
         favourites.erase (it);
     else
         favourites.push_back (currentPresetName);
-    MasterPresetFiles::saveFavoritePresetNames (favourites);
+    if (MasterPresetFiles::saveFavoritePresetNames (favourites, favouritesAsStored))
+        favouritesAsStored = favourites;
     updateFavoriteButton();
 }
 
@@ -359,7 +360,8 @@ void MainView::deleteCurrentUserPreset()
     const auto name = currentPresetName;
     userPresets.erase (std::remove_if (userPresets.begin(), userPresets.end(), [&] (const MasterPreset& p) { return p.name == name; }),
                        userPresets.end());
-    MasterPresetFiles::saveUserMasterPresets (userPresets);
+    if (MasterPresetFiles::saveUserMasterPresets (userPresets, userPresetsAsStored))
+        userPresetsAsStored = userPresets;
     currentPresetName.clear();
     topBar.presetNameButton.setButtonText ("Master Preset");
     topBar.deletePresetButton.setVisible (false);
@@ -464,7 +466,7 @@ void MainView::installDefaultPresetWindows()
 void MainView::storeNewUserPreset (const MasterPreset& preset, bool applyIt)
 {
     userPresets.push_back (preset);
-    if (! MasterPresetFiles::saveUserMasterPresets (userPresets))
+    if (! MasterPresetFiles::saveUserMasterPresets (userPresets, userPresetsAsStored))
     {
         // Keep memory and file alike: a preset that is not on disk would vanish at the next
         // start while the user believes it saved.
@@ -474,6 +476,7 @@ void MainView::storeNewUserPreset (const MasterPreset& preset, bool applyIt)
                                         + " could not be written.");
         return;
     }
+    userPresetsAsStored = userPresets;
 
     if (applyIt)
     {

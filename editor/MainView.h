@@ -128,6 +128,9 @@ private:
     std::vector<MasterPreset> userPresets;
     MasterPreset defaultPreset;
     std::vector<juce::String> favourites;
+    // As last read or written: saves merge only this view's changes into the shared files.
+    std::vector<MasterPreset> userPresetsAsStored;
+    std::vector<juce::String> favouritesAsStored;
     juce::String currentPresetName;
     std::unique_ptr<juce::AlertWindow> saveDialog, exportDialog;
     std::unique_ptr<juce::FileChooser> presetFileChooser;

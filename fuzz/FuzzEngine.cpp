@@ -1,4 +1,5 @@
 #include "fuzz/FuzzEngine.h"
+#include "control/SafeFile.h"
 #include "platform/UserFolders.h"
 #include "control/AppDataFolder.h"
 
@@ -74,6 +75,11 @@ juce::File appFile (const juce::String& name)
 
 void writeAppFile (const juce::String& name, const uint8_t* data, size_t size)
 {
+    // The readers keep unusable files aside and queue a notice: drop the last input's.
+    SafeFile::takeNotices();
+    for (const auto& kept : AppDataFolder::getFolder().findChildFiles (juce::File::findFiles, false, "*.corrupt-*"))
+        kept.deleteFile();
+
     appFile (name).replaceWithData (data, size);
 }
 

@@ -1,6 +1,4 @@
 #include "engine/VorlanAudioProcessor.h"
-
-#include <set>
 #include "engine/AudioMath.h"
 #include "engine/EditorFactory.h"
 #include "engine/LevelDecibels.h"
@@ -8,6 +6,8 @@
 #include "engine/ParameterLayout.h"
 #include "engine/ReverbCurveSettings.h"
 #include "control/UserSettings.h"
+
+#include <set>
 
 namespace
 {

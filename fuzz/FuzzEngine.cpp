@@ -73,13 +73,16 @@ juce::File appFile (const juce::String& name)
     return AppDataFolder::getFile (name);
 }
 
-void writeAppFile (const juce::String& name, const uint8_t* data, size_t size)
+void forgetKeptFiles()
 {
-    // The readers keep unusable files aside and queue a notice: drop the last input's.
     SafeFile::takeNotices();
     for (const auto& kept : AppDataFolder::getFolder().findChildFiles (juce::File::findFiles, false, "*.corrupt-*"))
         kept.deleteFile();
+}
 
+void writeAppFile (const juce::String& name, const uint8_t* data, size_t size)
+{
+    forgetKeptFiles();
     appFile (name).replaceWithData (data, size);
 }
 

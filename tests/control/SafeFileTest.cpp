@@ -91,9 +91,9 @@ struct SafeFileFixture : ::testing::Test
 TEST_F (SafeFileFixture, AWriteIsWholeWithWindowsLineEndsAndNoByteOrderMark)
 {
     const auto file = appData.file ("text.json");
-    ASSERT_TRUE (SafeFile::writeText (file, "[\n  \"a\",\r\n  \"\xc3\xa9\"\n]"));
+    ASSERT_TRUE (SafeFile::writeText (file, juce::String::fromUTF8 ("[\n  \"a\",\r\n  \"\xc3\xa9\"\n]")));
     const auto data = bytesOf (file);
-    EXPECT_EQ (data.toString(), juce::String::fromUTF8 ("[\r\n  \"a\",\r\n  \"\xc3\xa9\"\r\n]"));
+    EXPECT_EQ (std::string (static_cast<const char*> (data.getData()), data.getSize()), "[\r\n  \"a\",\r\n  \"\xc3\xa9\"\r\n]");
     EXPECT_NE ((uint8_t) data[0], 0xef);
     EXPECT_TRUE (leftoverTemporaries (appData.folder()).isEmpty());
 }

@@ -27,7 +27,18 @@ bool AppDataFolder::writeText (const juce::File& file, const juce::String& text)
 
     if (! file.getParentDirectory().createDirectory())
         return false;
-    return file.replaceWithText (text);
+    return SafeFile::writeText (file, text);
+}
+
+bool AppDataFolder::updateJson (const juce::File& file, const SafeFile::ShapeTest& shape,
+                                const std::function<bool (const juce::var&, juce::String&)>& merge)
+{
+    if (file.getFullPathName().isEmpty() || file.isDirectory())
+        return false;
+
+    if (! file.getParentDirectory().createDirectory())
+        return false;
+    return SafeFile::update (file, shape, merge);
 }
 
 bool AppDataFolder::isReadable (const juce::File& file)
@@ -37,31 +48,12 @@ bool AppDataFolder::isReadable (const juce::File& file)
 
 juce::String AppDataFolder::readText (const juce::File& file)
 {
-    if (! isReadable (file))
-        return {};
-
-    // Files are UTF-8; bytes that are not (a damaged or foreign file) read as nothing
-    // rather than as a half-decoded text.
-    juce::MemoryBlock data;
-    if (! file.loadFileAsData (data) || data.getSize() == 0)
-        return {};
-
-    auto* bytes = static_cast<const char*> (data.getData());
-    auto size = (int) juce::jmin (data.getSize(), (size_t) std::numeric_limits<int>::max());
-    if (size >= 3 && (uint8_t) bytes[0] == 0xef && (uint8_t) bytes[1] == 0xbb && (uint8_t) bytes[2] == 0xbf)
-    {
-        bytes += 3;
-        size -= 3;
-    }
-    if (! juce::CharPointer_UTF8::isValidString (bytes, size))
-        return {};
-
-    return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + size));
+    // Bytes that are not UTF-8 (a damaged or foreign file) read as nothing rather than
+    // as a half-decoded text.
+    return SafeFile::readText (file).text;
 }
 
-juce::var AppDataFolder::readJson (const juce::File& file)
+juce::var AppDataFolder::readJson (const juce::File& file, const SafeFile::ShapeTest& shape)
 {
-    if (! isReadable (file))
-        return {};
-    return juce::JSON::parse (readText (file));
+    return SafeFile::readJson (file, shape).value;
 }

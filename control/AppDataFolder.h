@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/SafeFile.h"
+
 #include <juce_core/juce_core.h>
 
 /** The per-user application-data folder ("Vorlan Audio/VORLAN") and the rules
@@ -7,9 +9,10 @@
 
     Location: base -> "Vorlan Audio" -> "VORLAN" -> file name; locating never
     creates anything. Writing: the parent folders are created, then the whole
-    text replaces the file through a temporary file (whole-or-nothing, "\r\n"
-    line ends). Reading: a missing path or a folder in place of the file reads
-    as empty. */
+    text replaces the file through a temporary file (SafeFile: complete, checked and
+    flushed before it replaces the old file; "\r\n" line ends). Reading: a missing
+    path or a folder in place of the file reads as empty; a JSON file that cannot be
+    used is set aside, never overwritten (SafeFile). */
 class AppDataFolder
 {
 public:
@@ -31,8 +34,13 @@ public:
     /** True when the file can be read by the read rule (exists as a file). */
     static bool isReadable (const juce::File& file);
 
-    /** The JSON value stored in a file read by the read rule; a void var when the file is
-        missing or unreadable, and whatever JSON makes of broken text (callers check the
-        shape they expect). */
-    static juce::var readJson (const juce::File& file);
+    /** The JSON value stored in a file; a void var when the file is missing. A file that
+        exists but cannot be read, is not JSON or fails the shape test (when one is given)
+        is set aside and the user told (SafeFile::readJson); it then reads as void. */
+    static juce::var readJson (const juce::File& file, const SafeFile::ShapeTest& shape = nullptr);
+
+    /** Read, merge and write a JSON file under its lock (SafeFile::update), after
+        creating the folder. False when nothing could be written. */
+    static bool updateJson (const juce::File& file, const SafeFile::ShapeTest& shape,
+                            const std::function<bool (const juce::var& current, juce::String& text)>& merge);
 };

@@ -297,21 +297,36 @@ juce::var HotkeyLearnEngine::bindingToVar (const HotkeyBinding& b)
 
 void HotkeyLearnEngine::loadBindings()
 {
-    const auto parsed = AppDataFolder::readJson (hotkeyBindingsFile());
+    const auto parsed = AppDataFolder::readJson (hotkeyBindingsFile(), SafeFile::isArray);
     const auto* array = parsed.getArray();
     if (array == nullptr)
         return;
 
     bindings.clear();
+    storedBindings.clearQuick();
     for (const auto& entry : *array)
+    {
         bindings.push_back (bindingFromVar (entry));
+        storedBindings.add (bindingToVar (bindings.back()));
+    }
 }
 
-void HotkeyLearnEngine::saveBindings() const
+bool HotkeyLearnEngine::saveBindings()
 {
     juce::Array<juce::var> array;
     for (const auto& b : bindings)
         array.add (bindingToVar (b));
 
-    AppDataFolder::writeText (hotkeyBindingsFile(), juce::JSON::toString (juce::var (array), false));
+    // Other instances share the file: only the targets learned or cleared here since the
+    // last read or write replace theirs; every other binding on the disk stays.
+    const bool written = AppDataFolder::updateJson (hotkeyBindingsFile(), SafeFile::isArray,
+                                                    [&] (const juce::var& current, juce::String& text)
+    {
+        text = juce::JSON::toString (juce::var (SafeFile::mergeChanges (current, storedBindings, array,
+                                                                        BindingTarget::storedKey)), false);
+        return true;
+    });
+    if (written)
+        storedBindings = array;
+    return written;
 }

@@ -73,7 +73,9 @@ public:
     void setEditorKeyStateQuery (std::function<bool (int keyCode)> query) { editorKeyDown = std::move (query); }
 
     void loadBindings();
-    void saveBindings() const;
+    /** Merges the targets learned or cleared since the last read or write into the file
+        (other instances' bindings stay); false when the file could not be written. */
+    bool saveBindings();
     static HotkeyBinding bindingFromVar (const juce::var& entry);
     static juce::var bindingToVar (const HotkeyBinding& binding);
     static juce::File hotkeyBindingsFile();
@@ -87,6 +89,7 @@ private:
     static juce::String describe (const HotkeyBinding& binding);
 
     std::vector<HotkeyBinding> bindings;
+    juce::Array<juce::var> storedBindings; // as last read or written
     std::vector<int> heldPads;
     std::vector<juce::String> heldParamIDs;
     bool learning = false;

@@ -340,7 +340,7 @@ void MacroEngine::saveLinks()
 
 void MacroEngine::loadLinks()
 {
-    const auto parsed = AppDataFolder::readJson (macroLinksFile());
+    const auto parsed = AppDataFolder::readJson (macroLinksFile(), SafeFile::isArray);
     const auto* array = parsed.getArray();
     if (array == nullptr)
         return;

@@ -1,5 +1,6 @@
 #include "control/MasterPresetFiles.h"
 #include "control/AppDataFolder.h"
+#include "control/SafeFile.h"
 
 namespace MasterPresetFiles
 {
@@ -13,47 +14,108 @@ juce::String toJsonText (const juce::var& json)
 
 namespace
 {
+/** A single preset file the user picked: read as it is, never set aside. */
 juce::var readJson (const juce::File& file)
 {
-    const auto text = AppDataFolder::readText (file);
-    return text.isEmpty() ? juce::var() : juce::JSON::parse (text);
+    juce::var value;
+    SafeFile::parseJson (SafeFile::readText (file).text, value);
+    return value;
 }
-} // namespace
 
-std::vector<MasterPreset> loadUserMasterPresets()
+juce::Array<juce::var> toVars (const std::vector<MasterPreset>& presets)
+{
+    juce::Array<juce::var> list;
+    for (const auto& preset : presets)
+        list.add (preset.toVar());
+    return list;
+}
+
+juce::Array<juce::var> toVars (const std::vector<juce::String>& names)
+{
+    juce::Array<juce::var> list;
+    for (const auto& name : names)
+        list.add (name);
+    return list;
+}
+
+std::vector<MasterPreset> presetsFrom (const juce::var& json)
 {
     std::vector<MasterPreset> presets;
-    const auto json = readJson (masterPresetsFile());
     if (auto* list = json.getArray())
         for (const auto& element : *list)
             presets.push_back (MasterPreset::fromVar (element));
     return presets;
 }
 
-bool saveUserMasterPresets (const std::vector<MasterPreset>& presets)
-{
-    juce::Array<juce::var> list;
-    for (const auto& preset : presets)
-        list.add (preset.toVar());
-    return AppDataFolder::writeText (masterPresetsFile(), toJsonText (list));
-}
-
-std::vector<juce::String> loadFavoritePresetNames()
+std::vector<juce::String> namesFrom (const juce::var& json)
 {
     std::vector<juce::String> names;
-    const auto json = readJson (favoritePresetsFile());
     if (auto* list = json.getArray())
         for (const auto& element : *list)
             names.push_back (element.toString());
     return names;
 }
 
+bool writeWhole (const juce::File& file, const juce::Array<juce::var>& list)
+{
+    return AppDataFolder::updateJson (file, SafeFile::isArray, [&list] (const juce::var&, juce::String& text)
+    {
+        text = toJsonText (list);
+        return true;
+    });
+}
+
+/** Merges under the file's lock; `merged` receives the list written. */
+bool writeMerged (const juce::File& file, const juce::Array<juce::var>& base, const juce::Array<juce::var>& mine,
+                  const std::function<juce::String (const juce::var&)>& keyOf, juce::var& merged)
+{
+    return AppDataFolder::updateJson (file, SafeFile::isArray, [&] (const juce::var& current, juce::String& text)
+    {
+        merged = SafeFile::mergeChanges (current, base, mine, keyOf);
+        text = toJsonText (merged);
+        return true;
+    });
+}
+} // namespace
+
+std::vector<MasterPreset> loadUserMasterPresets()
+{
+    return presetsFrom (AppDataFolder::readJson (masterPresetsFile(), SafeFile::isArray));
+}
+
+bool saveUserMasterPresets (const std::vector<MasterPreset>& presets)
+{
+    return writeWhole (masterPresetsFile(), toVars (presets));
+}
+
+bool saveUserMasterPresets (std::vector<MasterPreset>& presets, const std::vector<MasterPreset>& lastRead)
+{
+    juce::var merged;
+    if (! writeMerged (masterPresetsFile(), toVars (lastRead), toVars (presets),
+                       [] (const juce::var& v) { return v.getProperty ("name", {}).toString(); }, merged))
+        return false;
+    presets = presetsFrom (merged);
+    return true;
+}
+
+std::vector<juce::String> loadFavoritePresetNames()
+{
+    return namesFrom (AppDataFolder::readJson (favoritePresetsFile(), SafeFile::isArray));
+}
+
 bool saveFavoritePresetNames (const std::vector<juce::String>& names)
 {
-    juce::Array<juce::var> list;
-    for (const auto& name : names)
-        list.add (name);
-    return AppDataFolder::writeText (favoritePresetsFile(), toJsonText (list));
+    return writeWhole (favoritePresetsFile(), toVars (names));
+}
+
+bool saveFavoritePresetNames (std::vector<juce::String>& names, const std::vector<juce::String>& lastRead)
+{
+    juce::var merged;
+    if (! writeMerged (favoritePresetsFile(), toVars (lastRead), toVars (names),
+                       [] (const juce::var& v) { return v.toString(); }, merged))
+        return false;
+    names = namesFrom (merged);
+    return true;
 }
 
 bool readMasterPresetFile (const juce::File& file, MasterPreset& result)
@@ -72,6 +134,6 @@ bool writeMasterPresetFile (const MasterPreset& preset, const juce::File& file)
     // The user chose the folder: nothing is created, and a missing one is a failure.
     if (file.getFullPathName().isEmpty() || file.isDirectory() || ! file.getParentDirectory().isDirectory())
         return false;
-    return file.replaceWithText (toJsonText (preset.toVar()));
+    return SafeFile::writeText (file, toJsonText (preset.toVar()));
 }
 } // namespace MasterPresetFiles

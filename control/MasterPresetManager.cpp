@@ -21,8 +21,8 @@ MasterPresetManager::MasterPresetManager (juce::AudioProcessorValueTreeState& t)
 void MasterPresetManager::load()
 {
     defaultPreset = MasterPresetParameters::makeDefaultMasterPreset (tree);
-    userPresets = MasterPresetFiles::loadUserMasterPresets();
-    favourites = MasterPresetFiles::loadFavoritePresetNames();
+    userPresets = userPresetsAsStored = MasterPresetFiles::loadUserMasterPresets();
+    favourites = favouritesAsStored = MasterPresetFiles::loadFavoritePresetNames();
 }
 
 //==============================================================================
@@ -163,13 +163,17 @@ juce::String MasterPresetManager::addUserPreset (MasterPreset preset)
     preset.isUser = true;
     preset.category.clear();
 
-    userPresets.push_back (preset);
-    if (MasterPresetFiles::saveUserMasterPresets (userPresets))
-        return preset.name;
-
     // Keep memory and file alike: a preset that is not on disk would vanish at the next
-    // start while the user believes it saved.
-    userPresets.pop_back();
+    // start while the user believes it saved. The save merges into what other editors
+    // stored meanwhile, and the list kept is the merged one.
+    auto list = userPresets;
+    list.push_back (preset);
+    if (MasterPresetFiles::saveUserMasterPresets (list, userPresetsAsStored))
+    {
+        userPresets = userPresetsAsStored = std::move (list);
+        return preset.name;
+    }
+
     if (showMessage)
         showMessage ("Save Failed", notWrittenText ("save " + quoted (preset.name), "preset list",
                                                     MasterPresetFiles::masterPresetsFile()));
@@ -203,9 +207,9 @@ bool MasterPresetManager::exportTo (const MasterPreset& preset, const juce::File
 //==============================================================================
 bool MasterPresetManager::storeFavourites (std::vector<juce::String> names, const juce::String& failedAction)
 {
-    if (MasterPresetFiles::saveFavoritePresetNames (names))
+    if (MasterPresetFiles::saveFavoritePresetNames (names, favouritesAsStored))
     {
-        favourites = std::move (names);
+        favourites = favouritesAsStored = std::move (names);
         return true;
     }
     if (showMessage)
@@ -238,14 +242,14 @@ bool MasterPresetManager::deleteCurrentUserPreset()
     const auto name = currentName;
     auto remaining = userPresets;
     remaining.erase (std::find_if (remaining.begin(), remaining.end(), [&name] (const MasterPreset& p) { return p.name == name; }));
-    if (! MasterPresetFiles::saveUserMasterPresets (remaining))
+    if (! MasterPresetFiles::saveUserMasterPresets (remaining, userPresetsAsStored))
     {
         if (showMessage)
             showMessage ("Delete Failed", notWrittenText ("delete " + quoted (name), "preset list",
                                                           MasterPresetFiles::masterPresetsFile()));
         return false;
     }
-    userPresets = std::move (remaining);
+    userPresets = userPresetsAsStored = std::move (remaining);
     currentName.clear();
 
     // A favourite name stays while some preset (say one stored twice by an older version)

@@ -107,5 +107,8 @@ private:
     std::vector<MasterPreset> userPresets;
     MasterPreset defaultPreset;
     std::vector<juce::String> favourites;
+    // As last read or written: saves merge only this manager's changes into the shared files.
+    std::vector<MasterPreset> userPresetsAsStored;
+    std::vector<juce::String> favouritesAsStored;
     juce::String currentName;
 };

@@ -309,20 +309,36 @@ bool MidiLearnEngine::saveBindings()
         for (const auto& b : bindings)
             list.add (bindingToVar (b));
     }
-    return AppDataFolder::writeText (midiBindingsFile(), juce::JSON::toString (juce::var (list), false));
+
+    // Other instances share the file: only the targets learned or cleared here since the
+    // last read or write replace theirs; every other binding on the disk stays.
+    const bool written = AppDataFolder::updateJson (midiBindingsFile(), SafeFile::isArray,
+                                                    [&] (const juce::var& current, juce::String& text)
+    {
+        text = juce::JSON::toString (juce::var (SafeFile::mergeChanges (current, storedBindings, list,
+                                                                        BindingTarget::storedKey)), false);
+        return true;
+    });
+    if (written)
+        storedBindings = list;
+    return written;
 }
 
 void MidiLearnEngine::loadBindings()
 {
-    const auto parsed = AppDataFolder::readJson (midiBindingsFile());
+    const auto parsed = AppDataFolder::readJson (midiBindingsFile(), SafeFile::isArray);
     const auto* elements = parsed.getArray();
     if (elements == nullptr)
         return;
 
     std::vector<MidiBinding> loaded;
     loaded.reserve ((size_t) elements->size());
+    storedBindings.clearQuick();
     for (const auto& element : *elements)
+    {
         loaded.push_back (bindingFromVar (element));
+        storedBindings.add (bindingToVar (loaded.back()));
+    }
 
     const juce::ScopedLock sl (lock);
     bindings.swap (loaded);

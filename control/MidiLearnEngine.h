@@ -57,7 +57,8 @@ public:
     void timerCallback() override;
 
     void loadBindings();
-    /** Writes every binding; false when the file could not be written. */
+    /** Merges the targets learned or cleared since the last read or write into the file
+        (other instances' bindings stay); false when the file could not be written. */
     bool saveBindings();
 
     static MidiBinding bindingFromVar (const juce::var& value);
@@ -90,6 +91,7 @@ private:
     juce::String learnParamID;
     int learnPadIndex = -1;
     std::atomic<bool> dirty { false };
+    juce::Array<juce::var> storedBindings; // as last read or written (message thread)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLearnEngine)
 };

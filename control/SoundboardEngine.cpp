@@ -3,6 +3,7 @@
 #include "control/FfmpegAudioFormat.h"
 #include "control/SoundboardVoiceMix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -525,10 +526,11 @@ void SoundboardEngine::applyGain (Pad& pad, float gainDb)
     pad.gainFactor.store (std::pow (10.0f, clamped / 20.0f));
 }
 
-void SoundboardEngine::saveAfterChange()
+void SoundboardEngine::saveAfterChange (int index)
 {
-    // A failed write leaves the previous file; the next change and the destructor write
-    // the whole state again, so nothing is lost for longer than the failure lasts.
+    // A failed write leaves the previous file and the pad marked: the next change and the
+    // destructor try again, so nothing is lost for longer than the failure lasts.
+    unsavedPads[(size_t) index] = true;
     saveState();
 }
 
@@ -545,7 +547,7 @@ bool SoundboardEngine::loadFileIntoPad (int index, const juce::File& file)
     assignAudio (*pad, audio);
     pad->filePath = file.getFullPathName();
     applyGain (*pad, pad->gainDb.load());
-    saveAfterChange();
+    saveAfterChange (index);
     return true;
 }
 
@@ -560,7 +562,7 @@ void SoundboardEngine::clearPad (int index)
     pad->playMode.store (PadPlayMode::oneShot);
     pad->retriggerMode.store (PadRetriggerMode::restart);
     applyGain (*pad, 0.0f);
-    saveAfterChange();
+    saveAfterChange (index);
 }
 
 void SoundboardEngine::setPadPlayMode (int index, int mode)
@@ -569,7 +571,7 @@ void SoundboardEngine::setPadPlayMode (int index, int mode)
     {
         // Looping follows the mode: the voices read it at every block.
         if (pad->playMode.exchange (mode) != mode)
-            saveAfterChange();
+            saveAfterChange (index);
     }
 }
 
@@ -580,7 +582,7 @@ void SoundboardEngine::setPadRetriggerMode (int index, int mode)
         const bool changed = pad->retriggerMode.exchange (mode) != mode;
         pad->pendingTriggers.store (0);
         if (changed)
-            saveAfterChange();
+            saveAfterChange (index);
     }
 }
 
@@ -591,7 +593,7 @@ void SoundboardEngine::setPadGainDb (int index, float gainDb)
         const auto before = pad->gainDb.load();
         applyGain (*pad, gainDb);
         if (pad->gainDb.load() != before)
-            saveAfterChange();
+            saveAfterChange (index);
     }
 }
 
@@ -698,13 +700,15 @@ float SoundboardEngine::getPadPlaybackProgress (int index) const
 //==============================================================================
 void SoundboardEngine::loadState()
 {
-    const auto parsed = AppDataFolder::readJson (getStateFile());
+    // A file that cannot be used is set aside (never overwritten by these defaults).
+    const auto parsed = AppDataFolder::readJson (getStateFile(), SafeFile::isArray);
     const auto* entries = parsed.getArray();
     if (entries == nullptr)
         return;
 
     for (int i = 0; i < juce::jmin (entries->size(), numPads); ++i)
     {
+        unsavedPads[(size_t) i] = false;
         auto& pad = *pads[(size_t) i];
         const auto* object = entries->getReference (i).getDynamicObject();
         auto member = [object] (const char* key) { return object != nullptr ? object->getProperty (key) : juce::var(); };
@@ -731,18 +735,46 @@ void SoundboardEngine::loadState()
     }
 }
 
+juce::var SoundboardEngine::padToVar (int index) const
+{
+    const auto& pad = *pads[(size_t) index];
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("path", pad.filePath);
+    object->setProperty ("mode", pad.playMode.load());
+    object->setProperty ("retrigger", pad.retriggerMode.load());
+    object->setProperty ("gain", (double) pad.gainDb.load());
+    return juce::var (object);
+}
+
 bool SoundboardEngine::saveState() const
 {
-    juce::Array<juce::var> entries;
-    for (auto& pad : pads)
-    {
-        auto* object = new juce::DynamicObject();
-        object->setProperty ("path", pad->filePath);
-        object->setProperty ("mode", pad->playMode.load());
-        object->setProperty ("retrigger", pad->retriggerMode.load());
-        object->setProperty ("gain", (double) pad->gainDb.load());
-        entries.add (juce::var (object));
-    }
+    if (std::none_of (unsavedPads.begin(), unsavedPads.end(), [] (bool b) { return b; }))
+        return true;
 
-    return AppDataFolder::writeText (getStateFile(), juce::JSON::toString (juce::var (entries), false));
+    // Another instance may have changed other pads since this one read the file: only the
+    // pads changed here are written over what is on the disk now.
+    const bool written = AppDataFolder::updateJson (getStateFile(), SafeFile::isArray,
+                                                    [this] (const juce::var& current, juce::String& text)
+    {
+        juce::Array<juce::var> entries;
+        const bool haveFile = current.isArray();
+        if (haveFile)
+            entries = *current.getArray();
+
+        for (int i = 0; i < numPads; ++i)
+        {
+            const bool mine = ! haveFile || unsavedPads[(size_t) i];
+            if (i >= entries.size())
+                entries.add (padToVar (i)); // a short file: this instance's pad fills the gap
+            else if (mine)
+                entries.set (i, padToVar (i));
+        }
+
+        text = juce::JSON::toString (juce::var (entries), false);
+        return true;
+    });
+
+    if (written)
+        unsavedPads.fill (false);
+    return written;
 }

@@ -65,7 +65,10 @@ public:
     static juce::File getStateFile();
 
     void loadState();
-    /** Writes every pad's assignment; false when the file could not be written. */
+    /** Writes the pads changed since they were last read or written into the file as it is
+        now on the disk (other instances' pads stay); every pad when the disk holds no usable
+        file. True when there was nothing to write; false when the file could not be written
+        (the pads stay marked, and the next save tries again). */
     bool saveState() const;
 
     void prepareToPlay (double sampleRate, int blockSize);
@@ -184,13 +187,16 @@ private:
     DecodedAudio::Ptr decodeReadableFile (const juce::File& file);
     void assignAudio (Pad& pad, DecodedAudio::Ptr audio);
     void applyGain (Pad& pad, float gainDb);
-    void saveAfterChange();
+    void saveAfterChange (int index);
+    juce::var padToVar (int index) const;
 
     juce::AudioFormatManager formatManager;
     std::array<std::unique_ptr<Pad>, numPads> pads;
     double sampleRate = 44100.0;
     int preparedBlockSize = 0;
     Voice::Scratch scratch;
+    /** Pads changed since they were last read or written (message thread). */
+    mutable std::array<bool, numPads> unsavedPads {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundboardEngine)
 };

@@ -3,19 +3,37 @@
 #include "platform/BrowserLauncher.h"
 
 #include <cstdlib>
+#include <curl/curl.h>
+#include <dlfcn.h>
 
 namespace
 {
 constexpr int maxRedirects = 5;
 constexpr int maxReplyBytes = 256 * 1024;
 
-juce::String findHeader (const juce::StringPairArray& headers, const juce::String& name)
+/** A cancelled name lookup goes on in libcurl's own resolver thread until the system's
+    lookup returns: keep libcurl mapped for the process's life, so that thread never runs
+    in unloaded code after the host unloads this module. */
+void keepCurlLoaded()
 {
-    for (int i = 0; i < headers.size(); ++i)
-        if (headers.getAllKeys()[i].equalsIgnoreCase (name))
-            return headers.getAllValues()[i].trim();
+    static const bool pinned = []
+    {
+        Dl_info info {};
+        if (dladdr (reinterpret_cast<void*> (&curl_easy_init), &info) == 0 || info.dli_fname == nullptr)
+            return false;
+        return dlopen (info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+    }();
+    juce::ignoreUnused (pinned);
+}
 
-    return {};
+size_t collectReply (char* data, size_t size, size_t count, void* user)
+{
+    auto& reply = *static_cast<juce::MemoryOutputStream*> (user);
+    const auto bytes = size * count;
+    if (reply.getDataSize() + bytes > (size_t) maxReplyBytes)
+        return 0; // no reply is that long: give up
+    reply.write (data, bytes);
+    return bytes;
 }
 
 /** "scheme://host[:port]" of an absolute address. */
@@ -47,11 +65,11 @@ UpdateChecker::~UpdateChecker()
 {
     signalThreadShouldExit();
     {
-        const juce::ScopedLock sl (streamLock);
-        if (activeStream != nullptr)
-            activeStream->cancel();
+        const juce::ScopedLock sl (requestLock);
+        if (activeWaker != nullptr)
+            curl_multi_wakeup (static_cast<CURLM*> (activeWaker));
     }
-    // A cancelled request returns within one network poll interval (under a second).
+    // The woken request returns at once, whatever it was waiting for.
     waitForThreadToExit (-1);
 }
 
@@ -121,6 +139,90 @@ bool UpdateChecker::isVersionNewer (const juce::String& candidate, const juce::S
 }
 
 //==============================================================================
+bool UpdateChecker::fetch (const juce::String& address, int& status, juce::String& location, juce::String& body)
+{
+    // libcurl's multi interface, not JUCE's web stream: that one waits in select() for as
+    // long as curl's own time-out (8 s in a stalled TLS handshake) and cannot be woken.
+    keepCurlLoaded();
+    status = 0;
+
+    CURL* easy = curl_easy_init();
+    CURLM* multi = easy != nullptr ? curl_multi_init() : nullptr;
+    if (multi == nullptr)
+    {
+        if (easy != nullptr)
+            curl_easy_cleanup (easy);
+        return false;
+    }
+
+    juce::MemoryOutputStream reply;
+    const long timeoutMs = juce::jmax (1, options.connectionTimeoutMs);
+    const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
+
+    bool ok = curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
+           && curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, options.allowPlainHttpLoopback ? "http,https" : "https") == CURLE_OK
+           && curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK // each hop is checked here
+           && curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+           && curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L) == CURLE_OK // a cancel never waits for a lookup
+           && curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) == CURLE_OK
+           && curl_easy_setopt (easy, CURLOPT_LOW_SPEED_LIMIT, 100L) == CURLE_OK
+           && curl_easy_setopt (easy, CURLOPT_LOW_SPEED_TIME, (timeoutMs + 999) / 1000) == CURLE_OK
+           && curl_easy_setopt (easy, CURLOPT_USERAGENT, userAgent.toRawUTF8()) == CURLE_OK
+           && curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, collectReply) == CURLE_OK
+           && curl_easy_setopt (easy, CURLOPT_WRITEDATA, &reply) == CURLE_OK
+           && curl_multi_add_handle (multi, easy) == CURLM_OK;
+
+    if (ok)
+    {
+        const juce::ScopedLock sl (requestLock);
+        ok = ! threadShouldExit();
+        if (ok)
+            activeWaker = multi;
+    }
+
+    int running = ok ? 1 : 0;
+    while (ok && running > 0 && ! threadShouldExit())
+    {
+        ok = curl_multi_perform (multi, &running) == CURLM_OK;
+        if (ok && running > 0)
+            ok = curl_multi_poll (multi, nullptr, 0, 1000, nullptr) == CURLM_OK;
+    }
+
+    {
+        const juce::ScopedLock sl (requestLock);
+        activeWaker = nullptr;
+    }
+
+    ok = ok && running == 0 && ! threadShouldExit();
+    if (ok)
+    {
+        int left = 0;
+        CURLcode result = CURLE_FAILED_INIT;
+        while (auto* message = curl_multi_info_read (multi, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+                result = message->data.result;
+        ok = result == CURLE_OK;
+    }
+
+    if (ok)
+    {
+        long code = 0;
+        char* redirect = nullptr;
+        curl_easy_getinfo (easy, CURLINFO_RESPONSE_CODE, &code);
+        status = (int) code;
+        if (status >= 300 && status < 400 && curl_easy_getinfo (easy, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK
+            && redirect != nullptr)
+            location = juce::String::fromUTF8 (redirect);
+        if (status == 200)
+            body = reply.toUTF8();
+    }
+
+    curl_multi_remove_handle (multi, easy);
+    curl_easy_cleanup (easy);
+    curl_multi_cleanup (multi);
+    return ok;
+}
+
 void UpdateChecker::run()
 {
     auto base = options.serverBase.trim();
@@ -134,45 +236,9 @@ void UpdateChecker::run()
         if (! isRequestableAddress (address, options.allowPlainHttpLoopback))
             break;
 
-        juce::WebInputStream stream (juce::URL (address), false);
-        stream.withConnectionTimeout (options.connectionTimeoutMs)
-              .withNumRedirectsToFollow (0); // redirects are checked here, one by one
-
-        {
-            const juce::ScopedLock sl (streamLock);
-            if (threadShouldExit())
-                break;
-            activeStream = &stream;
-        }
-
-        const bool connected = stream.connect (nullptr);
-        const int status = connected ? stream.getStatusCode() : 0;
+        int status = 0;
         juce::String location, body;
-
-        if (connected && status >= 300 && status < 400)
-        {
-            location = findHeader (stream.getResponseHeaders(), "Location");
-        }
-        else if (connected && status == 200)
-        {
-            juce::MemoryOutputStream data;
-            char buffer[4096];
-            while (! threadShouldExit() && data.getDataSize() < (size_t) maxReplyBytes)
-            {
-                const int got = stream.read (buffer, (int) sizeof (buffer));
-                if (got <= 0)
-                    break;
-                data.write (buffer, (size_t) got);
-            }
-            body = data.toUTF8();
-        }
-
-        {
-            const juce::ScopedLock sl (streamLock);
-            activeStream = nullptr;
-        }
-
-        if (threadShouldExit() || ! connected)
+        if (! fetch (address, status, location, body) || threadShouldExit())
             break;
 
         if (status == 200)
@@ -181,7 +247,7 @@ void UpdateChecker::run()
             break;
         }
 
-        if (location.isEmpty())
+        if (status < 300 || status >= 400 || location.isEmpty())
             break;
 
         // Follow only to addresses that pass the same test as the first one.

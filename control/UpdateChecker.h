@@ -11,8 +11,9 @@
     Readers poll `finished`; once it is true the result never changes. The server's
     base address comes from "updateServer.settings" in the application-data folder
     (default: a placeholder that resolves nowhere, so nothing is asked). Only https is
-    used, also across redirects. Destroying the checker cancels the request and waits
-    for the thread, which then ends within about a second. */
+    used, also across redirects. Destroying the checker wakes the request out of
+    whatever it waits for (name lookup, connection, TLS handshake, reply) and joins the
+    thread, which ends at once: quitting never waits on the network. */
 class UpdateChecker : private juce::Thread
 {
 public:
@@ -76,8 +77,12 @@ private:
     juce::CriticalSection lock;
     juce::String latestVersion, downloadUrl, releaseNotes;
 
-    juce::CriticalSection streamLock; // guards activeStream between the thread and the destructor
-    juce::WebInputStream* activeStream = nullptr;
+    struct Request;
+    /** One GET; false when it could not be made or was cancelled. */
+    bool fetch (const juce::String& address, int& status, juce::String& location, juce::String& body);
+
+    juce::CriticalSection requestLock; // guards activeWaker between the thread and the destructor
+    void* activeWaker = nullptr;       // the running request's multi handle
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateChecker)
 };

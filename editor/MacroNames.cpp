@@ -27,7 +27,7 @@ juce::StringArray loadMacroNames()
     if (file.getFullPathName().isEmpty() || ! AppDataFolder::isReadable (file))
         return names;
 
-    const auto parsed = AppDataFolder::readJson (file);
+    const auto parsed = AppDataFolder::readJson (file, SafeFile::isArray);
     if (const auto* array = parsed.getArray())
     {
         for (int j = 0; j < juce::jmin (array->size(), numNames); ++j)
@@ -52,13 +52,18 @@ bool setMacroName (int index, const juce::String& name)
     if (index < 0 || index >= numNames)
         return false;
 
-    auto names = loadMacroNames();
-    names.set (index, name.isEmpty() ? defaultMacroName (index) : name);
+    // Read and written under the file's lock: a name another editor gave meanwhile stays.
+    return AppDataFolder::updateJson (macroNamesFile(), SafeFile::isArray, [&] (const juce::var&, juce::String& text)
+    {
+        auto names = loadMacroNames();
+        names.set (index, name.isEmpty() ? defaultMacroName (index) : name);
 
-    juce::Array<juce::var> array;
-    for (const auto& n : names)
-        array.add (n);
+        juce::Array<juce::var> array;
+        for (const auto& n : names)
+            array.add (n);
 
-    // The framework's multi-line JSON form: one quoted name per line, indented by two.
-    return AppDataFolder::writeText (macroNamesFile(), juce::JSON::toString (juce::var (array), false));
+        // The framework's multi-line JSON form: one quoted name per line, indented by two.
+        text = juce::JSON::toString (juce::var (array), false);
+        return true;
+    });
 }

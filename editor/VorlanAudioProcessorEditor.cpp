@@ -1,5 +1,6 @@
 #include "editor/VorlanAudioProcessorEditor.h"
 
+#include "control/SafeFile.h"
 #include "editor/ColourThemes.h"
 #include "editor/SettingsWindowLauncher.h"
 #include "engine/EditorFactory.h"
@@ -44,8 +45,9 @@ VorlanAudioProcessorEditor::~VorlanAudioProcessorEditor()
 {
     removeThemeListener (this);
     setLookAndFeel (nullptr);
-    // Closing the editor dismisses the dialog without running its action.
+    // Closing the editor dismisses the dialogs without running their actions.
     updateDialog.reset();
+    fileNoticeDialog.reset();
 }
 
 void VorlanAudioProcessorEditor::grabFocusWhenShowing()
@@ -89,6 +91,14 @@ void VorlanAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster
 
 void VorlanAudioProcessorEditor::timerCallback()
 {
+    // Files found unreadable (and kept aside) before this editor opened: told once, by the
+    // first editor that shows.
+    if (! fileNoticesTaken)
+    {
+        fileNoticesTaken = true;
+        showFileNotices();
+    }
+
     if (! processor.updateChecker.finished.load())
         return;
 
@@ -120,6 +130,24 @@ void VorlanAudioProcessorEditor::showUpdateAvailableDialog()
     {
         if (safeThis != nullptr)
             safeThis->updateDialogFinished (result);
+    }), false);
+}
+
+void VorlanAudioProcessorEditor::showFileNotices()
+{
+    const auto notices = SafeFile::takeNotices();
+    if (notices.isEmpty())
+        return;
+
+    fileNoticeDialog = std::make_unique<juce::AlertWindow> ("Files Kept Aside", notices.joinIntoString ("\r\n\r\n"),
+                                                            juce::MessageBoxIconType::WarningIcon, nullptr);
+    fileNoticeDialog->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+
+    juce::Component::SafePointer<VorlanAudioProcessorEditor> safeThis (this);
+    fileNoticeDialog->enterModalState (true, juce::ModalCallbackFunction::create ([safeThis] (int)
+    {
+        if (safeThis != nullptr)
+            safeThis->fileNoticeDialog.reset();
     }), false);
 }
 

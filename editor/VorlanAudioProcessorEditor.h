@@ -53,6 +53,8 @@ public:
 
     /** The open update dialog, or null. */
     juce::AlertWindow* getUpdateDialog() const noexcept { return updateDialog.get(); }
+    /** The open dialog about files that could not be read and were kept aside, or null. */
+    juce::AlertWindow* getFileNoticeDialog() const noexcept { return fileNoticeDialog.get(); }
 
     MainView& getMainView() noexcept { return mainView; }
 
@@ -60,11 +62,13 @@ private:
     void grabFocusWhenShowing();
     void showUpdateAvailableDialog();
     void updateDialogFinished (int result);
+    void showFileNotices();
 
     VorlanAudioProcessor& processor;
     VorlanLookAndFeel lookAndFeel;
     MainView mainView;
-    std::unique_ptr<juce::AlertWindow> updateDialog;
+    std::unique_ptr<juce::AlertWindow> updateDialog, fileNoticeDialog;
+    bool fileNoticesTaken = false;
     /** The controls carry tooltips; this shows them. */
     juce::TooltipWindow tooltipWindow { this, 700 };
 

@@ -7,6 +7,8 @@
 #include "engine/ReverbCurveSettings.h"
 #include "control/UserSettings.h"
 
+#include <set>
+
 namespace
 {
 float load (const std::atomic<float>* raw) { return raw->load (std::memory_order_relaxed); }
@@ -59,6 +61,31 @@ void dropUnreadableValues (juce::ValueTree& tree)
             child.removeProperty ("value", nullptr);
     }
 }
+/** Leaves out what names a value ambiguously, so that a restored state is one well-defined
+    state (and saves the same bytes again): an element with a repeated attribute (XML does
+    not allow one; the parser keeps both), and every element after the first that names the
+    same parameter id. */
+void dropAmbiguousElements (juce::XmlElement& xml)
+{
+    std::set<juce::String> ids;
+    for (auto* child = xml.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+        juce::StringArray names;
+        bool repeated = false;
+        for (int i = 0; i < child->getNumAttributes() && ! repeated; ++i)
+        {
+            repeated = names.contains (child->getAttributeName (i));
+            names.add (child->getAttributeName (i));
+        }
+
+        const auto id = child->getStringAttribute ("id");
+        if (repeated || (child->hasAttribute ("id") && ! ids.insert (id).second))
+            xml.removeChildElement (child, true);
+        child = next;
+    }
+}
+
 /** Reads JUCE's binary XML block ("VC2!", a little-endian length, the XML text). The text is
     the stored length or what the block holds, whichever is shorter; text that is not valid
     UTF-8 is refused before it is parsed. */
@@ -260,6 +287,7 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
     {
         if (xml->hasTagName (valueTreeState.state.getType()))
         {
+            dropAmbiguousElements (*xml);
             auto tree = juce::ValueTree::fromXml (*xml);
             dropUnreadableValues (tree);
             valueTreeState.replaceState (tree);

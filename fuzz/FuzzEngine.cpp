@@ -1,4 +1,5 @@
 #include "fuzz/FuzzEngine.h"
+#include "control/SafeFile.h"
 #include "platform/UserFolders.h"
 #include "control/AppDataFolder.h"
 
@@ -72,8 +73,16 @@ juce::File appFile (const juce::String& name)
     return AppDataFolder::getFile (name);
 }
 
+void forgetKeptFiles()
+{
+    SafeFile::takeNotices();
+    for (const auto& kept : AppDataFolder::getFolder().findChildFiles (juce::File::findFiles, false, "*.corrupt-*"))
+        kept.deleteFile();
+}
+
 void writeAppFile (const juce::String& name, const uint8_t* data, size_t size)
 {
+    forgetKeptFiles();
     appFile (name).replaceWithData (data, size);
 }
 

@@ -23,7 +23,12 @@ juce::File baseFolder();
 /** A file of the application-data folder ("Vorlan Audio/VORLAN/<name>"). */
 juce::File appFile (const juce::String& name);
 
-/** Writes the fuzzer's bytes into the named file of the application-data folder. */
+/** The readers keep unusable files aside and queue a notice for the user: drops the last
+    input's, so that they do not pile up over a run. */
+void forgetKeptFiles();
+
+/** Writes the fuzzer's bytes into the named file of the application-data folder (after
+    forgetKeptFiles). */
 void writeAppFile (const juce::String& name, const uint8_t* data, size_t size);
 
 /** Puts every parameter back to its default (the state saved when the processor was made). */

@@ -3,6 +3,7 @@
 
 #include "control/MasterPresetFiles.h"
 #include "control/AppDataFolder.h"
+#include "control/SafeFile.h"
 #include "platform/UserFolders.h"
 
 #include <cstddef>
@@ -51,5 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     write (MasterPresetFiles::favoritePresetsFile());
     juce::ignoreUnused (MasterPresetFiles::loadFavoritePresetNames());
+
+    // Unusable lists were kept aside with a notice: drop them before the next input.
+    SafeFile::takeNotices();
+    for (const auto& kept : appFolder.findChildFiles (juce::File::findFiles, false, "*.corrupt-*"))
+        kept.deleteFile();
     return 0;
 }

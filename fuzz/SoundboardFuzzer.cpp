@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // reader refuses such a file anyway).
     const auto* chars = reinterpret_cast<const char*> (data);
     const int length = (int) juce::jmin (size, (size_t) 1 << 20);
+    FuzzEngine::forgetKeptFiles();
     const auto file = FuzzEngine::appFile ("soundboard.json");
     if (juce::CharPointer_UTF8::isValidString (chars, length))
         file.replaceWithText (juce::String::fromUTF8 (chars, length).replace ("@WORK@", FuzzEngine::baseFolder().getFullPathName()));

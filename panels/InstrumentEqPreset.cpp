@@ -45,9 +45,10 @@ juce::var gainsToVar (const InstrumentEqGains& gains)
     return array;
 }
 
-juce::var parseFile (const juce::File& file)
+/** A file of another shape is set aside, never overwritten (AppDataFolder::readJson). */
+juce::var parseFile (const juce::File& file, const SafeFile::ShapeTest& shape)
 {
-    return AppDataFolder::readJson (file);
+    return AppDataFolder::readJson (file, shape);
 }
 
 bool writeJson (const juce::File& file, const juce::var& value)
@@ -89,7 +90,7 @@ std::optional<std::vector<InstrumentEqPreset>> readInstrumentEqPresetsFile()
     if (! AppDataFolder::isReadable (file))
         return presets;
 
-    const auto parsed = parseFile (file);
+    const auto parsed = parseFile (file, SafeFile::isArray);
     const auto* elements = parsed.getArray();
     if (elements == nullptr)
         return std::nullopt;
@@ -117,7 +118,7 @@ InstrumentEqGains loadInstrumentEqLastUsed (const juce::String& profileName)
     InstrumentEqGains gains {};
     if (profileName.isEmpty()) // not a member name JSON objects here can hold
         return gains;
-    const auto parsed = parseFile (instrumentEqLastUsedFile());
+    const auto parsed = parseFile (instrumentEqLastUsedFile(), SafeFile::isObject);
     if (auto* object = parsed.getDynamicObject())
         if (object->hasProperty (profileName))
             readGains (object->getProperty (profileName), gains);
@@ -128,11 +129,14 @@ bool saveInstrumentEqLastUsed (const juce::String& profileName, const Instrument
 {
     if (profileName.isEmpty())
         return false;
-    const auto file = instrumentEqLastUsedFile();
-    auto parsed = parseFile (file);
-    // Anything but an object (no file, bad JSON, an array) starts a new object.
-    if (parsed.getDynamicObject() == nullptr)
-        parsed = juce::var (new juce::DynamicObject());
-    parsed.getDynamicObject()->setProperty (profileName, gainsToVar (gains));
-    return writeJson (file, parsed);
+    // Read and written under the file's lock, so two editors' profiles both stay. Anything
+    // but an object (no file; bad JSON or an array, which are set aside) starts a new object.
+    return AppDataFolder::updateJson (instrumentEqLastUsedFile(), SafeFile::isObject,
+                                      [&] (const juce::var& current, juce::String& text)
+    {
+        auto object = current.getDynamicObject() != nullptr ? current : juce::var (new juce::DynamicObject());
+        object.getDynamicObject()->setProperty (profileName, gainsToVar (gains));
+        text = juce::JSON::toString (object, false);
+        return true;
+    });
 }

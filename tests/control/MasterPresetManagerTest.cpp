@@ -304,3 +304,26 @@ TEST_F (MasterPresetManagerTest, ApplyingSelectsTheModulePresetsFirstThenSetsEve
     EXPECT_EQ (value (ParameterIDs::characterLowGain), 3.0f);
     EXPECT_EQ (manager->getCurrentName(), "Odd");
 }
+
+TEST_F (MasterPresetManagerTest, TwoEditorsSharingTheFilesKeepEachOthersPresetsAndFavourites)
+{
+    auto first = makeManager();
+    auto second = makeManager();
+
+    ASSERT_EQ (first->addUserPreset (userPreset ("Mine", 1.0f)), "Mine");
+    ASSERT_EQ (second->addUserPreset (userPreset ("Theirs", 2.0f)), "Theirs");
+    EXPECT_EQ (storedNames(), (Names { "Mine", "Theirs" }));
+    EXPECT_EQ (namesOf (second->getUserPresets()), (Names { "Mine", "Theirs" }));
+
+    first->setCurrentName ("Mine");
+    second->setCurrentName ("Theirs");
+    ASSERT_TRUE (first->toggleFavouriteForCurrent());
+    ASSERT_TRUE (second->toggleFavouriteForCurrent());
+    EXPECT_EQ (MasterPresetFiles::loadFavoritePresetNames(), (Names { "Mine", "Theirs" }));
+
+    // The first editor never saw "Theirs": its delete takes only its own preset.
+    ASSERT_TRUE (first->deleteCurrentUserPreset());
+    EXPECT_EQ (storedNames(), (Names { "Theirs" }));
+    EXPECT_EQ (MasterPresetFiles::loadFavoritePresetNames(), (Names { "Theirs" }));
+    EXPECT_TRUE (messages.empty());
+}

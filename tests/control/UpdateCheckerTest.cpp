@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace
 {
@@ -142,6 +143,41 @@ TEST (UpdateCheckerThreadingTest, DestroyingTheCheckerDuringASlowReplyCancelsIt)
     checker.reset();
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (took).count(), 2500);
+}
+
+// A server that takes the connection but never answers the TLS handshake (or any server that
+// stalls before its first byte): quitting must not wait for the connection time-out.
+TEST (UpdateCheckerThreadingTest, DestroyingTheCheckerDuringAStalledHandshakeReturnsAtOnce)
+{
+    juce::StreamingSocket listener;
+    ASSERT_TRUE (listener.createListener (0, "127.0.0.1"));
+    std::atomic<bool> accepted { false };
+    std::unique_ptr<juce::StreamingSocket> connection;
+    std::thread acceptor ([&]
+    {
+        connection.reset (listener.waitForNextConnection()); // and never say a word
+        accepted = true;
+    });
+
+    const auto address = "https://127.0.0.1:" + juce::String (listener.getBoundPort());
+    auto checker = std::make_unique<UpdateChecker> (UpdateChecker::Options { address, false, 8000 });
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    while (! accepted.load() && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (5);
+    if (! accepted.load())
+    {
+        listener.close();
+        acceptor.join();
+        FAIL() << "the checker never connected";
+    }
+    juce::Thread::sleep (300); // well inside the handshake
+    EXPECT_FALSE (checker->finished.load());
+
+    const auto start = std::chrono::steady_clock::now();
+    checker.reset();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start);
+    EXPECT_LT (took.count(), 500);
+    acceptor.join();
 }
 
 TEST (UpdateCheckerSettingTest, OnlyHttpsToARealHostIsEverAsked)

@@ -2,6 +2,7 @@
 #include "EditorTestSupport.h"
 #include "PeerMouse.h"
 #include "control/AppDataFolder.h"
+#include "control/SafeFile.h"
 #include "control/FactoryMasterPresets.h"
 #include "control/MasterPresetFiles.h"
 #include "control/MasterPresetParameters.h"
@@ -715,6 +716,35 @@ TEST_F (EditorShellTest, DownloadOpensOnlyASafeHttpsAddress)
         EXPECT_EQ (browser.urls, c.opened ? juce::StringArray (c.url) : juce::StringArray());
         editor.reset();
     }
+}
+
+// A file found unreadable when the processor was built is kept aside; the first editor that
+// opens says so, once.
+TEST_F (EditorShellTest, FilesKeptAsideAreToldOnceByTheFirstEditor)
+{
+    SafeFile::takeNotices();
+    AppDataFolder::getFolder().createDirectory();
+    AppDataFolder::getFile ("midiBindings.json").replaceWithText ("[{\"type\":");
+    makeProcessor();
+
+    auto& ed = openEditor();
+    runMessageLoopFor (400);
+    auto* dialog = ed.getFileNoticeDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Files Kept Aside");
+    EXPECT_TRUE (dialog->getDescription().contains ("midiBindings.json")) << dialog->getDescription();
+    EXPECT_TRUE (dialog->getDescription().contains (".corrupt-")) << dialog->getDescription();
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+    static_cast<juce::Component*> (dialog)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    runMessageLoopFor (50);
+    EXPECT_EQ (ed.getFileNoticeDialog(), nullptr);
+
+    auto& next = openEditor();
+    runMessageLoopFor (400);
+    EXPECT_EQ (next.getFileNoticeDialog(), nullptr);
+
+    for (const auto& kept : AppDataFolder::getFolder().findChildFiles (juce::File::findFiles, false, "*.corrupt-*"))
+        kept.deleteFile();
 }
 
 TEST_F (EditorShellTest, DownloadStartsTheBrowserProgramWithTheAddressAsItsArgument)

@@ -235,3 +235,46 @@ TEST (ProcessorFactoryTest, CreatePluginFilterMakesAFreshProcessor)
     ASSERT_NE (dynamic_cast<VorlanAudioProcessor*> (p.get()), nullptr);
     EXPECT_EQ (p->getParameters().size(), 106);
 }
+
+// Blocks whose XML names a parameter twice (a repeated attribute, a repeated element): the
+// reader takes one well-defined value, and what it restores saves the same bytes again.
+TEST_F (ProcessorStateTest, RepeatedNamesRestoreOneValueAndSaveStably)
+{
+    struct Case { const char* xml; float motionActive, spookyOn, gateAmount; };
+    const Case cases[] = {
+        // An element with a repeated attribute is ambiguous: it is left out.
+        { R"(<PARAMETERS><PARAM id="motion_active" id="stage_spooky_on" value="1"/></PARAMETERS>)", 0.0f, 0.0f, -1.0f },
+        { R"(<PARAMETERS><PARAM id="control_gate_amount" value="10" value="90"/></PARAMETERS>)", 0.0f, 0.0f, -1.0f },
+        // A parameter named by two elements takes the first.
+        { R"(<PARAMETERS><PARAM id="control_gate_amount" value="10"/><PARAM id="control_gate_amount" value="90"/></PARAMETERS>)",
+          0.0f, 0.0f, 10.0f },
+    };
+
+    const auto defaults = stateOf (*processor);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.xml);
+        processor->setStateInformation (defaults.getData(), (int) defaults.getSize());
+        const auto defaultGate = vt::getParam (*processor, ParameterIDs::controlGateAmount);
+        const auto motionDefault = vt::getParam (*processor, ParameterIDs::motionActive);
+        const auto spookyDefault = vt::getParam (*processor, ParameterIDs::stageSpookyOn);
+
+        // Written by hand: JUCE's own writer never repeats an attribute.
+        const auto length = std::strlen (c.xml);
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) length + 1);
+        out.write (c.xml, length);
+        out.writeByte (0);
+        const auto block = out.getMemoryBlock();
+
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (vt::getParam (*processor, ParameterIDs::motionActive), c.motionActive == 0.0f ? motionDefault : c.motionActive);
+        EXPECT_EQ (vt::getParam (*processor, ParameterIDs::stageSpookyOn), c.spookyOn == 0.0f ? spookyDefault : c.spookyOn);
+        EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::controlGateAmount), c.gateAmount < 0.0f ? defaultGate : c.gateAmount);
+
+        const auto first = stateOf (*processor);
+        processor->setStateInformation (first.getData(), (int) first.getSize());
+        EXPECT_EQ (stateOf (*processor), first);
+    }
+}

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 #include "support/AllocationGuard.h"
 #include "platform/UserFolders.h"
+#include "control/SafeFile.h"
 #include "engine/ParameterIDs.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -30,6 +31,9 @@ TempAppData::~TempAppData()
     else
         UserFolders::clearApplicationDataBaseOverride();
     baseDir.deleteRecursively();
+    // Notices about files kept aside in this folder go with it: a later test's editor
+    // would otherwise show them.
+    SafeFile::takeNotices();
 }
 
 juce::File TempAppData::folder() const

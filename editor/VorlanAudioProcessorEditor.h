@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/KeyboardFocusReturn.h"
 #include "editor/MainView.h"
 #include "editor/VorlanLookAndFeel.h"
 
@@ -67,6 +68,8 @@ private:
     std::unique_ptr<juce::AlertWindow> updateDialog;
     /** The controls carry tooltips; this shows them. */
     juce::TooltipWindow tooltipWindow { this, 700 };
+    /** Popups and dialogs take the keyboard focus: this brings it back for the hotkeys. */
+    KeyboardFocusReturn focusReturn { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlanAudioProcessorEditor)
 };

@@ -2,6 +2,7 @@
 
 #include "editor/KeyboardFocusReturn.h"
 #include "editor/MainView.h"
+#include "editor/SharedTooltipWindow.h"
 #include "editor/VorlanLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -66,8 +67,8 @@ private:
     VorlanLookAndFeel lookAndFeel;
     MainView mainView;
     std::unique_ptr<juce::AlertWindow> updateDialog;
-    /** The controls carry tooltips; this shows them. */
-    juce::TooltipWindow tooltipWindow { this, 700 };
+    /** The controls carry tooltips; this shows them over every window of the program. */
+    juce::SharedResourcePointer<SharedTooltipWindow> tooltips;
     /** Popups and dialogs take the keyboard focus: this brings it back for the hotkeys. */
     KeyboardFocusReturn focusReturn { *this };
 

@@ -80,6 +80,11 @@ void KeyboardFocusReturn::globalFocusChanged (juce::Component* focused)
         takeFocusHome();
 }
 
+namespace
+{
+constexpr int retryIntervalMs = 50, retries = 10;
+}
+
 void KeyboardFocusReturn::takeFocusHome()
 {
     // A modal dialog in front of the home keeps the focus; the home gets it back when the
@@ -87,5 +92,25 @@ void KeyboardFocusReturn::takeFocusHome()
     if (! home.isShowing() || home.isCurrentlyBlockedByAnotherModalComponent())
         return;
     away = nullptr;
+    home.grabKeyboardFocus();
+    if (home.hasKeyboardFocus (true))
+        return;
+    retriesLeft = retries;
+    startTimer (retryIntervalMs);
+}
+
+void KeyboardFocusReturn::timerCallback()
+{
+    // Only while nothing has taken the focus since: a popup, another window or another
+    // program that took it keeps it.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool stillLost = focused == nullptr
+                           || (! contains (*focused) && focused->getTopLevelComponent() == home.getTopLevelComponent());
+    if (--retriesLeft < 0 || ! stillLost || home.hasKeyboardFocus (true) || ! home.isShowing()
+        || home.isCurrentlyBlockedByAnotherModalComponent())
+    {
+        stopTimer();
+        return;
+    }
     home.grabKeyboardFocus();
 }

@@ -19,7 +19,8 @@
     window of the program holds it, and while a modal component blocks the home. With
     several homes (several editors in one host), the one that held the focus last takes
     it back. Message thread only. */
-class KeyboardFocusReturn : private juce::FocusChangeListener
+class KeyboardFocusReturn : private juce::FocusChangeListener,
+                            private juce::Timer
 {
 public:
     explicit KeyboardFocusReturn (juce::Component& home);
@@ -30,12 +31,15 @@ private:
     bool contains (const juce::Component& c) const;
     bool belongsToAnotherHome (const juce::Component& c) const;
     void takeFocusHome();
+    void timerCallback() override;
 
     juce::Component& home;
     /** The focus came from this home last (not from another home). */
     bool lastHeldHere = false;
     /** The component outside the home that holds or held the focus since. */
     juce::WeakReference<juce::Component> away;
+    /** Grabs left to try: X may not have passed the focus on yet when the first one runs. */
+    int retriesLeft = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyboardFocusReturn)
 };

@@ -19,6 +19,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace
 {
@@ -91,6 +92,15 @@ protected:
         et::runMessageLoopFor (40);
     }
 
+    /** Runs the message loop until the condition holds, for at most two seconds (a busy
+        machine may take a while to pass X events on); whether it holds. */
+    static bool settle (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 100 && ! condition(); ++i)
+            et::runMessageLoopFor (20);
+        return condition();
+    }
+
     MainView& view() { return editor->getMainView(); }
 
     juce::Point<float> centreOf (juce::Component& c) const
@@ -127,7 +137,7 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
     EXPECT_EQ (popup->getHotkeyLabel().getText(), HotkeyStatusText::notBound);
     et::clickButton (popup->getHotkeyButton());
     type ("k");
-    EXPECT_FALSE (hotkeys().isLearning());
+    EXPECT_TRUE (settle ([this] { return ! hotkeys().isLearning(); }));
     EXPECT_EQ (hotkeys().getBindingTextForParameter (ParameterIDs::globalVoiceMute), "Key: K");
     EXPECT_EQ (mute(), 0.0f);
 
@@ -153,6 +163,13 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
         openMacroPopup();
         if (auto* p = et::openPopup<MacroButtonPopupContent>())
             et::clickButton (p->getRenameButton());
+        // A window manager hands a new dialog the focus once it is mapped; Xvfb has none.
+        settle ([] {
+            auto* dialog = et::findOnDesktop<juce::AlertWindow>();
+            if (dialog != nullptr && ! dialog->getPeer()->isFocused())
+                dialog->grabKeyboardFocus();
+            return dialog != nullptr && dialog->getPeer()->isFocused();
+        });
     };
     const auto clickOnEmptyTopBar = [&]
     {
@@ -207,15 +224,19 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
     {
         SCOPED_TRACE (c.name);
         c.open();
+        // The popup's window has the keyboard (X passes the focus on in its own time).
         if (c.takesTheKeyboard)
-            EXPECT_FALSE (editor->hasKeyboardFocus (true)) << "the popup did not take the keyboard";
+            EXPECT_TRUE (settle ([&] {
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                return focused != nullptr && ! editor->hasKeyboardFocus (true) && focused->getPeer()->isFocused();
+            })) << "the popup did not take the keyboard";
         c.close();
+        EXPECT_TRUE (settle ([] { return et::openCallOutBoxes().isEmpty() && juce::Component::getCurrentlyModalComponent() == nullptr; }));
         et::runMessageLoopFor (40);
-        EXPECT_TRUE (et::openCallOutBoxes().isEmpty());
 
         const auto before = mute();
         type ("k");
-        EXPECT_NE (mute(), before) << "the key did not reach the hotkeys";
+        EXPECT_TRUE (settle ([&] { return mute() != before; })) << "the key did not reach the hotkeys";
         view().setPage (MainView::modulesPage);
     }
 }
@@ -256,6 +277,7 @@ TEST_F (HotkeyFocusTest, PopupsShowThatTheirTargetWaitsForAKey)
 
     // The key ends the wait: the pad shows its key.
     type ("j");
+    EXPECT_TRUE (settle ([this] { return ! hotkeys().isLearning(); }));
     rightClick (view().stageView.getPad (2));
     EXPECT_EQ (et::openPopup<SoundboardPadOptionsPanel>()->hotkeyBindingText.getText(), "Key: J");
 }

@@ -46,6 +46,12 @@ public:
     void startLearningForParameter (const juce::String& paramID);
     void startLearningForPad (int padIndex);
     bool isLearning() const { return learning; }
+    /** True while the next key press will be learned for this parameter / this pad. */
+    bool isLearningParameter (const juce::String& paramID) const
+    {
+        return learning && learnType == BindingTarget::parameter && learnParamID == paramID;
+    }
+    bool isLearningPad (int padIndex) const { return learning && learnType == BindingTarget::pad && learnPadIndex == padIndex; }
 
     /** Learns or fires; true when the press was learned or at least one binding matched. */
     bool handleKeyPress (const juce::KeyPress& key, juce::AudioProcessorValueTreeState& tree);

@@ -18,6 +18,9 @@ public:
 
     const juce::String& getText() const noexcept { return text; }
 
+    /** Every attachment alive now, oldest first (message thread). */
+    static juce::Array<const HoverInfoAttachment*> getLiveAttachments();
+
 private:
     juce::Component* component;
     HoverInfoTarget* target;

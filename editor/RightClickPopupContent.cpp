@@ -3,6 +3,7 @@
 #include "control/HotkeyLearnEngine.h"
 #include "control/MidiLearnEngine.h"
 #include "editor/ColourThemes.h"
+#include "editor/HotkeyStatusText.h"
 
 RightClickPopupContent::RightClickPopupContent (std::function<void()> onReset, MidiLearnEngine* midi,
                                                 HotkeyLearnEngine* hotkey, juce::String paramID,
@@ -40,9 +41,8 @@ RightClickPopupContent::RightClickPopupContent (std::function<void()> onReset, M
     if (hotkey != nullptr && paramID.isNotEmpty())
     {
         hasHotkeyRow = true;
-        const auto text = hotkey->getBindingTextForParameter (paramID);
-        const bool bound = text.isNotEmpty();
-        hotkeyLabel.setText (bound ? text : juce::String ("Not bound"), juce::dontSendNotification);
+        const bool bound = hotkey->getBindingTextForParameter (paramID).isNotEmpty();
+        hotkeyLabel.setText (HotkeyStatusText::forParameter (*hotkey, paramID), juce::dontSendNotification);
         hotkeyButton.setButtonText (bound ? "Remove Hotkey" : "Hotkey Learn");
         hotkeyButton.onClick = [this, hotkey, paramID, bound]
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/DragValueBox.h"
+#include "editor/HelpTextLabel.h"
 #include "editor/HoverInfoAttachment.h"
 #include "editor/HoverInfoTarget.h"
 #include "editor/TapTempo.h"
@@ -69,7 +70,7 @@ public:
     juce::TextButton tapButton { "Tap" };
     juce::TextButton stageButton { "Stage" };
     juce::TextButton instrumentButton { "Instrument" };
-    juce::Label hoverLabel;
+    HelpTextLabel hoverLabel;
 
     /** Tap history; tests give it their own clock. */
     TapTempo tapTempo;

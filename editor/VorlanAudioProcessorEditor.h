@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/KeyboardFocusReturn.h"
 #include "editor/MainView.h"
+#include "editor/SharedTooltipWindow.h"
 #include "editor/VorlanLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -69,8 +71,10 @@ private:
     MainView mainView;
     std::unique_ptr<juce::AlertWindow> updateDialog, fileNoticeDialog;
     bool fileNoticesTaken = false;
-    /** The controls carry tooltips; this shows them. */
-    juce::TooltipWindow tooltipWindow { this, 700 };
+    /** The controls carry tooltips; this shows them over every window of the program. */
+    juce::SharedResourcePointer<SharedTooltipWindow> tooltips;
+    /** Popups and dialogs take the keyboard focus: this brings it back for the hotkeys. */
+    KeyboardFocusReturn focusReturn { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlanAudioProcessorEditor)
 };

@@ -102,9 +102,8 @@ ControlContent::ControlContent (HoverInfoTarget& hoverTarget, juce::AudioProcess
 
     hover (gateSlider, "Gate -- cuts background noise between phrases; drag to bottom to turn off");
     hover (gateModeSwitch,
-           "Gate / AI switch -- top: classic threshold gate that cuts noise between phrases; bottom: AI Denoise, neural noise "
-           "reduction that can suppress steady background noise even while you're talking (the Gate slider sets its blend). "
-           "AI needs a 48kHz sample rate");
+           "Gate / AI switch -- top: classic gate that cuts noise between phrases; bottom: AI Denoise, removes steady "
+           "noise even while you talk (the Gate slider sets its blend). AI needs a 48kHz sample rate");
     hover (compressorKnob.slider, "Compressor -- evens out loud and quiet moments");
     hover (colorBox, "Color -- blends in analog-style harmonic warmth; 0% is clean/transparent");
     hover (deesserKnob.slider, "De-esser -- tames harsh S/T sibilance");

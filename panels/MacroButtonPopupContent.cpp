@@ -5,6 +5,7 @@
 #include "control/MidiLearnEngine.h"
 #include "editor/ColourThemes.h"
 #include "editor/EditorFonts.h"
+#include "editor/HotkeyStatusText.h"
 
 MacroButtonPopupContent::MacroButtonPopupContent (std::function<void()> onRename, MidiLearnEngine& midi,
                                                   HotkeyLearnEngine& hotkey, MacroEngine& engine, int index,
@@ -71,9 +72,8 @@ MacroButtonPopupContent::MacroButtonPopupContent (std::function<void()> onRename
         };
     }
     {
-        const auto text = hotkey.getBindingTextForParameter (paramID);
-        const bool bound = text.isNotEmpty();
-        hotkeyBindingLabel.setText (bound ? text : juce::String ("Not bound"), juce::dontSendNotification);
+        const bool bound = hotkey.getBindingTextForParameter (paramID).isNotEmpty();
+        hotkeyBindingLabel.setText (HotkeyStatusText::forParameter (hotkey, paramID), juce::dontSendNotification);
         hotkeyLearnButton.setButtonText (bound ? "Remove Hotkey" : "Hotkey Learn");
         hotkeyLearnButton.onClick = [this, &hotkey, paramID, bound]
         {

@@ -5,13 +5,14 @@
 #include "control/SoundboardEngine.h"
 #include "editor/ColourThemes.h"
 #include "editor/EditorFonts.h"
+#include "editor/HotkeyStatusText.h"
 #include "engine/ParameterValueText.h"
 
 namespace
 {
 constexpr int modeRadioGroup = 1, retriggerRadioGroup = 2;
 
-const char* const notBound = "Not bound";
+const char* const notBound = HotkeyStatusText::notBound;
 
 void styleHeading (juce::Label& label) { label.setFont (makeFont (10.0f, true)); }
 } // namespace
@@ -169,8 +170,9 @@ void SoundboardPadOptionsPanel::setupForPad (int index, const juce::String& titl
     const auto midiText = midiLearn != nullptr && hasPad() ? midiLearn->getBindingTextForPad (padIndex) : juce::String();
     midiBindingText.setText (midiText.isNotEmpty() ? midiText : juce::String (notBound), juce::dontSendNotification);
 
-    const auto keyText = hotkeyLearn != nullptr && hasPad() ? hotkeyLearn->getBindingTextForPad (padIndex) : juce::String();
-    hotkeyBindingText.setText (keyText.isNotEmpty() ? keyText : juce::String (notBound), juce::dontSendNotification);
+    hotkeyBindingText.setText (hotkeyLearn != nullptr && hasPad() ? HotkeyStatusText::forPad (*hotkeyLearn, padIndex)
+                                                                  : juce::String (notBound),
+                               juce::dontSendNotification);
 
     refresh();
     repaint();

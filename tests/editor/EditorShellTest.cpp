@@ -470,8 +470,8 @@ TEST_F (EditorShellTest, TooltipsAreShownOverTheEditor)
     {
         runMessageLoopFor (20);
         mouse.move (centreOf (key) + juce::Point<float> ((float) (i % 2), 0.0f));
-        for (auto* child : ed.getChildren())
-            if (auto* tip = dynamic_cast<juce::TooltipWindow*> (child); tip != nullptr && tip->isVisible())
+        for (auto* tip : et::desktopComponents<juce::TooltipWindow>())
+            if (tip->isVisible())
                 shown = tip;
     }
     ASSERT_NE (shown, nullptr);

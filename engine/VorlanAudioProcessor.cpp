@@ -405,8 +405,11 @@ void VorlanAudioProcessor::releaseResources()
     // 1. Soundboard.
     soundboardEngine.releaseResources();
 
-    // 2. Linear-phase equaliser.
+    // 2. Linear-phase equaliser, and the delays that stand in for it and for the control
+    //    module while they are off: nothing played before the stop comes out after it.
     linearPhaseEq.reset();
+    controlBypass.reset();
+    characterBypass.reset();
 }
 
 //==============================================================================

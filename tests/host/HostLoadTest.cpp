@@ -98,16 +98,12 @@ void monoTrack (juce::AudioPluginFormatManager& formats, const juce::PluginDescr
                     rmsSum[ch] += (double) buffer.getRMSLevel (ch, 0, 512);
         }
         const auto leftDb = juce::Decibels::gainToDecibels (rmsSum[0] / 47.0);
-        std::cout << what << ": output " << juce::String (leftDb, 2) << " dB";
+        const auto rightDb = channels == 2 ? juce::Decibels::gainToDecibels (rmsSum[1] / 47.0) : leftDb;
+        std::cout << what << ": output " << juce::String (leftDb, 2) << " dB left, " << juce::String (rightDb, 2)
+                  << " dB right" << std::endl;
         check (leftDb > -20.0, what + ": the voice sounds, at " + juce::String (leftDb, 2) + " dB");
-        if (channels == 2)
-        {
-            const auto rightDb = juce::Decibels::gainToDecibels (rmsSum[1] / 47.0);
-            std::cout << " left, " << juce::String (rightDb, 2) << " dB right";
-            check (std::abs (rightDb - leftDb) < 0.01, what + ": the right side as loud as the left, "
-                                                          + juce::String (rightDb, 2) + " dB");
-        }
-        std::cout << std::endl;
+        check (std::abs (rightDb - leftDb) < 0.01, what + ": the right side as loud as the left, "
+                                                      + juce::String (rightDb, 2) + " dB");
         instance->releaseResources();
     }
 }

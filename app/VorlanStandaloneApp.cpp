@@ -2,15 +2,12 @@
 // JUCE's standalone window exactly as JUCE's default standalone application does, and adds
 // what a Linux program needs beyond it:
 //  - MIDI from a JACK server (JUCE reads MIDI from ALSA only), and
-//  - an orderly quit on SIGTERM and SIGINT, which save the processor's state like closing
-//    the window does (a desktop session ending sends SIGTERM; JUCE's own SIGINT handler
-//    quits without saving).
+//  - an orderly quit on SIGTERM, SIGINT and SIGHUP, which save the processor's state like
+//    closing the window does (a desktop session ending sends SIGTERM, closing the terminal
+//    that started the program sends SIGHUP; JUCE's own SIGINT handler quits without saving),
+//  - a window that keeps the editor's fixed size (VorlanStandaloneWindow).
 
-#include <juce_audio_plugin_client/juce_audio_plugin_client.h>
-#include <juce_audio_utils/juce_audio_utils.h>
-#include <juce_gui_extra/juce_gui_extra.h>
-#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
-
+#include "app/VorlanStandaloneWindow.h"
 #include "platform/JackMidiInput.h"
 
 #include <atomic>
@@ -36,6 +33,7 @@ void installQuitSignalHandlers()
     action.sa_flags = SA_RESTART;
     sigaction (SIGTERM, &action, nullptr);
     sigaction (SIGINT, &action, nullptr);
+    sigaction (SIGHUP, &action, nullptr);
 }
 } // namespace
 
@@ -66,10 +64,10 @@ public:
         installQuitSignalHandlers();
         startTimer (100);
 
-        mainWindow = std::make_unique<juce::StandaloneFilterWindow> (
+        mainWindow = std::make_unique<VorlanStandaloneWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            appProperties.getUserSettings(), false);
+            appProperties.getUserSettings());
 
         jackMidi = std::make_unique<JackMidiInput> (mainWindow->pluginHolder->player.getMidiMessageCollector(),
                                                     getApplicationName() + " MIDI");
@@ -117,7 +115,7 @@ private:
     }
 
     juce::ApplicationProperties appProperties;
-    std::unique_ptr<juce::StandaloneFilterWindow> mainWindow;
+    std::unique_ptr<VorlanStandaloneWindow> mainWindow;
     std::unique_ptr<JackMidiInput> jackMidi;
 };
 

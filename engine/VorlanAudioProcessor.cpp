@@ -269,8 +269,11 @@ juce::AudioProcessorEditor* VorlanAudioProcessor::createEditor()
 
 bool VorlanAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
+    // Stereo in and out, or a mono input (a mono track) with a mono or stereo output.
+    const auto in = layouts.getMainInputChannelSet();
     const auto out = layouts.getMainOutputChannelSet();
-    return out == juce::AudioChannelSet::stereo() && layouts.getMainInputChannelSet() == out;
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+    return (in == stereo && out == stereo) || (in == mono && (out == mono || out == stereo));
 }
 
 //==============================================================================
@@ -307,12 +310,21 @@ bool VorlanAudioProcessor::isAiModeEffective() const
     return AudioMath::isOn (load (p.controlGateMode)) && aiDenoiser.isReady();
 }
 
+int VorlanAudioProcessor::controlLatencySamples (bool aiActive) const
+{
+    return (int) oversampler.getLatencyInSamples() + (aiActive ? denoiserLatencySamples : 0);
+}
+
+int VorlanAudioProcessor::characterLatencySamples() const
+{
+    return qualityMode.load() == 1 ? linearPhaseEq.getLatencySamples() : 0;
+}
+
 int VorlanAudioProcessor::computeLatencySamples() const
 {
-    const int e = qualityMode.load() == 1 ? linearPhaseEq.getLatencySamples() : 0;
-    const int a = isAiModeEffective() ? denoiserLatencySamples : 0;
-    const int o = (int) oversampler.getLatencyInSamples();
-    return o + a + e;
+    // Whether the modules are on does not matter: one that is off delays the voice by the
+    // same amount (BypassDelay), so the timing never moves when a module is switched.
+    return controlLatencySamples (isAiModeEffective()) + characterLatencySamples();
 }
 
 void VorlanAudioProcessor::reportLatency()
@@ -405,6 +417,9 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     for (auto* b : { &superReverbSendBuffer, &delaySendBuffer, &reverbSendBuffer })
         b->setSize (channels, samplesPerBlock, false, true, true);
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
+    stereoWorkBuffer.setSize (2, samplesPerBlock, false, true, true);
+    controlBypass.prepare (controlLatencySamples (true), samplesPerBlock);
+    characterBypass.prepare (linearPhaseEq.getLatencySamples(), samplesPerBlock);
 
     // 15. Instrument channel (prepared whatever the wrapper; it runs only in the standalone program).
     instrumentChannel.prepare (sampleRate, samplesPerBlock);
@@ -418,8 +433,11 @@ void VorlanAudioProcessor::releaseResources()
     // 1. Soundboard.
     soundboardEngine.releaseResources();
 
-    // 2. Linear-phase equaliser.
+    // 2. Linear-phase equaliser, and the delays that stand in for it and for the control
+    //    module while they are off: nothing played before the stop comes out after it.
     linearPhaseEq.reset();
+    controlBypass.reset();
+    characterBypass.reset();
 }
 
 //==============================================================================
@@ -433,7 +451,6 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     BlockLevels levels;
     const int total = buffer.getNumSamples();
-    const int numChannels = buffer.getNumChannels();
 
     if (preparedBlockSize <= 0)
     {
@@ -448,8 +465,7 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         do
         {
             const int n = juce::jmin (preparedBlockSize, total - start);
-            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start, n);
-            processPiece (piece, levels);
+            processHostPiece (buffer, start, n, levels);
             start += n;
         }
         while (start < total);
@@ -463,6 +479,53 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     outputLevelDb = levels.output;
     reverbDuckingGainDb = levels.reverbDucking;
     delayDuckingGainDb = levels.delayDucking;
+}
+
+void VorlanAudioProcessor::processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels)
+{
+    const int numChannels = buffer.getNumChannels();
+    const int inputs = juce::jmin (numChannels, getMainBusNumInputChannels());
+    const int outputs = juce::jmin (numChannels, getMainBusNumOutputChannels());
+
+    if (inputs >= 2 && outputs >= 2)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), numChannels, start, n);
+        processPiece (piece, levels);
+        return;
+    }
+
+    // A mono bus: the chain runs on a stereo pair made from the input (a mono voice on both
+    // sides), and a mono output gets the mean of the two sides, so that what the stereo
+    // effects put on either side (the delay's ping-pong echoes, the detuned voices, the
+    // reverb's width) is heard, and a centred voice keeps its level.
+    float* const* work = stereoWorkBuffer.getArrayOfWritePointers();
+    juce::AudioBuffer<float> piece (work, 2, 0, n);
+    if (inputs <= 0)
+    {
+        piece.clear();
+    }
+    else
+    {
+        juce::FloatVectorOperations::copy (work[0], buffer.getReadPointer (0, start), n);
+        juce::FloatVectorOperations::copy (work[1], buffer.getReadPointer (inputs >= 2 ? 1 : 0, start), n);
+    }
+
+    processPiece (piece, levels);
+
+    if (outputs == 1)
+    {
+        auto* out = buffer.getWritePointer (0, start);
+        for (int i = 0; i < n; ++i)
+            out[i] = 0.5f * (work[0][i] + work[1][i]);
+    }
+    else if (outputs >= 2)
+    {
+        juce::FloatVectorOperations::copy (buffer.getWritePointer (0, start), work[0], n);
+        juce::FloatVectorOperations::copy (buffer.getWritePointer (1, start), work[1], n);
+    }
+
+    for (int ch = juce::jmax (0, outputs); ch < numChannels; ++ch)
+        juce::FloatVectorOperations::clear (buffer.getWritePointer (ch, start), n);
 }
 
 void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, BlockLevels& levels)
@@ -558,8 +621,13 @@ void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffe
     deEsser.setFrequency (load (p.controlDeesserFreq));
     deEsser.setListen (AudioMath::isOn (load (p.controlDeesserListen)));
 
+    // Switched off, the module still delays the voice as it does while on.
+    controlBypass.write (buffer, n);
     if (! AudioMath::isOn (load (p.controlActive)))
+    {
+        controlBypass.readDelayed (buffer, n, controlLatencySamples (aiActive));
         return;
+    }
 
     // The denoiser works at the host rate; at other rates than 48 kHz it leaves the voice as it is.
     if (aiMode)
@@ -632,8 +700,13 @@ void VorlanAudioProcessor::processCharacterModule (juce::AudioBuffer<float>& buf
     airBand.setAmount (load (p.characterAirGain));
     airBand.setVintage (AudioMath::isOn (load (p.characterAirVintage)));
 
+    // Switched off, the module still delays the voice as it does while on.
+    characterBypass.write (buffer, n);
     if (! AudioMath::isOn (load (p.characterActive)))
+    {
+        characterBypass.readDelayed (buffer, n, characterLatencySamples());
         return;
+    }
 
     if (qualityMode.load() == 1)
         linearPhaseEq.process (buffer);

@@ -5,6 +5,7 @@
 
 #include "engine/AiDenoiser.h"
 #include "engine/AirBand.h"
+#include "engine/BypassDelay.h"
 #include "engine/CharacterEq.h"
 #include "engine/ControlCompressor.h"
 #include "engine/CutFilterPair.h"
@@ -160,6 +161,14 @@ private:
     juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer,
                              delaySendBuffer, reverbSendBuffer, instrumentInputBuffer, motionDryBuffer;
 
+    /** The chain works on two channels: a host bus with one channel (a mono track) is
+        processed in this buffer and folded back. */
+    juce::AudioBuffer<float> stereoWorkBuffer;
+
+    /** What the control and character modules delay the voice by while they are switched
+        off: the latency they add while on. */
+    BypassDelay controlBypass, characterBypass;
+
     /** Raw-value pointers of every parameter except the macro switches; the audio
         thread reads parameters only through these. */
     struct ParameterPointers
@@ -297,6 +306,12 @@ private:
     void processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n);
     void reportLatency();
     bool isAiModeEffective() const;
+    /** The delay the control module adds while on: the oversampler's (truncated), plus a
+        denoiser frame while AI mode is effective. */
+    int controlLatencySamples (bool aiActive) const;
+    /** The delay the character module adds while on: the linear-phase filter's in studio mode. */
+    int characterLatencySamples() const;
+    void processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels);
 
     int preparedBlockSize = 0;
     double preparedSampleRate = 0.0;

@@ -32,7 +32,7 @@ protected:
 
     juce::AudioBuffer<float> play (const juce::AudioBuffer<float>& input, bool guard = false)
     {
-        return vt::run (*processor, input, blockSize, guard);
+        return vt::runCompensated (*processor, input, blockSize, guard);
     }
 
     /** Plays silence block by block for the given time; returns the output and checks the

@@ -115,17 +115,20 @@ TEST_F (CharacterModuleTest, StudioFilterIsSymmetricAndDelaysByTheReportedLatenc
     EXPECT_EQ (processor->getLatencySamples() - normalLatency, processor->getLinearPhaseLatencySamples());
     prepare();
 
-    // With the control module off the oversampler does not run, so the impulse's delay is the
-    // studio filter's alone.
+    // With the control module off the oversampler does not run: the switched-off module
+    // delays the voice by whole samples, so the impulse response is the studio filter's,
+    // centred on the reported latency.
     const auto out = vt::run (*processor, vt::impulse (0, 4096, 0.5f), blockSize);
-    const int centre = processor->getLinearPhaseLatencySamples();
-    EXPECT_EQ (centre, 511);
+    const int halfLength = processor->getLinearPhaseLatencySamples();
+    const int centre = processor->getLatencySamples();
+    EXPECT_EQ (halfLength, 511);
     EXPECT_EQ (vt::peakIndex (out, 0), centre);
     EXPECT_EQ (vt::peakIndex (out, 1), centre);
     EXPECT_GT (out.getSample (0, centre), 0.4f);
-    for (int k = 1; k <= centre; ++k)
+    for (int k = 1; k <= halfLength; ++k)
         ASSERT_NEAR (out.getSample (0, centre - k), out.getSample (0, centre + k), 2.0e-6f) << "tap offset " << k;
-    EXPECT_LT (vt::peak (out, 2 * centre + 1), 1.0e-6f); // nothing after the last tap
+    EXPECT_LT (vt::peak (out, 0, centre - halfLength), 1.0e-6f); // nothing before the first tap
+    EXPECT_LT (vt::peak (out, centre + halfLength + 1), 1.0e-6f); // nor after the last
 }
 
 TEST_F (CharacterModuleTest, StudioModePlaysTheCurveAfterOneRebuildTick)

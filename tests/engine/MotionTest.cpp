@@ -37,7 +37,7 @@ protected:
 
     juce::AudioBuffer<float> run (const juce::AudioBuffer<float>& in, bool guard = false)
     {
-        return vt::run (*processor, in, blockSize, guard);
+        return vt::runCompensated (*processor, in, blockSize, guard);
     }
 };
 
@@ -247,22 +247,28 @@ TEST_F (MotionTest, SwitchedOffTheModuleIsBypassedAndItsEffectWaits)
 {
     // A Shimmer echo is in flight when the module goes off. While off, the voice passes
     // untouched (gain included) and the delay line stands still; switched on again, the
-    // echo arrives late by exactly the time the module was off.
+    // echo arrives late by exactly the time the module was off. One continuous stream:
+    // the switched-off modules before motion delay it by the reported latency.
     setUpMotion (shimmer, 100.0f, 0.0f);
     vt::setParam (*processor, motionGainDb, -12.0f);
     const float gain = std::pow (10.0f, -12.0f / 20.0f);
+    const int latency = processor->getLatencySamples();
 
-    auto before = run (vt::impulse (100, 2 * blockSize, 0.5f));
+    auto before = vt::run (*processor, vt::impulse (100, 2 * blockSize, 0.5f), blockSize);
     EXPECT_EQ (vt::peak (before), 0.0f) << "fully wet: the echo has not arrived yet";
 
     vt::setParam (*processor, motionActive, 0.0f);
     const auto offInput = vt::noise (0.3f, 10 * blockSize);
-    const auto off = run (offInput);
-    EXPECT_EQ (maxDifference (offInput, off, 0), 0.0f);
+    const auto off = vt::run (*processor, offInput, blockSize);
+    float offDifference = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = latency; i < off.getNumSamples(); ++i)
+            offDifference = std::max (offDifference, std::abs (off.getSample (ch, i) - offInput.getSample (ch, i - latency)));
+    EXPECT_EQ (offDifference, 0.0f);
 
     vt::setParam (*processor, motionActive, 1.0f);
-    const auto after = run (vt::silence (4 * blockSize));
-    const int expectedEcho = 100 + 576 - 2 * blockSize;
+    const auto after = vt::run (*processor, vt::silence (4 * blockSize), blockSize);
+    const int expectedEcho = 100 + latency + 576 - 2 * blockSize;
     for (int ch = 0; ch < 2; ++ch)
     {
         EXPECT_EQ (vt::peakIndex (after, ch), expectedEcho);

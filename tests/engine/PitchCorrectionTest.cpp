@@ -445,7 +445,7 @@ TEST_F (PitchThroughProcessorTest, SwitchedOffTheVoicePassesBitIdentical)
     configure (0, 1, 100.0f, 100.0f);
     vt::setParam (*processor, ParameterIDs::pitcherActive, 0.0f);
     const auto in = vt::sine (227.0, 0.5f, rate, (int) rate);
-    const auto out = vt::run (*processor, in, 256);
+    const auto out = vt::runCompensated (*processor, in, 256);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < in.getNumSamples(); ++i)
             ASSERT_EQ (out.getSample (ch, i), in.getSample (ch, i)) << "channel " << ch << " sample " << i;

@@ -67,14 +67,18 @@ TEST_F (PowerProcessorTest, PowerOffPassesTheVoiceAndLeavesItsStagesUntouched)
         for (auto* p : { a.get(), b.get() })
             setPower (*p, type, 80.0f, 70.0f);
 
-        const auto x = vt::noise (0.02f, 4096, 2, 1);
+        // x ends in silence (and y is followed by it): the switched-off control module's
+        // delay holds the same silence in both processors when z starts.
+        auto x = vt::noise (0.02f, 4096, 2, 1);
+        for (int ch = 0; ch < 2; ++ch)
+            x.clear (ch, 4096 - 64, 64);
         vt::run (*a, x, blockSize);
         vt::run (*b, x, blockSize);
 
         vt::setParam (*a, ParameterIDs::powerActive, 0.0f);
         setPower (*a, type == PowerTypes::telephone ? PowerTypes::stageWidth : PowerTypes::telephone, 10.0f, 0.0f, -24.0f);
         const auto y = vt::noise (0.02f, 4096, 2, 2);
-        expectBitIdentical (vt::run (*a, y, blockSize), y);
+        expectBitIdentical (vt::runCompensated (*a, y, blockSize), y);
 
         vt::setParam (*a, ParameterIDs::powerActive, 1.0f);
         setPower (*a, type, 80.0f, 70.0f);
@@ -124,7 +128,7 @@ TEST_F (PowerProcessorTest, PostAtmospherePlacementMovesTheWholeStage)
         vt::setParam (*p, ParameterIDs::stageMegaphoneOn, 1.0f);
         vt::setParam (*p, ParameterIDs::stageMegaphoneAmount, 100.0f);
 
-        auto& out = outputs[post ? 1 : 0] = vt::run (*p, input, blockSize);
+        auto& out = outputs[post ? 1 : 0] = vt::runCompensated (*p, input, blockSize);
         const auto expected = reference (post);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < out.getNumSamples(); ++i)

@@ -4,7 +4,9 @@
 #include "engine/AudioMath.h"
 
 #include <gtest/gtest.h>
+#include <iostream>
 #include <mutex>
+#include <optional>
 
 using namespace ParameterIDs;
 
@@ -366,4 +368,188 @@ TEST_F (ProcessorFrameTest, UnpreparedProcessorStaysSilentAndNonFiniteInputCanno
     const auto out = vt::run (*processor, bad, blockSize);
     EXPECT_TRUE (vt::allFinite (out));
     EXPECT_GT (vt::peak (out, 2048, 4096), 0.4f) << "the output recovers after the bad samples";
+}
+
+namespace
+{
+/** Runs a signal through a processor in host blocks of `channels` channels; channel 0 of the
+    result is what the host's channel 0 carried out, and so on. Input channels beyond the
+    signal's are filled with loud noise, as a host may leave an output-only channel. */
+juce::AudioBuffer<float> runWithChannels (VorlanAudioProcessor& p, const juce::AudioBuffer<float>& in, int channels,
+                                          int block, bool guard)
+{
+    const int n = in.getNumSamples();
+    juce::AudioBuffer<float> out (channels, n), host (channels, block);
+    const auto junk = vt::noise (0.9f, block, channels, 3);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < n; start += block)
+    {
+        const int count = juce::jmin (block, n - start);
+        host.setSize (channels, count, false, false, true);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            if (ch < in.getNumChannels())
+                host.copyFrom (ch, 0, in, ch, start, count);
+            else
+                host.copyFrom (ch, 0, junk, ch, 0, count);
+        }
+        {
+            std::optional<AllocationGuard::Scoped> scope;
+            if (guard)
+                scope.emplace();
+            p.processBlock (host, midi);
+        }
+        for (int ch = 0; ch < channels; ++ch)
+            out.copyFrom (ch, start, host, ch, 0, count);
+    }
+    return out;
+}
+
+/** Audible settings that make the two sides differ (a stereo echo, a wide reverb). */
+void makeSidesDiffer (VorlanAudioProcessor& p)
+{
+    vt::setParam (p, pitcherActive, 0.0f);
+    vt::setParam (p, atmosphereDelayStereo, 1.0f);
+    vt::setParam (p, atmosphereDelayAmount, 60.0f);
+    vt::setParam (p, atmosphereReverbAmount, 40.0f);
+    vt::setParam (p, controlCompressorMacro, 50.0f);
+}
+} // namespace
+
+TEST (ProcessorBusTest, AMonoInputFeedsBothSidesAndAMonoOutputGetsTheirMean)
+{
+    vt::TempAppData appData;
+    using Set = juce::AudioChannelSet;
+
+    // The reference: the stereo processor with the mono voice on both inputs.
+    const auto voice = vt::sine (330.0, 0.3f, rate, 3 * 48000, 1);
+    juce::AudioBuffer<float> both (2, voice.getNumSamples());
+    both.copyFrom (0, 0, voice, 0, 0, voice.getNumSamples());
+    both.copyFrom (1, 0, voice, 0, 0, voice.getNumSamples());
+    auto stereo = vt::makeProcessor();
+    makeSidesDiffer (*stereo);
+    stereo->prepareToPlay (rate, blockSize);
+    const auto reference = runWithChannels (*stereo, both, 2, blockSize, false);
+    ASSERT_GT (vt::rms (reference, 0, 48000) , 0.05f);
+    float sideDifference = 0.0f;
+    for (int i = 0; i < reference.getNumSamples(); ++i)
+        sideDifference = std::max (sideDifference, std::abs (reference.getSample (0, i) - reference.getSample (1, i)));
+    ASSERT_GT (sideDifference, 0.01f) << "the settings must make the sides differ";
+
+    struct Case { Set out; int hostChannels; };
+    for (const auto& c : { Case { Set::stereo(), 2 }, Case { Set::mono(), 1 } })
+    {
+        SCOPED_TRACE (c.out.getDescription().toStdString());
+        auto mono = vt::makeProcessor();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (Set::mono());
+        layout.outputBuses.add (c.out);
+        ASSERT_TRUE (mono->setBusesLayout (layout));
+        makeSidesDiffer (*mono);
+        mono->prepareToPlay (rate, blockSize);
+
+        AllocationGuard::resetViolations();
+        const auto out = runWithChannels (*mono, voice, c.hostChannels, blockSize, true);
+        EXPECT_EQ (AllocationGuard::getViolations(), 0u);
+
+        float maxError = 0.0f;
+        for (int i = 0; i < out.getNumSamples(); ++i)
+        {
+            if (c.hostChannels == 2)
+            {
+                maxError = std::max (maxError, std::abs (out.getSample (0, i) - reference.getSample (0, i)));
+                maxError = std::max (maxError, std::abs (out.getSample (1, i) - reference.getSample (1, i)));
+            }
+            else
+            {
+                const float mean = 0.5f * (reference.getSample (0, i) + reference.getSample (1, i));
+                maxError = std::max (maxError, std::abs (out.getSample (0, i) - mean));
+            }
+        }
+        EXPECT_LT (maxError, 1.0e-6f);
+    }
+}
+
+TEST (ProcessorLatencyTest, MeasuredDelayEqualsTheReportInEveryModuleAndModeCombination)
+{
+    // An impulse through the whole processor at 48 kHz (where AI mode adds its frame), pitch
+    // correction off. The oversampler's delay is fractional and the report drops the
+    // fraction, so the delay is measured to a fraction of a sample and its whole part must
+    // be the report.
+    vt::TempAppData appData;
+    constexpr int at = 1000;
+    std::cout << "control character ai studio : reported measured peak" << std::endl;
+    for (int combination = 0; combination < 16; ++combination)
+    {
+        const bool controlOn = (combination & 1) != 0, characterOn = (combination & 2) != 0;
+        const bool ai = (combination & 4) != 0, studio = (combination & 8) != 0;
+        SCOPED_TRACE (juce::String ("control ") + (controlOn ? "on" : "off") + ", character " + (characterOn ? "on" : "off")
+                      + (ai ? ", AI mode" : "") + (studio ? ", studio mode" : ""));
+
+        auto p = vt::makeProcessor();
+        vt::setParam (*p, pitcherActive, 0.0f);
+        vt::setParam (*p, controlActive, controlOn ? 1.0f : 0.0f);
+        vt::setParam (*p, characterActive, characterOn ? 1.0f : 0.0f);
+        vt::setParam (*p, controlGateMode, ai ? 1.0f : 0.0f);
+        p->setQualityMode (studio ? 1 : 0);
+        p->prepareToPlay (rate, blockSize);
+        const int reported = p->getLatencySamples();
+        EXPECT_EQ (reported, 3 + (ai ? 480 : 0) + (studio ? 511 : 0)) << "the parts the report is made of";
+
+        const auto in = vt::impulse (at, 8192, 0.5f);
+        const auto out = vt::run (*p, in, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const double measured = vt::measureDelay (in, out, ch, reported + 64);
+            EXPECT_GE (measured, reported - 0.05) << "channel " << ch;
+            EXPECT_LT (measured, reported + 1.0) << "channel " << ch;
+            if (ch == 0)
+                std::cout << controlOn << " " << characterOn << " " << ai << " " << studio << " : " << reported << " "
+                          << juce::String (measured, 2) << " " << vt::peakIndex (out, 0) - at << std::endl;
+        }
+    }
+}
+
+TEST (ProcessorLatencyTest, SwitchingAModuleOffMidStreamKeepsTheVoiceWhereItWas)
+{
+    // Everything else neutral: once the module is off the output is exactly the input,
+    // delayed by the report. What the module put out before the switch still passes the
+    // modules after it (the switched-off studio filter's 511 samples after the control
+    // module); from then on, starting with the voice that came in before the switch, it is
+    // the input.
+    vt::TempAppData appData;
+    struct Case { const juce::String* module; bool ai; int studio; int stillDownstream; };
+    for (const auto& c : { Case { &controlActive, true, 0, 0 }, Case { &controlActive, false, 1, 511 },
+                           Case { &characterActive, false, 1, 0 } })
+    {
+        SCOPED_TRACE (*c.module + (c.ai ? " in AI mode" : "") + (c.studio == 1 ? " in studio mode" : ""));
+        auto p = vt::makeProcessor();
+        vt::makeChainNeutral (*p);
+        vt::setParam (*p, *c.module, 1.0f);
+        vt::setParam (*p, controlGateMode, c.ai ? 1.0f : 0.0f);
+        p->setQualityMode (c.studio);
+        p->prepareToPlay (rate, blockSize);
+        const int reported = p->getLatencySamples();
+
+        const auto in = vt::noise (0.25f, 48000, 2, 9);
+        const int switchAt = 40 * blockSize;
+        juce::AudioBuffer<float> before (2, switchAt), after (2, in.getNumSamples() - switchAt);
+        before.copyFrom (0, 0, in, 0, 0, switchAt);
+        before.copyFrom (1, 0, in, 1, 0, switchAt);
+        after.copyFrom (0, 0, in, 0, switchAt, after.getNumSamples());
+        after.copyFrom (1, 0, in, 1, switchAt, after.getNumSamples());
+        const auto outBefore = vt::run (*p, before, blockSize);
+        vt::setParam (*p, *c.module, 0.0f);
+        const auto outAfter = vt::run (*p, after, blockSize);
+        EXPECT_EQ (p->getLatencySamples(), reported) << "switching a module never changes the report";
+
+        // While on, the voice is already delayed by the report (plus the oversampler's fraction).
+        EXPECT_NEAR (vt::measureDelay (before, outBefore, 0, reported + 64), reported, 1.0);
+
+        float maxError = 0.0f;
+        for (int i = c.stillDownstream; i < outAfter.getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                maxError = std::max (maxError, std::abs (outAfter.getSample (ch, i) - in.getSample (ch, switchAt + i - reported)));
+        EXPECT_EQ (maxError, 0.0f);
+    }
 }

@@ -70,7 +70,7 @@ TEST (ProcessorIdentityTest, WrapperTypeComesFromTheClientThatCreatesIt)
     EXPECT_EQ (vt::makeProcessor (vt::Wrapper::plugin)->wrapperType, juce::AudioProcessor::wrapperType_VST3);
 }
 
-TEST (ProcessorIdentityTest, AcceptsOnlyStereoInMatchingStereoOut)
+TEST (ProcessorIdentityTest, AcceptsStereoOrAMonoInputOnly)
 {
     vt::TempAppData appData;
     auto processor = vt::makeProcessor();
@@ -79,10 +79,12 @@ TEST (ProcessorIdentityTest, AcceptsOnlyStereoInMatchingStereoOut)
     struct Case { Set in; Set out; bool hasInput; bool accepted; };
     const Case cases[] {
         { Set::stereo(), Set::stereo(), true, true },
-        { Set::mono(), Set::stereo(), true, false },
+        { Set::mono(), Set::stereo(), true, true },
+        { Set::mono(), Set::mono(), true, true },
         { Set::stereo(), Set::mono(), true, false },
-        { Set::mono(), Set::mono(), true, false },
         { Set::disabled(), Set::stereo(), false, false },
+        { Set::disabled(), Set::mono(), false, false },
+        { Set::stereo(), Set::disabled(), true, false },
         { Set::create5point1(), Set::create5point1(), true, false },
     };
     for (const auto& c : cases)

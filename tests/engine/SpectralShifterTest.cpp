@@ -163,7 +163,7 @@ TEST_F (ShifterThroughProcessorTest, AllSwitchesOffPassTheVoiceBitIdenticalWitho
     vt::setParam (*processor, stageFemaleToMaleAmount, 0.0f);
     vt::setParam (*processor, stageSpookyAmount, 100.0f);
     const auto in = vt::noise (0.5f, (int) rate, 2, 11);
-    const auto out = vt::run (*processor, in, 512);
+    const auto out = vt::runCompensated (*processor, in, 512);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < in.getNumSamples(); ++i)
             ASSERT_EQ (out.getSample (ch, i), in.getSample (ch, i)) << "channel " << ch << " sample " << i;

@@ -5,10 +5,15 @@
 //
 // Output, one control per line: "<name> <x> <y> <width> <height>", editor controls
 // relative to the editor's top-left corner, settings window controls relative to the
-// settings window's; and "settingsTitle <title>".
+// settings window's; and "settingsTitle <title>". The mute key's right-click popup is
+// opened with the editor where the hosting test shows it (at 20, 20 on the display), and
+// its "MIDI Learn" key is given relative to the editor too.
 
+#include "editor/CallOutBoxes.h"
 #include "editor/ComponentProperties.h"
 #include "editor/EditorTestSupport.h"
+#include "editor/PeerMouse.h"
+#include "editor/RightClickPopupContent.h"
 #include "editor/VorlanAudioProcessorEditor.h"
 #include "engine/ParameterIDs.h"
 #include "engine/VorlanAudioProcessor.h"
@@ -56,6 +61,21 @@ int probe()
     if (outputKnob == nullptr)
         return 1;
     print ("outputKnob", shell->getLocalArea (outputKnob, outputKnob->getLocalBounds()));
+
+    auto& mute = shell->getMainView().bottomBar.muteButton;
+    const auto muteArea = shell->getLocalArea (&mute, mute.getLocalBounds());
+    print ("muteButton", muteArea);
+    {
+        shell->setTopLeftPosition (20, 20);
+        et::PeerMouse mouse (*shell);
+        mouse.click (muteArea.getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);
+        et::runMessageLoopFor (300);
+        auto* popup = et::openPopup<RightClickPopupContent>();
+        if (popup == nullptr)
+            return 1;
+        print ("midiLearnButton", popup->getMidiButton().getScreenBounds() - shell->getScreenPosition());
+        et::closeCallOutBoxes();
+    }
 
     auto& settingsButton = shell->getMainView().topBar.settingsButton;
     print ("settingsButton", shell->getLocalArea (&settingsButton, settingsButton.getLocalBounds()));

@@ -7,9 +7,11 @@
 // With "--editor" (run on a virtual display) it opens and closes the plug-in's editor
 // repeatedly while audio runs on another thread instead; with "--e2e" it drives the
 // editor, the settings and the global hotkeys of several instances as a user does
-// (PluginEndToEndTest.cpp).
+// (PluginEndToEndTest.cpp); with "--midi" it sends learned MIDI controllers through the
+// host (MidiControllerTest.cpp).
 
 #include "HostTestSupport.h"
+#include "MidiControllerTest.h"
 #include "PluginEndToEndTest.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,6 +28,14 @@ namespace
 {
 using namespace hosttest;
 
+/** One of the plug-in's own parameters, not the host's Bypass nor a controller parameter
+    of the VST3 wrapper. */
+bool isOwnParameter (juce::AudioProcessorParameter& p)
+{
+    const auto name = p.getName (100);
+    return name != "Bypass" && ! name.startsWith ("MIDI CC ");
+}
+
 juce::MemoryBlock saveState (juce::AudioPluginInstance& instance)
 {
     juce::MemoryBlock state;
@@ -37,7 +47,7 @@ void randomiseParameters (juce::AudioPluginInstance& instance, std::mt19937& rng
 {
     std::uniform_real_distribution<float> unit (0.0f, 1.0f);
     for (auto* p : instance.getParameters())
-        if (p->getName (100) != "Bypass")
+        if (isOwnParameter (*p))
             p->setValueNotifyingHost (unit (rng));
 }
 
@@ -46,6 +56,56 @@ juce::String parameterID (juce::AudioProcessorParameter* p)
     if (auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (p))
         return withID->paramID;
     return {};
+}
+
+/** A mono track: the host asks for one input channel, with one or two output channels.
+    A voice on the one input channel sounds on both sides of a stereo output. */
+void monoTrack (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc)
+{
+    using Set = juce::AudioChannelSet;
+    for (const auto& out : { Set::stereo(), Set::mono() })
+    {
+        const auto what = "mono in, " + out.getDescription() + " out";
+        juce::String error;
+        auto instance = formats.createPluginInstance (desc, 48000.0, 512, error);
+        check (instance != nullptr, what + ": instance created " + error);
+        if (instance == nullptr)
+            continue;
+
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (Set::mono());
+        layout.outputBuses.add (out);
+        check (instance->setBusesLayout (layout), what + ": layout accepted");
+        check (instance->getMainBusNumInputChannels() == 1, what + ": one input channel");
+        check (instance->getMainBusNumOutputChannels() == out.size(), what + ": output channels");
+        instance->prepareToPlay (48000.0, 512);
+
+        // The host's buffer has as many channels as the wider bus; the second one carries
+        // nothing on the way in.
+        const int channels = juce::jmax (1, out.size());
+        SineSource source { 48000.0 };
+        juce::AudioBuffer<float> mono (1, 512), buffer (channels, 512);
+        juce::MidiBuffer midi;
+        double rmsSum[2] {};
+        for (int block = 0; block < 94; ++block)
+        {
+            source.fill (mono, 512);
+            buffer.clear();
+            buffer.copyFrom (0, 0, mono, 0, 0, 512);
+            instance->processBlock (buffer, midi);
+            if (block >= 47)
+                for (int ch = 0; ch < channels; ++ch)
+                    rmsSum[ch] += (double) buffer.getRMSLevel (ch, 0, 512);
+        }
+        const auto leftDb = juce::Decibels::gainToDecibels (rmsSum[0] / 47.0);
+        const auto rightDb = channels == 2 ? juce::Decibels::gainToDecibels (rmsSum[1] / 47.0) : leftDb;
+        std::cout << what << ": output " << juce::String (leftDb, 2) << " dB left, " << juce::String (rightDb, 2)
+                  << " dB right" << std::endl;
+        check (leftDb > -20.0, what + ": the voice sounds, at " + juce::String (leftDb, 2) + " dB");
+        check (std::abs (rightDb - leftDb) < 0.01, what + ": the right side as loud as the left, "
+                                                      + juce::String (rightDb, 2) + " dB");
+        instance->releaseResources();
+    }
 }
 
 /** Runs one instance through everything a host (and a live show) may do to it. */
@@ -264,9 +324,10 @@ int main (int argc, char** argv)
     const juce::String mode = argc >= 2 ? juce::String (argv[1]) : juce::String();
     const bool editorMode = mode == "--editor" && argc == 3;
     const bool endToEndMode = mode == "--e2e" && argc == 4;
-    if (argc < 2 || (mode.startsWith ("--") && ! editorMode && ! endToEndMode))
+    const bool midiMode = mode == "--midi" && argc == 3;
+    if (argc < 2 || (mode.startsWith ("--") && ! editorMode && ! endToEndMode && ! midiMode))
     {
-        std::cout << "usage: vorlan_host_test [--editor | --e2e <editor probe program>] <path to VORLAN.vst3>" << std::endl;
+        std::cout << "usage: vorlan_host_test [--editor | --midi | --e2e <editor probe program>] <path to VORLAN.vst3>" << std::endl;
         return 2;
     }
     const char* bundlePath = argv[argc - 1];
@@ -275,9 +336,9 @@ int main (int argc, char** argv)
     if (editorMode || endToEndMode)
         prepareXForTests();
 
-    // The end-to-end run writes settings files: into a folder of its own, made before the
-    // module is first loaded.
-    const auto appData = endToEndMode ? hosttest::usePrivateHome() : juce::File();
+    // The end-to-end and MIDI runs write settings files: into a folder of their own, made
+    // before the module is first loaded.
+    const auto appData = (endToEndMode || midiMode) ? hosttest::usePrivateHome() : juce::File();
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     std::error_code ec;
@@ -309,6 +370,14 @@ int main (int argc, char** argv)
         return failures == 0 ? 0 : 1;
     }
 
+    if (midiMode)
+    {
+        hosttest::midiControllersReachThePlugin (formats, desc, appData);
+        appData.getParentDirectory().getParentDirectory().getParentDirectory().deleteRecursively();
+        std::cout << (failures == 0 ? "MIDI host test passed" : "MIDI host test FAILED") << std::endl;
+        return failures == 0 ? 0 : 1;
+    }
+
     if (editorMode)
     {
         editorCycles (formats, desc);
@@ -337,13 +406,19 @@ int main (int argc, char** argv)
         check (instance->getNumPrograms() <= 1, "at most one program");
         std::cout << "loaded at " << rate << " Hz" << std::endl;
 
-        // JUCE's host adds its own "Bypass" parameter after ours.
+        // JUCE's host adds its own "Bypass" parameter after ours, and lists the controller
+        // parameters of the plug-in's wrapper after that.
         const auto& params = instance->getParameters();
-        int ours = 0;
+        int ours = 0, bypass = 0, controllers = 0;
         for (auto* p : params)
-            if (p->getName (100) != "Bypass")
-                ++ours;
+        {
+            ours += isOwnParameter (*p) ? 1 : 0;
+            bypass += p->getName (100) == "Bypass" ? 1 : 0;
+            controllers += p->getName (100).startsWith ("MIDI CC ") ? 1 : 0;
+        }
         check (ours == 106, "106 parameters, got " + juce::String (ours));
+        check (bypass == 1, "one Bypass parameter, got " + juce::String (bypass));
+        check (controllers == 16 * 130, "a controller parameter for every channel and controller, got " + juce::String (controllers));
         if (params.size() >= 106)
         {
             check (params[0]->getName (100) == "Control Gate", "host index 0 is Control Gate, got " + params[0]->getName (100));
@@ -407,6 +482,7 @@ int main (int argc, char** argv)
         instance->releaseResources();
     }
 
+    monoTrack (formats, desc);
     hostMatrix (formats, desc);
 
     std::cout << (failures == 0 ? "host load test passed" : "host load test FAILED") << std::endl;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 namespace hosttest
@@ -86,6 +87,28 @@ inline std::unique_ptr<juce::AudioPluginInstance> createStereoInstance (juce::Au
     stereo.outputBuses.add (juce::AudioChannelSet::stereo());
     instance->setBusesLayout (stereo);
     return instance;
+}
+
+/** A parameter's plain value as the plug-in's state holds it, in the state a host saves
+    (JUCE's host keeps the component's state block inside its own XML); NaN when missing.
+    A change made on the audio thread reaches the host as an output parameter change of
+    the block, which JUCE's host hands to the edit controller only, so its own parameter
+    objects do not show it: the saved state does. */
+inline float savedValue (juce::AudioPluginInstance& instance, const juce::String& paramID)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    auto* component = hostXml != nullptr ? hostXml->getChildByName ("IComponent") : nullptr;
+    juce::MemoryBlock block;
+    if (component == nullptr || ! block.fromBase64Encoding (component->getAllSubText().trim()))
+        return std::numeric_limits<float>::quiet_NaN();
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    if (xml != nullptr)
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == paramID)
+                return (float) param->getDoubleAttribute ("value");
+    return std::numeric_limits<float>::quiet_NaN();
 }
 
 /** Runs the message loop, as a host's main thread does, until done() or the deadline. */

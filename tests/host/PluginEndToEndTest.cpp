@@ -55,6 +55,15 @@ public:
     }
 
     float levelDb (int slot) const { return slots[(size_t) slot].levelDb.load(); }
+
+    /** Sends a controller change to the instance in slot 0 with its next block, as a host
+        plays a MIDI track routed to the plug-in. */
+    void sendController (int channel, int number, int value)
+    {
+        pendingController = (channel << 16) | (number << 8) | value;
+        const auto target = blocks.load() + 2;
+        dispatchUntil ([&] { return blocks.load() >= target; }, 5000);
+    }
     bool isHealthy() const { return healthy.load(); }
 
     std::atomic<float> toneLevel { 0.0f };
@@ -96,6 +105,9 @@ private:
                 }
 
                 buffer.makeCopyOf (input, true);
+                if (&slot == &slots[0])
+                    if (const auto cc = pendingController.exchange (-1); cc >= 0)
+                        midi.addEvent (juce::MidiMessage::controllerEvent (cc >> 16, (cc >> 8) & 0xff, cc & 0xff), 0);
                 instance->processBlock (buffer, midi);
                 midi.clear();
                 health.check (buffer);
@@ -127,6 +139,7 @@ private:
 
     std::array<Slot, numSlots> slots;
     std::atomic<bool> stopping { false }, healthy { true };
+    std::atomic<int> pendingController { -1 };
     std::atomic<int> blocks { 0 };
     std::thread thread;
 };
@@ -264,6 +277,16 @@ void drag (XTestDriver& user, juce::Point<int> from, int dy)
     dispatchFor (150);
 }
 
+void rightClick (XTestDriver& user, juce::Point<int> at)
+{
+    user.moveTo (at.x, at.y);
+    dispatchFor (80);
+    user.setButton (3, true);
+    dispatchFor (60);
+    user.setButton (3, false);
+    dispatchFor (120);
+}
+
 void typeKey (XTestDriver& user, const char* key)
 {
     user.setKey (key, true);
@@ -368,6 +391,49 @@ void knobReachesHostAndSound (XTestDriver& user, LiveAudio& audio, juce::AudioPl
     }, 5000);
     check (followed, "the output level moved by the new gain: " + juce::String (levelAfter - levelBefore, 2)
                          + " dB for " + juce::String (newGainDb, 2) + " dB");
+    audio.toneLevel = 0.0f;
+}
+
+/** MIDI learn in a host: "MIDI Learn" chosen on the mute key's right-click popup, then a
+    controller moved on a MIDI track routed to the plug-in. The controller becomes the
+    mute's binding (stored in the bindings file), and from then on it mutes and unmutes the
+    voice, as the state the host saves shows. */
+void learnControllerInHost (XTestDriver& user, LiveAudio& audio, juce::AudioPluginInstance& instance,
+                            const EditorLayout& layout, const juce::File& appData)
+{
+    const juce::String muteID ("global_voice_mute");
+    check (savedValue (instance, muteID) == 0.0f, "the voice starts unmuted");
+
+    {
+        HostedEditor editor (instance, "learn");
+        if (! editor.isOpen())
+            return;
+        rightClick (user, editor.onScreen (layout["muteButton"].getCentre()));
+        dispatchFor (500);
+        click (user, editor.onScreen (layout["midiLearnButton"].getCentre()));
+        dispatchFor (300);
+        check (savedValue (instance, muteID) == 0.0f, "choosing MIDI Learn leaves the mute alone");
+
+        // The first controller that arrives is learned (CC 20 on channel 3).
+        audio.sendController (3, 20, 127);
+        const bool stored = dispatchUntil ([&]
+        {
+            const auto text = appData.getChildFile ("midiBindings.json").loadFileAsString();
+            return text.contains ("global_voice_mute") && text.contains ("20");
+        }, 3000);
+        check (stored, "the learned controller was stored: "
+                           + appData.getChildFile ("midiBindings.json").loadFileAsString().trim());
+    }
+
+    audio.toneLevel = 0.1f;
+    audio.sendController (3, 20, 127);
+    const bool muted = dispatchUntil ([&] { return audio.levelDb (0) < silentDb; }, 5000);
+    check (muted && savedValue (instance, muteID) == 1.0f, "the learned controller mutes the voice: Voice Mute "
+                      + juce::String (savedValue (instance, muteID)) + ", level " + juce::String (audio.levelDb (0), 1) + " dB");
+    audio.sendController (3, 20, 0);
+    const bool unmuted = dispatchUntil ([&] { return audio.levelDb (0) > -40.0f; }, 5000);
+    check (unmuted && savedValue (instance, muteID) == 0.0f, "and unmutes it: Voice Mute "
+                        + juce::String (savedValue (instance, muteID)) + ", level " + juce::String (audio.levelDb (0), 1) + " dB");
     audio.toneLevel = 0.0f;
 }
 
@@ -516,7 +582,7 @@ void endToEnd (juce::AudioPluginFormatManager& formats, const juce::PluginDescri
         return;
 
     const auto layout = probeLayout (probeProgram);
-    for (const auto* name : { "outputKnob", "settingsButton", "studioToggle", "hotkeysToggle" })
+    for (const auto* name : { "outputKnob", "settingsButton", "studioToggle", "hotkeysToggle", "muteButton", "midiLearnButton" })
         check (layout.has (name) && ! layout[name].isEmpty(), juce::String ("the probe located ") + name);
     check (layout.settingsTitle.isNotEmpty(), "the probe named the settings window");
     if (failures > 0)
@@ -545,6 +611,7 @@ void endToEnd (juce::AudioPluginFormatManager& formats, const juce::PluginDescri
         audio.attach (1, *b);
 
         knobReachesHostAndSound (user, audio, *a, layout);
+        learnControllerInHost (user, audio, *a, layout, appData);
         settingsAcrossInstances (user, audio, formats, desc, *a, *b, layout, appData);
         globalKeysGoToLastEnabled (user, audio, a, b, layout, appData);
 

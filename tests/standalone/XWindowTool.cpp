@@ -11,6 +11,12 @@
 //   vorlan_x_window screenshot TITLE FILE.png   writes the window's contents as a PNG
 //   vorlan_x_window close TITLE                 asks the window to close (WM_DELETE_WINDOW),
 //                                               as a click on its close button does
+//   vorlan_x_window hints TITLE                 prints the window's size and the minimum and
+//                                               maximum sizes of its WM_NORMAL_HINTS
+//                                               ("size W H", "min W H", "max W H"; 0 0 when
+//                                               the hints carry none)
+//   vorlan_x_window resize TITLE W H            resizes the window as a window manager does,
+//                                               waits two seconds and prints its size then
 //
 // The window is found by its title among the root window's children.
 
@@ -86,6 +92,35 @@ bool screenshot (Display* display, Window window, const char* path)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
+void printSize (Display* display, Window window)
+{
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (display, window, &attributes);
+    std::printf ("size %d %d\n", attributes.width, attributes.height);
+}
+
+bool printHints (Display* display, Window window)
+{
+    printSize (display, window);
+    XSizeHints hints {};
+    long supplied = 0;
+    if (XGetWMNormalHints (display, window, &hints, &supplied) == 0)
+        hints.flags = 0;
+    const bool hasMin = (hints.flags & PMinSize) != 0, hasMax = (hints.flags & PMaxSize) != 0;
+    std::printf ("min %d %d\n", hasMin ? hints.min_width : 0, hasMin ? hints.min_height : 0);
+    std::printf ("max %d %d\n", hasMax ? hints.max_width : 0, hasMax ? hints.max_height : 0);
+    return true;
+}
+
+bool resize (Display* display, Window window, int width, int height)
+{
+    XResizeWindow (display, window, (unsigned) width, (unsigned) height);
+    XSync (display, False);
+    std::this_thread::sleep_for (std::chrono::seconds (2));
+    printSize (display, window);
+    return true;
+}
+
 bool requestClose (Display* display, Window window)
 {
     XEvent event {};
@@ -107,9 +142,12 @@ int main (int argc, char** argv)
     const bool isWait = argc == 4 && std::strcmp (argv[1], "wait") == 0;
     const bool isShot = argc == 4 && std::strcmp (argv[1], "screenshot") == 0;
     const bool isClose = argc == 3 && std::strcmp (argv[1], "close") == 0;
-    if (! isPrepare && ! isWait && ! isShot && ! isClose)
+    const bool isHints = argc == 3 && std::strcmp (argv[1], "hints") == 0;
+    const bool isResize = argc == 5 && std::strcmp (argv[1], "resize") == 0;
+    if (! isPrepare && ! isWait && ! isShot && ! isClose && ! isHints && ! isResize)
     {
-        std::fprintf (stderr, "usage: %s prepare | wait TITLE SECONDS | screenshot TITLE FILE.png | close TITLE\n", argv[0]);
+        std::fprintf (stderr, "usage: %s prepare | wait TITLE SECONDS | screenshot TITLE FILE.png | close TITLE"
+                              " | hints TITLE | resize TITLE W H\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay (nullptr);
@@ -140,7 +178,9 @@ int main (int argc, char** argv)
     int status = 1;
     if (const Window window = findWindow (display, argv[2]); window == 0)
         std::fprintf (stderr, "x-window: no window titled \"%s\"\n", argv[2]);
-    else if (isWait || (isShot ? screenshot (display, window, argv[3]) : requestClose (display, window)))
+    else if (isHints ? printHints (display, window)
+             : isResize ? resize (display, window, std::atoi (argv[3]), std::atoi (argv[4]))
+             : (isWait || (isShot ? screenshot (display, window, argv[3]) : requestClose (display, window))))
         status = 0;
     else
         std::fprintf (stderr, "x-window: %s failed\n", argv[1]);

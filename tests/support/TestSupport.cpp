@@ -141,6 +141,22 @@ juce::AudioBuffer<float> run (juce::AudioProcessor& p, const juce::AudioBuffer<f
     return out;
 }
 
+juce::AudioBuffer<float> runCompensated (VorlanAudioProcessor& p, const juce::AudioBuffer<float>& input, int blockSize,
+                                         bool guardAllocations)
+{
+    const int latency = p.getLatencySamples();
+    const int n = input.getNumSamples();
+    juce::AudioBuffer<float> padded (input.getNumChannels(), n + latency);
+    padded.clear();
+    for (int ch = 0; ch < input.getNumChannels(); ++ch)
+        padded.copyFrom (ch, 0, input, ch, 0, n);
+    const auto out = run (p, padded, blockSize, guardAllocations);
+    juce::AudioBuffer<float> aligned (input.getNumChannels(), n);
+    for (int ch = 0; ch < input.getNumChannels(); ++ch)
+        aligned.copyFrom (ch, 0, out, ch, latency, n);
+    return aligned;
+}
+
 float peak (const juce::AudioBuffer<float>& b, int start, int end)
 {
     if (end < 0)

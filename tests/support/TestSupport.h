@@ -52,6 +52,14 @@ juce::AudioBuffer<float> silence (int numSamples, int channels = 2);
 juce::AudioBuffer<float> run (juce::AudioProcessor& p, const juce::AudioBuffer<float>& input, int blockSize,
                               bool guardAllocations = false);
 
+/** Like run, with the latency the processor reports taken off: sample i of the result is
+    the chain's answer to input sample i. The input is followed by that many samples of
+    silence, so the processor has seen that much more when the call returns. For chains
+    whose delay is the report exactly: every module that adds latency switched off (each
+    then delays by whole samples), or on with a delay of whole samples. */
+juce::AudioBuffer<float> runCompensated (VorlanAudioProcessor& p, const juce::AudioBuffer<float>& input, int blockSize,
+                                         bool guardAllocations = false);
+
 /** Runs numSamples of the given signal through the processor (prepared by the caller). */
 float peak (const juce::AudioBuffer<float>& b, int start = 0, int end = -1);
 float rms (const juce::AudioBuffer<float>& b, int channel, int start = 0, int end = -1);

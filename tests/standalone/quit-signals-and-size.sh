@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The standalone program's window and its ways out, on a private display with no sound card
+# (run under tests/editor/with-xvfb.sh, which sets DISPLAY):
+#   quit-signals-and-size.sh APP XWINDOW WORK_DIR signals|size
+#
+# signals: SIGHUP (the terminal that started the program closes), SIGTERM (the desktop
+#   session ends) and SIGINT (Ctrl+C) each quit in order and save the processor state, the
+#   same state in every case. Each start has a fresh HOME, so any saved state was written by
+#   that run's quit.
+# size: the window keeps the editor's fixed size. Its WM_NORMAL_HINTS state minimum =
+#   maximum = its size (what a window manager honours), and a resize that ignores them (a
+#   window manager's, made here with XResizeWindow: no window manager runs on the display)
+#   is undone.
+set -u
+app="$1"; xwindow="$2"; work="$3"; mode="$4"
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run under with-xvfb.sh"; exit 1; }
+rm -rf "$work"; mkdir -p "$work"
+
+failures=0
+check() {  # check DESCRIPTION CONDITION(shell test)
+  if eval "$2"; then echo "ok:   $1"; else echo "FAIL: $1 ($2)"; failures=$((failures + 1)); fi
+}
+app_pid=""
+cleanup() { [ -n "$app_pid" ] && kill -KILL "$app_pid" 2>/dev/null; wait 2>/dev/null; }
+trap cleanup EXIT
+
+start_app() {  # start_app NAME: a fresh HOME, the program started, its window on screen
+  export HOME="$work/$1"
+  export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+  mkdir -p "$HOME/.config"
+  "$app" >"$work/$1.log" 2>&1 &
+  app_pid=$!
+  "$xwindow" wait VORLAN 30 || { echo "the window did not appear"; cat "$work/$1.log"; exit 1; }
+  sleep 1  # the editor is built and the first state restored
+}
+wait_exit() {  # wait_exit SECONDS: the program's exit status, or 124 when it still runs
+  for _ in $(seq 1 $(($1 * 10))); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; local status=$?; app_pid=""; return $status; fi
+    sleep 0.1
+  done
+  return 124
+}
+saved_state() {  # saved_state NAME: the state the program saved, empty when none
+  sed -n 's/.*name="filterState" val="\([^"]*\)".*/\1/p' "$work/$1/.config/VORLAN.settings" 2>/dev/null | head -n 1
+}
+
+if [ "$mode" = signals ]; then
+  for sig in HUP TERM INT; do
+    start_app "$sig"
+    kill -"$sig" "$app_pid"
+    wait_exit 15; status=$?
+    check "SIG$sig: the program quit by itself with status 0" "[ $status -eq 0 ]"
+    check "SIG$sig: the processor state was saved" "[ -n \"\$(saved_state $sig)\" ]"
+    check "SIG$sig: no failure reported" "! grep -q -E 'JUCE Assertion failure|Segmentation fault|terminate called' '$work/$sig.log'"
+  done
+  check "SIGHUP saved the same state as SIGTERM" "[ \"\$(saved_state HUP)\" = \"\$(saved_state TERM)\" ]"
+  check "SIGINT saved the same state as SIGTERM" "[ \"\$(saved_state INT)\" = \"\$(saved_state TERM)\" ]"
+elif [ "$mode" = size ]; then
+  start_app size
+  "$xwindow" hints VORLAN >"$work/hints.txt"; cat "$work/hints.txt"
+  read -r _ width height < <(grep '^size' "$work/hints.txt")
+  check "the window holds the 1200 x 720 editor" "[ ${width:-0} -ge 1200 ] && [ ${height:-0} -ge 720 ]"
+  check "the size hints' minimum is the window's size" "grep -q '^min $width $height\$' '$work/hints.txt'"
+  check "the size hints' maximum is the window's size" "grep -q '^max $width $height\$' '$work/hints.txt'"
+  for request in "$((width - 400)) $((height - 300))" "$((width + 200)) $((height + 100))"; do
+    after=$("$xwindow" resize VORLAN $request | sed -n 's/^size //p')
+    check "resized to $request, the window is back at $width $height (got $after)" "[ \"$after\" = \"$width $height\" ]"
+  done
+  "$xwindow" hints VORLAN >"$work/hints-after.txt"
+  check "the hints still hold the size after the resizes" "grep -q '^min $width $height\$' '$work/hints-after.txt' && grep -q '^max $width $height\$' '$work/hints-after.txt'"
+  kill -TERM "$app_pid"; wait_exit 15
+  check "no failure reported" "! grep -q -E 'JUCE Assertion failure|Segmentation fault|terminate called' '$work/size.log'"
+else
+  echo "unknown mode $mode"; exit 2
+fi
+
+[ "$failures" -eq 0 ] && echo "passed" || { echo "$failures check(s) failed"; for f in "$work"/*.log; do echo "== $f"; tail -n 20 "$f"; done; }
+exit $((failures > 0))

@@ -18,7 +18,7 @@ scripts/build.sh build/test RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON -DVORLAN_BUIL
 # build it): the engine and control tests once more, the test binary only.
 VORLAN_BUILD_TARGET=vorlan_tests scripts/build.sh build/portable RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON \
   -DVORLAN_PORTABLE_SIMD=ON -DVORLAN_BUILD_PLUGIN=OFF -DVORLAN_BUILD_BENCH=OFF
-(cd build/portable && ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 -E 'ThreadingTest')
+(cd build/portable && ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 -E 'ThreadingTest|_NOT_BUILT')
 
 # Threaded tests under ThreadSanitizer (the test binary only).
 VORLAN_BUILD_TARGET=vorlan_tests scripts/build.sh build/tsan RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON -DVORLAN_SANITIZE=thread -DVORLAN_BUILD_BENCH=OFF

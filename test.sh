@@ -14,6 +14,12 @@ scripts/build.sh build/test RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON -DVORLAN_BUIL
 # more run (a real fault fails both).
 (cd build/test && ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 "$@")
 
+# The engine without x86-specific code (generic vector extensions only, as other processors
+# build it): the engine and control tests once more, the test binary only.
+VORLAN_BUILD_TARGET=vorlan_tests scripts/build.sh build/portable RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON \
+  -DVORLAN_PORTABLE_SIMD=ON -DVORLAN_BUILD_PLUGIN=OFF -DVORLAN_BUILD_BENCH=OFF
+(cd build/portable && ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 -E 'ThreadingTest|_NOT_BUILT')
+
 # Threaded tests under ThreadSanitizer (the test binary only).
 VORLAN_BUILD_TARGET=vorlan_tests scripts/build.sh build/tsan RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON -DVORLAN_SANITIZE=thread -DVORLAN_BUILD_BENCH=OFF
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -1,8 +1,11 @@
 #pragma once
 
-/** The two inner loops of a soundboard voice, each with a plain copy and an AVX2 copy that
-    computes exactly the same values (the same operations in the same order on every
-    output), so what a pad sounds like never depends on the machine.
+#include "engine/SimdDispatch.h"
+
+/** The two inner loops of a soundboard voice. Each is one vector body (compiled once per
+    instruction set, see SimdDispatch.h) that computes exactly what a sample-by-sample loop
+    computes (the same operations in the same order on every output), so what a pad sounds
+    like never depends on the machine.
 
     The voice first writes the file position of every output sample (integer part and
     fraction), then reads a four-point cubic Hermite around each one and adds it, weighted,
@@ -24,17 +27,16 @@ struct Block
     int count = 0;                 // outputs to add
 };
 
-/** Adds the block's outputs; picks the AVX2 copy where the processor has it. */
+/** Adds the block's outputs, in the fastest copy this machine runs. */
 void mix (const Block& block) noexcept;
-void mixPlain (const Block& block) noexcept;
-void mixAvx2 (const Block& block) noexcept;
+/** The same in the copy compiled for path. */
+void mix (Simd::Path path, const Block& block) noexcept;
+/** The same one output at a time: the reference the vector body matches. */
+void mixOneByOne (const Block& block) noexcept;
 
 /** Writes count positions p + k * stepTaken (k = 0 .. count-1) as integer part and
-    fraction. Positions must lie in [0, 2^31). Picks the AVX2 copy where available. */
+    fraction. Positions must lie in [0, 2^31). */
 void writePositions (double p, double stepTaken, int count, int* index, float* fraction) noexcept;
-void writePositionsPlain (double p, double stepTaken, int count, int* index, float* fraction) noexcept;
-void writePositionsAvx2 (double p, double stepTaken, int count, int* index, float* fraction) noexcept;
-
-/** Whether mixAvx2 and writePositionsAvx2 may be called on this machine. */
-bool hasAvx2Copy() noexcept;
+void writePositions (Simd::Path path, double p, double stepTaken, int count, int* index, float* fraction) noexcept;
+void writePositionsOneByOne (double p, double stepTaken, int count, int* index, float* fraction) noexcept;
 } // namespace SoundboardVoiceMix

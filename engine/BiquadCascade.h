@@ -1,22 +1,16 @@
 #pragma once
 
 #include "engine/BiquadFilter.h"
+#include "engine/SimdDispatch.h"
 
 #include <algorithm>
 #include <type_traits>
-
-#if defined(__SSE2__) || defined(_M_X64)
- #include <emmintrin.h>
- #define VORLAN_BIQUAD_CASCADE_SSE 1
-#else
- #define VORLAN_BIQUAD_CASCADE_SSE 0
-#endif
 
 /** Runs a chain of second-order sections over the two channels of a stereo signal, in
     place, giving bit for bit what running each section over the block in turn would give
     (the left chain on the left channel, the right chain on the right one).
 
-    Where SSE2 is there, two sections of both channels share one vector and the sections
+    Two sections of both channels share one vector of four lanes and the sections
     are skewed by one sample: at step i section s filters sample i - s, whose input the
     section before it produced at step i - 1. All the vectors of a step are then independent
     of each other, so a chain of six sections costs three vector recurrences per sample
@@ -54,7 +48,6 @@ public:
     {
         if (n <= 0 || count <= 0)
             return;
-#if VORLAN_BIQUAD_CASCADE_SSE
         switch ((count + 1) / 2)
         {
             case 1: runSkewed<1> (left, right, count, a, b, n); break;
@@ -63,9 +56,6 @@ public:
             case 4: runSkewed<4> (left, right, count, a, b, n); break;
             default: processStereoPlain (left, right, count, a, b, n); break;
         }
-#else
-        processStereoPlain (left, right, count, a, b, n);
-#endif
     }
 
     /** The same with plain per-sample calls, one section after the other per sample. */
@@ -86,11 +76,13 @@ public:
     }
 
 private:
-#if VORLAN_BIQUAD_CASCADE_SSE
+    typedef Simd::Floats<4> Floats4;
+    typedef Simd::Ints<4> Ints4;
+
     /** Lanes (section 2v left, 2v right, 2v + 1 left, 2v + 1 right) of one vector. */
     struct Lanes
     {
-        __m128 b0, b1, b2, a1, a2, s1, s2;
+        Floats4 b0, b1, b2, a1, a2, s1, s2;
 
         void load (const BiquadFilter* lo[2], const BiquadFilter* hi[2]) noexcept
         {
@@ -105,20 +97,20 @@ private:
                 z[0][lane] = st[0];
                 z[1][lane] = st[1];
             }
-            b0 = _mm_load_ps (c[0]);
-            b1 = _mm_load_ps (c[1]);
-            b2 = _mm_load_ps (c[2]);
-            a1 = _mm_load_ps (c[3]);
-            a2 = _mm_load_ps (c[4]);
-            s1 = _mm_load_ps (z[0]);
-            s2 = _mm_load_ps (z[1]);
+            b0 = Simd::load<Floats4> (c[0]);
+            b1 = Simd::load<Floats4> (c[1]);
+            b2 = Simd::load<Floats4> (c[2]);
+            a1 = Simd::load<Floats4> (c[3]);
+            a2 = Simd::load<Floats4> (c[4]);
+            s1 = Simd::load<Floats4> (z[0]);
+            s2 = Simd::load<Floats4> (z[1]);
         }
 
         void store (BiquadFilter* lo[2], BiquadFilter* hi[2]) const noexcept
         {
             alignas (16) float z[2][4];
-            _mm_store_ps (z[0], s1);
-            _mm_store_ps (z[1], s2);
+            Simd::store (z[0], s1);
+            Simd::store (z[1], s2);
             BiquadFilter* lanes[4] = { lo[0], lo[1], hi[0], hi[1] };
             for (int lane = 0; lane < 4; ++lane)
                 if (lanes[lane] != nullptr)
@@ -128,11 +120,11 @@ private:
         /** y = b0 x + s1; s1 = b1 x - a1 y + s2; s2 = b2 x - a2 y. Lanes outside active
             keep their state. */
         template <bool allActive>
-        __attribute__ ((always_inline)) __m128 tick (__m128 x, __m128 active) noexcept
+        VORLAN_SIMD_INLINE Floats4 tick (const Floats4& x, const Ints4& active) noexcept
         {
-            const __m128 y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
-            const __m128 n1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
-            const __m128 n2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+            const Floats4 y = b0 * x + s1;
+            const Floats4 n1 = (b1 * x - a1 * y) + s2;
+            const Floats4 n2 = b2 * x - a2 * y;
             if constexpr (allActive)
             {
                 s1 = n1;
@@ -140,8 +132,8 @@ private:
             }
             else
             {
-                s1 = _mm_or_ps (_mm_and_ps (active, n1), _mm_andnot_ps (active, s1));
-                s2 = _mm_or_ps (_mm_and_ps (active, n2), _mm_andnot_ps (active, s2));
+                s1 = active ? n1 : s1;
+                s2 = active ? n2 : s2;
             }
             return y;
         }
@@ -164,36 +156,36 @@ private:
 
         const int last = count - 1;      // the section whose output is the chain's
         const bool lastIsHigh = (last & 1) != 0;
-        __m128 out[V];
+        Floats4 out[V];
         for (auto& o : out)
-            o = _mm_setzero_ps();
+            o = Simd::splat<Floats4> (0.0f);
 
         // Step i reads sample i (while i < n) and writes sample i - last, which is never
         // ahead of what has been read, so the buffers may be filtered in place.
         const auto step = [&] (int i, auto allActive) {
-            const __m128 x = i < n ? _mm_unpacklo_ps (_mm_load_ss (a + i), _mm_load_ss (b + i)) : _mm_setzero_ps();
-            __m128 in[V];
-            in[0] = _mm_shuffle_ps (x, out[0], _MM_SHUFFLE (1, 0, 1, 0));
+            const Floats4 x = i < n ? Floats4 { a[i], b[i], 0.0f, 0.0f } : Simd::splat<Floats4> (0.0f);
+            Floats4 in[V];
+            in[0] = __builtin_shufflevector (x, out[0], 0, 1, 4, 5);
             for (int v = 1; v < V; ++v)
-                in[v] = _mm_shuffle_ps (out[v - 1], out[v], _MM_SHUFFLE (1, 0, 3, 2));
+                in[v] = __builtin_shufflevector (out[v - 1], out[v], 2, 3, 4, 5);
             for (int v = 0; v < V; ++v)
             {
                 if constexpr (decltype (allActive)::value)
                 {
-                    out[v] = lanes[v].template tick<true> (in[v], _mm_setzero_ps());
+                    out[v] = lanes[v].template tick<true> (in[v], Ints4 {});
                 }
                 else
                 {
                     const int first = i - 2 * v, second = i - 2 * v - 1;
                     const int lo = first >= 0 && first < n ? -1 : 0, hi = second >= 0 && second < n ? -1 : 0;
-                    out[v] = lanes[v].template tick<false> (in[v], _mm_castsi128_ps (_mm_set_epi32 (hi, hi, lo, lo)));
+                    out[v] = lanes[v].template tick<false> (in[v], Ints4 { lo, lo, hi, hi });
                 }
             }
             if (i >= last)
             {
-                const __m128 y = lastIsHigh ? _mm_movehl_ps (out[V - 1], out[V - 1]) : out[V - 1];
-                _mm_store_ss (a + (i - last), y);
-                _mm_store_ss (b + (i - last), _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+                const Floats4 y = lastIsHigh ? __builtin_shufflevector (out[V - 1], out[V - 1], 2, 3, 2, 3) : out[V - 1];
+                a[i - last] = y[0];
+                b[i - last] = y[1];
             }
         };
 
@@ -218,5 +210,4 @@ private:
             lanes[v].store (lo, hi);
         }
     }
-#endif
 };

@@ -1,4 +1,5 @@
 #include "engine/ControlCompressor.h"
+#include "engine/SimdDispatch.h"
 #include "engine/AudioMath.h"
 #include "engine/DecibelGain.h"
 #include "engine/FloatTanh.h"
@@ -58,7 +59,7 @@ struct ColourShape
 __attribute__ ((always_inline)) inline int colourEights (float* x, int n, const ColourShape& c) noexcept
 {
     using namespace FloatTanh::detail;
-    typedef std::int32_t Ints8 __attribute__ ((vector_size (32)));
+    typedef Simd::Vec<std::int32_t, 8> Ints8;
     auto magnitude = [] (Floats8 v) {
         Ints8 bits;
         std::memcpy (&bits, &v, sizeof (bits));
@@ -81,14 +82,14 @@ __attribute__ ((always_inline)) inline int colourEights (float* x, int n, const 
     return i;
 }
 
-int colourEightsPlain (float* x, int n, const ColourShape& c) noexcept { return colourEights (x, n, c); }
+struct ColourEights
+{
+    template <int>
+    static VORLAN_SIMD_INLINE int run (float* x, int n, const ColourShape& c) noexcept { return colourEights (x, n, c); }
+};
 
-#if VORLAN_HAS_AVX2_PATH
-VORLAN_TARGET_AVX2 int colourEightsAvx2 (float* x, int n, const ColourShape& c) noexcept { return colourEights (x, n, c); }
-#endif
-
-typedef float FollowerLanes __attribute__ ((vector_size (16)));
-typedef std::int32_t FollowerBits __attribute__ ((vector_size (16)));
+typedef Simd::Vec<float, 4> FollowerLanes;
+typedef Simd::Vec<std::int32_t, 4> FollowerBits;
 
 inline FollowerLanes magnitudeOf (FollowerLanes v) noexcept
 {
@@ -242,11 +243,7 @@ void ControlCompressor::updateColour (float a)
 int ControlCompressor::colourStretch (float* x, int n) const
 {
     const ColourShape shape { colourStrength, colourBend, colourDrive, colourTanhDrive, colourRows[curve].clipperMix, colourLift };
-#if VORLAN_HAS_AVX2_PATH
-    if (SimdDispatch::useAvx2())
-        return colourEightsAvx2 (x, n, shape);
-#endif
-    return colourEightsPlain (x, n, shape);
+    return Simd::run<ColourEights> (x, n, shape);
 }
 
 float ControlCompressor::colourSample (float x) const

@@ -66,8 +66,8 @@ inline float fromDb (float db) noexcept
 namespace detail
 {
 using PowerOfTwoSteps::Doubles4;
-typedef float Floats4 __attribute__ ((vector_size (16)));
-typedef std::int32_t Ints4 __attribute__ ((vector_size (16)));
+typedef Simd::Vec<float, 4> Floats4;
+typedef Simd::Vec<std::int32_t, 4> Ints4;
 
 /** fromDb of four values, lane by lane the operations of the scalar version. */
 __attribute__ ((always_inline)) inline Floats4 fromDb4 (Floats4 db) noexcept
@@ -100,30 +100,16 @@ __attribute__ ((always_inline)) inline void fromDbsLoop (const float* db, float*
 }
 } // namespace detail
 
-/** out[i] = fromDb (db[i]) for n values (out may be db): the plain copy. */
-inline void fromDbsPlain (const float* db, float* out, int n) noexcept
+struct FromDbs
 {
-    detail::fromDbsLoop (db, out, n);
-}
+    template <int>
+    static VORLAN_SIMD_INLINE void run (const float* db, float* out, int n) noexcept { detail::fromDbsLoop (db, out, n); }
+};
 
-#if VORLAN_HAS_AVX2_PATH
-/** fromDbsPlain compiled for AVX2: the same result to the bit. */
-VORLAN_TARGET_AVX2 inline void fromDbsAvx2 (const float* db, float* out, int n) noexcept
-{
-    detail::fromDbsLoop (db, out, n);
-}
-#endif
+/** out[i] = fromDb (db[i]) for n values (out may be db), in the copy compiled for path:
+    every copy gives the same result to the bit. */
+inline void fromDbs (Simd::Path path, const float* db, float* out, int n) noexcept { Simd::run<FromDbs> (path, db, out, n); }
 
-/** out[i] = fromDb (db[i]) for n values (out may be db), with the widest copy the processor runs. */
-inline void fromDbs (const float* db, float* out, int n) noexcept
-{
-#if VORLAN_HAS_AVX2_PATH
-    if (SimdDispatch::useAvx2())
-    {
-        fromDbsAvx2 (db, out, n);
-        return;
-    }
-#endif
-    fromDbsPlain (db, out, n);
-}
+/** The same in the fastest copy this processor runs. */
+inline void fromDbs (const float* db, float* out, int n) noexcept { fromDbs (Simd::fastest(), db, out, n); }
 } // namespace DecibelGain

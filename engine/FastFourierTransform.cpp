@@ -87,7 +87,7 @@ FastFourierTransform::FastFourierTransform (int order)
                halfSwaps.data(), (int) halfSwaps.size(), halfTwiddleCos.data(), halfTwiddleSin.data(),
                splitCos.data(), splitSin.data(), scratchReal.data(), scratchImag.data(), halfReversal.data(),
                separatedReal.data(), separatedImag.data(), halfReversalDoubled.data() };
-    wide = SimdDispatch::useAvx2();
+    path = Simd::fastest();
 }
 
 namespace
@@ -112,13 +112,13 @@ __attribute__ ((always_inline)) inline void butterflies (float* __restrict ar, f
     }
 }
 
-// Vectors of floats (GCC vector extensions) for the combined passes: the plain copy runs
-// an eight-float vector as two SSE halves, the AVX2 copy as one register; every lane gets
+// Vectors of floats (GCC vector extensions) for the combined passes: the baseline copy runs
+// an eight-float vector as two halves, the AVX2 copy as one register; every lane gets
 // the operations of the scalar butterflies, in their order. The vectors never cross a real
 // call, so the ABI note does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
-typedef float Float4 __attribute__ ((vector_size (16)));
-typedef float Float8 __attribute__ ((vector_size (32)));
+typedef Simd::Vec<float, 4> Float4;
+typedef Simd::Vec<float, 8> Float8;
 
 template <typename V>
 __attribute__ ((always_inline)) inline V loadVector (const float* p) noexcept
@@ -137,12 +137,7 @@ __attribute__ ((always_inline)) inline void storeVector (float* p, V v) noexcept
 /** v's lanes in reverse order. */
 __attribute__ ((always_inline)) inline Float8 reversedVector (Float8 v) noexcept
 {
-#if defined(__clang__)
     return __builtin_shufflevector (v, v, 7, 6, 5, 4, 3, 2, 1, 0);
-#else
-    typedef int Int8 __attribute__ ((vector_size (32)));
-    return __builtin_shuffle (v, Int8 { 7, 6, 5, 4, 3, 2, 1, 0 });
-#endif
 }
 
 /** Passes h and 2h of one block of 4h points in one sweep (see transform()), V's lanes at
@@ -286,9 +281,9 @@ __attribute__ ((always_inline)) inline void transform (float* real, float* imag,
 
 namespace
 {
-// Each public transform is an always-inlined body, instantiated twice: once for plain
-// x86-64 and once with AVX2, whose butterflies and separation loops the compiler runs
-// eight floats wide. Both copies perform the same operations on every element.
+// Each public transform is an always-inlined body, instantiated twice by Simd::run: the
+// baseline copy runs the eight-float vectors as two halves, the AVX2 one as one register.
+// Both perform the same operations on every element.
 __attribute__ ((always_inline)) inline void forwardBody (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept
 {
     transform<false> (real, imag, t.size, t.swaps, t.numSwaps, t.twiddleCos, t.twiddleSin);
@@ -434,63 +429,58 @@ __attribute__ ((always_inline)) inline void inverseRealBody (const FastFourierTr
     }
 }
 
-void forwardPlain (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { forwardBody (t, real, imag); }
-void inversePlain (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { inverseBody (t, real, imag); }
-void forwardRealPlain (const FastFourierTransform::Tables& t, const float* input, float* real, float* imag) noexcept
+struct Forward
 {
-    forwardRealBody (t, input, real, imag);
-}
-void inverseRealPlain (const FastFourierTransform::Tables& t, const float* real, const float* imag, float* output) noexcept
-{
-    inverseRealBody (t, real, imag, output);
-}
+    template <int>
+    static VORLAN_SIMD_INLINE void run (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { forwardBody (t, real, imag); }
+};
 
-#if VORLAN_HAS_AVX2_PATH
-VORLAN_TARGET_AVX2 void forwardAvx2 (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { forwardBody (t, real, imag); }
-VORLAN_TARGET_AVX2 void inverseAvx2 (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { inverseBody (t, real, imag); }
-VORLAN_TARGET_AVX2 void forwardRealAvx2 (const FastFourierTransform::Tables& t, const float* input, float* real, float* imag) noexcept
+struct Inverse
 {
-    forwardRealBody (t, input, real, imag);
-}
-VORLAN_TARGET_AVX2 void inverseRealAvx2 (const FastFourierTransform::Tables& t, const float* real, const float* imag, float* output) noexcept
+    template <int>
+    static VORLAN_SIMD_INLINE void run (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { inverseBody (t, real, imag); }
+};
+
+struct ForwardReal
 {
-    inverseRealBody (t, real, imag, output);
-}
-#else
-void forwardAvx2 (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { forwardBody (t, real, imag); }
-void inverseAvx2 (const FastFourierTransform::Tables& t, float* real, float* imag) noexcept { inverseBody (t, real, imag); }
-void forwardRealAvx2 (const FastFourierTransform::Tables& t, const float* input, float* real, float* imag) noexcept
+    template <int>
+    static VORLAN_SIMD_INLINE void run (const FastFourierTransform::Tables& t, const float* input, float* real, float* imag) noexcept
+    {
+        forwardRealBody (t, input, real, imag);
+    }
+};
+
+struct InverseReal
 {
-    forwardRealBody (t, input, real, imag);
-}
-void inverseRealAvx2 (const FastFourierTransform::Tables& t, const float* real, const float* imag, float* output) noexcept
-{
-    inverseRealBody (t, real, imag, output);
-}
-#endif
+    template <int>
+    static VORLAN_SIMD_INLINE void run (const FastFourierTransform::Tables& t, const float* real, const float* imag, float* output) noexcept
+    {
+        inverseRealBody (t, real, imag, output);
+    }
+};
 } // namespace
 
 void FastFourierTransform::forward (float* real, float* imag) const noexcept
 {
-    (wide ? forwardAvx2 : forwardPlain) (tables, real, imag);
+    Simd::run<Forward> (path, tables, real, imag);
 }
 
 void FastFourierTransform::inverse (float* real, float* imag) const noexcept
 {
-    (wide ? inverseAvx2 : inversePlain) (tables, real, imag);
+    Simd::run<Inverse> (path, tables, real, imag);
 }
 
 void FastFourierTransform::forwardReal (const float* input, float* real, float* imag) noexcept
 {
-    (wide ? forwardRealAvx2 : forwardRealPlain) (tables, input, real, imag);
+    Simd::run<ForwardReal> (path, tables, input, real, imag);
 }
 
 void FastFourierTransform::inverseReal (const float* real, const float* imag, float* output) noexcept
 {
-    (wide ? inverseRealAvx2 : inverseRealPlain) (tables, real, imag, output);
+    Simd::run<InverseReal> (path, tables, real, imag, output);
 }
 
 void FastFourierTransform::setWideCopyAllowed (bool allowed) noexcept
 {
-    wide = allowed && SimdDispatch::useAvx2();
+    path = allowed ? Simd::fastest() : Simd::Path::baseline;
 }

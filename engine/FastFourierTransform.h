@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdDispatch.h"
+
 #include <vector>
 
 /** A power-of-two FFT for the audio thread: iterative radix-2 on split real and imaginary
@@ -45,7 +47,7 @@ public:
     void inverseReal (const float* real, const float* imag, float* output) noexcept;
 
     /** The transforms run an AVX2 copy where the processor has it; both copies compute
-        the same bits. false forces the plain copy (for the tests that compare them). */
+        the same bits. false forces the baseline copy (for the tests that compare them). */
     void setWideCopyAllowed (bool allowed) noexcept;
 
     /** The precomputed tables as plain pointers, for the two copies of the transforms. */
@@ -88,5 +90,5 @@ private:
     std::vector<float> scratchReal, scratchImag, separatedReal, separatedImag;
 
     Tables tables;
-    bool wide = false;
+    Simd::Path path = Simd::Path::baseline;
 };

@@ -78,8 +78,8 @@ namespace detail
 {
 using PowerOfTwoSteps::Doubles4;
 using PowerOfTwoSteps::Longs4;
-typedef float Floats4 __attribute__ ((vector_size (16)));
-typedef std::int32_t Ints4 __attribute__ ((vector_size (16)));
+typedef Simd::Vec<float, 4> Floats4;
+typedef Simd::Vec<std::int32_t, 4> Ints4;
 
 /** tanh of four floats, lane by lane the operations of the scalar version. */
 __attribute__ ((always_inline)) inline Floats4 tanh4 (Floats4 x) noexcept
@@ -112,7 +112,7 @@ __attribute__ ((always_inline)) inline Floats4 tanh4 (Floats4 x) noexcept
     return (Ints4) (x == x) ? result : x;
 }
 
-typedef float Floats8 __attribute__ ((vector_size (32)));
+typedef Simd::Vec<float, 8> Floats8;
 
 /** tanh of eight floats: tanh4 on each half. */
 __attribute__ ((always_inline)) inline Floats8 tanh8 (Floats8 x) noexcept
@@ -143,21 +143,16 @@ __attribute__ ((always_inline)) inline void tanhInPlace (float* x, int n) noexce
 }
 } // namespace detail
 
-/** x[i] = tanh (x[i]) for n samples, four at a time: the plain copy. */
-inline void tanhInPlacePlain (float* x, int n) noexcept { detail::tanhInPlace (x, n); }
-
-#if VORLAN_HAS_AVX2_PATH
-/** tanhInPlacePlain compiled for AVX2: the same result to the bit. */
-VORLAN_TARGET_AVX2 inline void tanhInPlaceAvx2 (float* x, int n) noexcept { detail::tanhInPlace (x, n); }
-#endif
-
-/** x[i] = tanh (x[i]) for n samples, through the AVX2 copy where the processor has it. */
-inline void tanhInPlace (float* x, int n) noexcept
+/** x[i] = tanh (x[i]) for n samples, four at a time. */
+struct TanhInPlace
 {
-#if VORLAN_HAS_AVX2_PATH
-    if (SimdDispatch::useAvx2())
-        return tanhInPlaceAvx2 (x, n);
-#endif
-    tanhInPlacePlain (x, n);
-}
+    template <int>
+    static VORLAN_SIMD_INLINE void run (float* x, int n) noexcept { detail::tanhInPlace (x, n); }
+};
+
+/** In the copy compiled for path: every copy gives the same result to the bit. */
+inline void tanhInPlace (Simd::Path path, float* x, int n) noexcept { Simd::run<TanhInPlace> (path, x, n); }
+
+/** In the fastest copy this processor runs. */
+inline void tanhInPlace (float* x, int n) noexcept { tanhInPlace (Simd::fastest(), x, n); }
 } // namespace FloatTanh

@@ -112,11 +112,11 @@ inline float fromLevel (float level) noexcept
 
 namespace detail
 {
-typedef double Doubles4 __attribute__ ((vector_size (32)));
-typedef float Floats4 __attribute__ ((vector_size (16)));
-typedef float Floats8 __attribute__ ((vector_size (32)));
-typedef std::int32_t Ints8 __attribute__ ((vector_size (32)));
-typedef std::uint32_t Bits8 __attribute__ ((vector_size (32)));
+typedef Simd::Vec<double, 4> Doubles4;
+typedef Simd::Vec<float, 4> Floats4;
+typedef Simd::Vec<float, 8> Floats8;
+typedef Simd::Vec<std::int32_t, 8> Ints8;
+typedef Simd::Vec<std::uint32_t, 8> Bits8;
 
 /** log10OfSplit of four lanes. */
 __attribute__ ((always_inline)) inline Floats4 log10OfSplit4 (Floats4 exponent, Floats4 reduced, const std::uint32_t* slice) noexcept
@@ -199,31 +199,26 @@ __attribute__ ((always_inline)) inline void fromPairPeaksLoop (const float* left
 }
 } // namespace detail
 
-/** out[i] = fromLevel (max (|left[i]|, |right[i]|)) for n samples: the plain copy. */
-inline void fromPairPeaksPlain (const float* left, const float* right, float* out, int n) noexcept
+struct FromPairPeaks
 {
-    detail::fromPairPeaksLoop (left, right, out, n);
+    template <int>
+    static VORLAN_SIMD_INLINE void run (const float* left, const float* right, float* out, int n) noexcept
+    {
+        detail::fromPairPeaksLoop (left, right, out, n);
+    }
+};
+
+/** out[i] = fromLevel (max (|left[i]|, |right[i]|)) for n samples, in the copy compiled for
+    path (every copy gives the same result to the bit). out may be the same array as left
+    or right (element by element). */
+inline void fromPairPeaks (Simd::Path path, const float* left, const float* right, float* out, int n) noexcept
+{
+    Simd::run<FromPairPeaks> (path, left, right, out, n);
 }
 
-#if VORLAN_HAS_AVX2_PATH
-/** fromPairPeaksPlain compiled for AVX2: the same result to the bit. */
-VORLAN_TARGET_AVX2 inline void fromPairPeaksAvx2 (const float* left, const float* right, float* out, int n) noexcept
-{
-    detail::fromPairPeaksLoop (left, right, out, n);
-}
-#endif
-
-/** out[i] = fromLevel (max (|left[i]|, |right[i]|)) for n samples, with the widest copy the
-    processor runs. out may be the same array as left or right (element by element). */
+/** The same in the fastest copy this processor runs. */
 inline void fromPairPeaks (const float* left, const float* right, float* out, int n) noexcept
 {
-#if VORLAN_HAS_AVX2_PATH
-    if (SimdDispatch::useAvx2())
-    {
-        fromPairPeaksAvx2 (left, right, out, n);
-        return;
-    }
-#endif
-    fromPairPeaksPlain (left, right, out, n);
+    fromPairPeaks (Simd::fastest(), left, right, out, n);
 }
 } // namespace LevelDecibels

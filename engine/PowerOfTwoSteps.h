@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdDispatch.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -53,8 +55,8 @@ inline double scale (double p, std::int64_t steps) noexcept
     return (p * table.twoToThe[steps & (tableSize - 1)]) * whole;
 }
 
-typedef double Doubles4 __attribute__ ((vector_size (32)));
-typedef std::int64_t Longs4 __attribute__ ((vector_size (32)));
+typedef Simd::Vec<double, 4> Doubles4;
+typedef Simd::Vec<std::int64_t, 4> Longs4;
 
 /** stepsOf, lane by lane. */
 __attribute__ ((always_inline)) inline Longs4 stepsOf (Doubles4 shifted) noexcept

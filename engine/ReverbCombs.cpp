@@ -4,15 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#if VORLAN_HAS_AVX2_PATH
- #include <immintrin.h>
-#endif
 
 namespace ReverbCombs
 {
 namespace
 {
-/** One comb's loop state, copied out of State for the plain copy's inner loop. */
+/** One comb's loop state, copied out of State for the plain way's inner loop. */
 struct Line
 {
     float* buffer;
@@ -47,8 +44,8 @@ Line lineOf (const State& state, int lane) noexcept
              state.filterStore[lane], state.feedback[lane], state.damp[lane], state.undamp[lane] };
 }
 
-/** The AVX2 copy works in stretches this long: every read of a stretch comes before its writes. */
-constexpr int avx2Stretch = 32;
+/** The sixteen-lane copy works in stretches this long: every read of a stretch comes before its writes. */
+constexpr int vectorStretch = 32;
 } // namespace
 
 void runPlain (State& state, const float* input, const float* modulation, int n,
@@ -81,278 +78,256 @@ void runPlain (State& state, const float* input, const float* modulation, int n,
     loudest = loud;
 }
 
-bool canRunAvx2 (const State& state) noexcept
+bool canRunVector (const State& state) noexcept
 {
     for (int lane = 0; lane < numLanes; ++lane)
     {
         // A read lies at most maxModulation + 1 samples nearer than the delay; it must not
         // reach a sample the same stretch has written, nor wrap round the line.
         const int nearest = state.delays[lane] - (int) maxModulation - 1;
-        if (state.buffers[lane] == nullptr || nearest <= avx2Stretch
+        if (state.buffers[lane] == nullptr || nearest <= vectorStretch
             || state.lengths[lane] < state.delays[lane] + (int) maxModulation + 2)
             return false;
     }
     return true;
 }
 
-#if VORLAN_HAS_AVX2_PATH
 namespace
 {
-/** Rows r[0..7] become columns: afterwards r[c] holds element c of every former row. */
-VORLAN_TARGET_AVX2 inline void transpose8 (__m256* r) noexcept
-{
-    const auto t0 = _mm256_unpacklo_ps (r[0], r[1]), t1 = _mm256_unpackhi_ps (r[0], r[1]);
-    const auto t2 = _mm256_unpacklo_ps (r[2], r[3]), t3 = _mm256_unpackhi_ps (r[2], r[3]);
-    const auto t4 = _mm256_unpacklo_ps (r[4], r[5]), t5 = _mm256_unpackhi_ps (r[4], r[5]);
-    const auto t6 = _mm256_unpacklo_ps (r[6], r[7]), t7 = _mm256_unpackhi_ps (r[6], r[7]);
-    const auto u0 = _mm256_shuffle_ps (t0, t2, 0x44), u1 = _mm256_shuffle_ps (t0, t2, 0xee);
-    const auto u2 = _mm256_shuffle_ps (t1, t3, 0x44), u3 = _mm256_shuffle_ps (t1, t3, 0xee);
-    const auto u4 = _mm256_shuffle_ps (t4, t6, 0x44), u5 = _mm256_shuffle_ps (t4, t6, 0xee);
-    const auto u6 = _mm256_shuffle_ps (t5, t7, 0x44), u7 = _mm256_shuffle_ps (t5, t7, 0xee);
-    r[0] = _mm256_permute2f128_ps (u0, u4, 0x20);
-    r[1] = _mm256_permute2f128_ps (u1, u5, 0x20);
-    r[2] = _mm256_permute2f128_ps (u2, u6, 0x20);
-    r[3] = _mm256_permute2f128_ps (u3, u7, 0x20);
-    r[4] = _mm256_permute2f128_ps (u0, u4, 0x31);
-    r[5] = _mm256_permute2f128_ps (u1, u5, 0x31);
-    r[6] = _mm256_permute2f128_ps (u2, u6, 0x31);
-    r[7] = _mm256_permute2f128_ps (u3, u7, 0x31);
-}
-
-/** The reads of one bank over a stretch: early[s][lane] = line[first[s][lane]] and late
-    likewise from second (rows of numLanes, the bank's lanes from offset o). The read
-    position moves by one sample per sample give or take the slow modulation, so for eight
-    samples in a row a line is mostly read at b, b + 1, ... b + 7 with every second index
-    one above its first: then two runs of eight are loaded and turned into rows instead of
-    sixteen single reads. The loaded values are the very samples the indices name. */
-VORLAN_TARGET_AVX2 void readBank (float* const* lines, const int* first, const int* second, float* early, float* late,
+/** The reads of one bank of L lines over a stretch: early[s][lane] = line[first[s][lane]]
+    and late likewise from second (rows of numLanes, the bank's lanes from offset o). The
+    read position moves by one sample per sample give or take the slow modulation, so for
+    L samples in a row a line is mostly read at b, b + 1, ... with every second index one
+    above its first: then two runs of L are loaded and turned into rows instead of 2 L
+    single reads. The loaded values are the very samples the indices name. */
+template <int L>
+VORLAN_SIMD_INLINE void readBank (float* const* lines, const int* first, const int* second, float* early, float* late,
                                   int o, int count) noexcept
 {
-    const auto oneInt = _mm256_set1_epi32 (1);
+    typedef Simd::Floats<L> Floats;
+    typedef Simd::Ints<L> Ints;
     int s = 0;
-    for (; s + 8 <= count; s += 8)
+    for (; s + L <= count; s += L)
     {
-        const auto base = _mm256_load_si256 ((const __m256i*) (first + s * numLanes + o));
+        const auto base = Simd::load<Ints> (first + s * numLanes + o);
         auto expected = base;
-        auto same = _mm256_set1_epi32 (-1);
-        for (int j = 0; j < 8; ++j)
+        auto same = Simd::splat<Ints> (-1);
+        for (int j = 0; j < L; ++j)
         {
-            const auto f = _mm256_load_si256 ((const __m256i*) (first + (s + j) * numLanes + o));
-            const auto g = _mm256_load_si256 ((const __m256i*) (second + (s + j) * numLanes + o));
-            same = _mm256_and_si256 (same, _mm256_cmpeq_epi32 (f, expected));
-            expected = _mm256_add_epi32 (expected, oneInt);
-            same = _mm256_and_si256 (same, _mm256_cmpeq_epi32 (g, expected));
+            same &= Simd::load<Ints> (first + (s + j) * numLanes + o) == expected;
+            expected += 1;
+            same &= Simd::load<Ints> (second + (s + j) * numLanes + o) == expected;
         }
 
-        if (_mm256_movemask_ps (_mm256_castsi256_ps (same)) == 0xff)
+        if (Simd::all (same))
         {
-            // Every index run lies inside its line: the last second index is base + 8.
-            alignas (32) int start[8];
-            _mm256_store_si256 ((__m256i*) start, base);
-            __m256 e[8], l[8];
-            for (int c = 0; c < 8; ++c)
-            {
-                e[c] = _mm256_loadu_ps (lines[c] + start[c]);
-                l[c] = _mm256_loadu_ps (lines[c] + start[c] + 1);
-            }
-            transpose8 (e);
-            transpose8 (l);
-            for (int j = 0; j < 8; ++j)
-            {
-                _mm256_store_ps (early + (s + j) * numLanes + o, e[j]);
-                _mm256_store_ps (late + (s + j) * numLanes + o, l[j]);
-            }
+            // Every index run lies inside its line: the last second index is base + L.
+            // One set of rows at a time, so that they stay in registers.
+            Floats rows[L];
+            for (int c = 0; c < L; ++c)
+                rows[c] = Simd::load<Floats> (lines[c] + base[c]);
+            Simd::transpose (rows);
+            for (int j = 0; j < L; ++j)
+                Simd::store (early + (s + j) * numLanes + o, rows[j]);
+            for (int c = 0; c < L; ++c)
+                rows[c] = Simd::load<Floats> (lines[c] + base[c] + 1);
+            Simd::transpose (rows);
+            for (int j = 0; j < L; ++j)
+                Simd::store (late + (s + j) * numLanes + o, rows[j]);
             continue;
         }
 
-        for (int c = 0; c < 8; ++c)
-            for (int j = s; j < s + 8; ++j)
+        for (int c = 0; c < L; ++c)
+            for (int j = s; j < s + L; ++j)
             {
                 early[j * numLanes + o + c] = lines[c][first[j * numLanes + o + c]];
                 late[j * numLanes + o + c] = lines[c][second[j * numLanes + o + c]];
             }
     }
-    for (int c = 0; c < 8; ++c)
+    for (int c = 0; c < L; ++c)
         for (int j = s; j < count; ++j)
         {
             early[j * numLanes + o + c] = lines[c][first[j * numLanes + o + c]];
             late[j * numLanes + o + c] = lines[c][second[j * numLanes + o + c]];
         }
 }
-} // namespace
 
-VORLAN_TARGET_AVX2 void runAvx2 (State& state, const float* input, const float* modulation, int n,
-                                 float* sumLeft, float* sumRight, float& loudest) noexcept
+/** All sixteen combs side by side, in banks of L (one lane per comb). */
+struct SixteenLanes
 {
-    constexpr int m = avx2Stretch;
-    alignas (32) int first[m * numLanes], second[m * numLanes];
-    alignas (32) float fraction[m * numLanes], early[m * numLanes], late[m * numLanes];
-    alignas (32) float written[m * numLanes], out[m * numLanes];
-    alignas (32) int startPos[numLanes];
-
-    const auto zero = _mm256_setzero_ps();
-    const auto one = _mm256_set1_ps (1.0f);
-    const auto absMask = _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff));
-    const auto oneInt = _mm256_set1_epi32 (1);
-
-    __m256 loud = _mm256_set1_ps (loudest);
-    __m256 store[2], damp[2], undamp[2], feedback[2];
-    for (int bank = 0; bank < 2; ++bank)
+    template <int L>
+    static VORLAN_SIMD_INLINE void run (State& state, const float* input, const float* modulation, int n,
+                                        float* sumLeft, float* sumRight, float& loudest) noexcept
     {
-        store[bank] = _mm256_loadu_ps (state.filterStore + bank * numPairs);
-        damp[bank] = _mm256_loadu_ps (state.damp + bank * numPairs);
-        undamp[bank] = _mm256_loadu_ps (state.undamp + bank * numPairs);
-        feedback[bank] = _mm256_loadu_ps (state.feedback + bank * numPairs);
-    }
+        typedef Simd::Floats<L> Floats;
+        typedef Simd::Ints<L> Ints;
+        constexpr int banks = numLanes / L;
+        constexpr int m = vectorStretch;
+        alignas (32) int first[m * numLanes], second[m * numLanes];
+        alignas (32) float fraction[m * numLanes], early[m * numLanes], late[m * numLanes];
+        alignas (32) float written[m * numLanes], out[m * numLanes];
+        alignas (32) int startPos[numLanes];
 
-    for (int start = 0; start < n; start += m)
-    {
-        const int count = std::min (m, n - start);
-        std::copy (state.writePos, state.writePos + numLanes, startPos);
-
-        // Every read position of the stretch, eight combs at a time.
-        for (int bank = 0; bank < 2; ++bank)
+        Floats loud = Simd::splat<Floats> (loudest);
+        Floats store[banks], damp[banks], undamp[banks], feedback[banks];
+        for (int bank = 0; bank < banks; ++bank)
         {
-            const int o = bank * numPairs;
-            const auto length = _mm256_loadu_si256 ((const __m256i*) (state.lengths + o));
-            const auto lastIndex = _mm256_sub_epi32 (length, oneInt);
-            const auto lengthF = _mm256_cvtepi32_ps (length);
-            const auto delay = _mm256_loadu_si256 ((const __m256i*) (state.delays + o));
-            auto pos = _mm256_loadu_si256 ((const __m256i*) (state.writePos + o));
+            store[bank] = Simd::load<Floats> (state.filterStore + bank * L);
+            damp[bank] = Simd::load<Floats> (state.damp + bank * L);
+            undamp[bank] = Simd::load<Floats> (state.undamp + bank * L);
+            feedback[bank] = Simd::load<Floats> (state.feedback + bank * L);
+        }
+
+        for (int start = 0; start < n; start += m)
+        {
+            const int count = std::min (m, n - start);
+            std::copy (state.writePos, state.writePos + numLanes, startPos);
+
+            // Every read position of the stretch, L combs at a time.
+            for (int bank = 0; bank < banks; ++bank)
+            {
+                const int o = bank * L;
+                const auto length = Simd::load<Ints> (state.lengths + o);
+                const auto lastIndex = length - 1;
+                const auto lengthF = __builtin_convertvector (length, Floats);
+                const auto delay = Simd::load<Ints> (state.delays + o);
+                auto pos = Simd::load<Ints> (state.writePos + o);
+                for (int s = 0; s < count; ++s)
+                {
+                    const auto mod = Simd::load<Floats> (modulation + (start + s) * numPairs + o % numPairs);
+                    Floats r = __builtin_convertvector (pos - delay, Floats) - mod;
+                    // One step each way is all the line's bounds allow (see canRunVector).
+                    r = r < 0.0f ? r + lengthF : r;
+                    r = r >= lengthF ? r - lengthF : r;
+                    Ints i = __builtin_convertvector (r, Ints);
+                    const Floats f = r - __builtin_convertvector (i, Floats);
+                    i = i < lastIndex ? i : lastIndex;
+                    Ints following = i + 1;
+                    following &= length > following;
+                    Simd::store (first + s * numLanes + o, i);
+                    Simd::store (second + s * numLanes + o, following);
+                    Simd::store (fraction + s * numLanes + o, f);
+
+                    pos += 1;
+                    pos &= length > pos;
+                }
+                Simd::store (state.writePos + o, pos);
+            }
+
+            // The delay line reads: nothing this stretch writes is read in it.
+            for (int bank = 0; bank < banks; ++bank)
+                readBank<L> (state.buffers + bank * L, first, second, early, late, bank * L, count);
+
+            // Interpolation, damping and feedback of all sixteen combs together.
             for (int s = 0; s < count; ++s)
             {
-                const auto mod = _mm256_loadu_ps (modulation + (start + s) * numPairs);
-                auto r = _mm256_sub_ps (_mm256_cvtepi32_ps (_mm256_sub_epi32 (pos, delay)), mod);
-                // One step each way is all the line's bounds allow (see canRunAvx2).
-                r = _mm256_blendv_ps (r, _mm256_add_ps (r, lengthF), _mm256_cmp_ps (r, zero, _CMP_LT_OQ));
-                r = _mm256_blendv_ps (r, _mm256_sub_ps (r, lengthF), _mm256_cmp_ps (r, lengthF, _CMP_GE_OQ));
-                auto i = _mm256_cvttps_epi32 (r);
-                const auto f = _mm256_sub_ps (r, _mm256_cvtepi32_ps (i));
-                i = _mm256_min_epi32 (i, lastIndex);
-                auto following = _mm256_add_epi32 (i, oneInt);
-                following = _mm256_and_si256 (following, _mm256_cmpgt_epi32 (length, following));
-                _mm256_store_si256 ((__m256i*) (first + s * numLanes + o), i);
-                _mm256_store_si256 ((__m256i*) (second + s * numLanes + o), following);
-                _mm256_store_ps (fraction + s * numLanes + o, f);
-
-                pos = _mm256_add_epi32 (pos, oneInt);
-                pos = _mm256_and_si256 (pos, _mm256_cmpgt_epi32 (length, pos));
-            }
-            _mm256_storeu_si256 ((__m256i*) (state.writePos + o), pos);
-        }
-
-        // The delay line reads: nothing this stretch writes is read in it.
-        for (int bank = 0; bank < 2; ++bank)
-            readBank (state.buffers + bank * numPairs, first, second, early, late, bank * numPairs, count);
-
-        // Interpolation, damping and feedback of all sixteen combs together.
-        for (int s = 0; s < count; ++s)
-        {
-            const auto in = _mm256_set1_ps (input[start + s]);
-            for (int bank = 0; bank < 2; ++bank)
-            {
-                const int k = s * numLanes + bank * numPairs;
-                const auto f = _mm256_load_ps (fraction + k);
-                const auto o = _mm256_add_ps (_mm256_mul_ps (_mm256_load_ps (early + k), _mm256_sub_ps (one, f)),
-                                              _mm256_mul_ps (_mm256_load_ps (late + k), f));
-                store[bank] = _mm256_add_ps (_mm256_mul_ps (store[bank], damp[bank]), _mm256_mul_ps (o, undamp[bank]));
-                _mm256_store_ps (written + k, _mm256_add_ps (_mm256_mul_ps (store[bank], feedback[bank]), in));
-                _mm256_store_ps (out + k, o);
-                loud = _mm256_max_ps (_mm256_and_ps (o, absMask), loud);
-            }
-        }
-
-        // The writes: eight samples of one line at a time, turned from lanes into a run.
-        for (int bank = 0; bank < 2; ++bank)
-        {
-            const int o = bank * numPairs;
-            int s = 0;
-            for (; s + 8 <= count; s += 8)
-            {
-                __m256 rows[8];
-                for (int j = 0; j < 8; ++j)
-                    rows[j] = _mm256_load_ps (written + (s + j) * numLanes + o);
-                transpose8 (rows);
-                alignas (32) float run[8];
-                for (int c = 0; c < numPairs; ++c)
+                const auto in = Simd::splat<Floats> (input[start + s]);
+                for (int bank = 0; bank < banks; ++bank)
                 {
-                    float* line = state.buffers[o + c];
-                    const int length = state.lengths[o + c];
-                    int p = startPos[o + c] + s;
-                    if (p >= length)
-                        p -= length;
-                    if (p + 8 <= length)
+                    const int k = s * numLanes + bank * L;
+                    const auto f = Simd::load<Floats> (fraction + k);
+                    const Floats o = Simd::load<Floats> (early + k) * (1.0f - f) + Simd::load<Floats> (late + k) * f;
+                    store[bank] = store[bank] * damp[bank] + o * undamp[bank];
+                    Simd::store (written + k, store[bank] * feedback[bank] + in);
+                    Simd::store (out + k, o);
+                    const auto magnitude = Simd::abs (o);
+                    loud = magnitude > loud ? magnitude : loud;
+                }
+            }
+
+            // The writes: L samples of one line at a time, turned from lanes into a run.
+            for (int bank = 0; bank < banks; ++bank)
+            {
+                const int o = bank * L;
+                int s = 0;
+                for (; s + L <= count; s += L)
+                {
+                    Floats rows[L];
+                    for (int j = 0; j < L; ++j)
+                        rows[j] = Simd::load<Floats> (written + (s + j) * numLanes + o);
+                    Simd::transpose (rows);
+                    for (int c = 0; c < L; ++c)
                     {
-                        _mm256_storeu_ps (line + p, rows[c]);
-                    }
-                    else
-                    {
-                        _mm256_store_ps (run, rows[c]);
-                        for (int j = 0; j < 8; ++j)
+                        float* line = state.buffers[o + c];
+                        const int length = state.lengths[o + c];
+                        int p = startPos[o + c] + s;
+                        if (p >= length)
+                            p -= length;
+                        if (p + L <= length)
                         {
-                            line[p] = run[j];
-                            if (++p >= length)
-                                p = 0;
+                            Simd::store (line + p, rows[c]);
+                        }
+                        else
+                        {
+                            for (int j = 0; j < L; ++j)
+                            {
+                                line[p] = rows[c][j];
+                                if (++p >= length)
+                                    p = 0;
+                            }
                         }
                     }
                 }
+                for (; s < count; ++s)
+                    for (int c = 0; c < L; ++c)
+                    {
+                        const int length = state.lengths[o + c];
+                        int p = startPos[o + c] + s;
+                        if (p >= length)
+                            p -= length;
+                        state.buffers[o + c][p] = written[s * numLanes + o + c];
+                    }
             }
-            for (; s < count; ++s)
-                for (int c = 0; c < numPairs; ++c)
-                {
-                    const int length = state.lengths[o + c];
-                    int p = startPos[o + c] + s;
-                    if (p >= length)
-                        p -= length;
-                    state.buffers[o + c][p] = written[s * numLanes + o + c];
-                }
-        }
 
-        // The banks' sums, comb 0 first as in the plain copy.
-        for (int bank = 0; bank < 2; ++bank)
-        {
-            float* sum = (bank == 0 ? sumLeft : sumRight) + start;
-            const int o = bank * numPairs;
-            int s = 0;
-            for (; s + 8 <= count; s += 8)
+            // The channels' sums, comb 0 first as in the plain way.
+            for (int channel = 0; channel < 2; ++channel)
             {
-                __m256 rows[8];
-                for (int j = 0; j < 8; ++j)
-                    rows[j] = _mm256_load_ps (out + (s + j) * numLanes + o);
-                transpose8 (rows);
-                auto total = _mm256_loadu_ps (sum + s);
-                for (int c = 0; c < numPairs; ++c)
-                    total = _mm256_add_ps (total, rows[c]);
-                _mm256_storeu_ps (sum + s, total);
+                float* sum = (channel == 0 ? sumLeft : sumRight) + start;
+                const int o = channel * numPairs;
+                int s = 0;
+                for (; s + L <= count; s += L)
+                {
+                    auto total = Simd::load<Floats> (sum + s);
+                    for (int c0 = 0; c0 < numPairs; c0 += L)
+                    {
+                        Floats rows[L];
+                        for (int j = 0; j < L; ++j)
+                            rows[j] = Simd::load<Floats> (out + (s + j) * numLanes + o + c0);
+                        Simd::transpose (rows);
+                        for (int c = 0; c < L; ++c)
+                            total += rows[c];
+                    }
+                    Simd::store (sum + s, total);
+                }
+                for (; s < count; ++s)
+                    for (int c = 0; c < numPairs; ++c)
+                        sum[s] += out[s * numLanes + o + c];
             }
-            for (; s < count; ++s)
-                for (int c = 0; c < numPairs; ++c)
-                    sum[s] += out[s * numLanes + o + c];
         }
+
+        for (int bank = 0; bank < banks; ++bank)
+            Simd::store (state.filterStore + bank * L, store[bank]);
+
+        float result = loudest;
+        for (int i = 0; i < L; ++i)
+            result = std::max (result, (float) loud[i]);
+        loudest = result;
     }
+};
+} // namespace
 
-    for (int bank = 0; bank < 2; ++bank)
-        _mm256_storeu_ps (state.filterStore + bank * numPairs, store[bank]);
-
-    alignas (32) float lanes[8];
-    _mm256_store_ps (lanes, loud);
-    float result = loudest;
-    for (auto v : lanes)
-        result = std::max (result, v);
-    loudest = result;
+void runVector (Simd::Path path, State& state, const float* input, const float* modulation, int n,
+                float* sumLeft, float* sumRight, float& loudest) noexcept
+{
+    Simd::run<SixteenLanes> (path, state, input, modulation, n, sumLeft, sumRight, loudest);
 }
-#endif
 
 void run (State& state, const float* input, const float* modulation, int n,
           float* sumLeft, float* sumRight, float& loudest) noexcept
 {
-#if VORLAN_HAS_AVX2_PATH
-    if (SimdDispatch::useAvx2() && canRunAvx2 (state))
-    {
-        runAvx2 (state, input, modulation, n, sumLeft, sumRight, loudest);
-        return;
-    }
-#endif
-    runPlain (state, input, modulation, n, sumLeft, sumRight, loudest);
+    if (canRunVector (state))
+        runVector (Simd::fastest(), state, input, modulation, n, sumLeft, sumRight, loudest);
+    else
+            runPlain (state, input, modulation, n, sumLeft, sumRight, loudest);
 }
 } // namespace ReverbCombs

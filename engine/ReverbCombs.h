@@ -5,14 +5,14 @@
 /** The inner loop of ReverbCore: its sixteen modulated, damped feedback combs (eight per
     channel) run over one stretch of samples.
 
-    Two copies compute the same thing. The plain one runs a left comb and its right partner
-    side by side, one pair after the other. The AVX2 one runs all sixteen combs side by side
+    Two ways compute the same thing. The plain one runs a left comb and its right partner
+    side by side, one pair after the other. The vector one runs all sixteen combs side by side
     (one lane per comb): it works out every read position of a short stretch first, reads
     the delay lines, then runs the damping filters and feedback of all combs together and
     writes the lines afterwards. That is only the same as the plain order when no comb reads
     a sample written within the same short stretch, which holds while every delay is longer
-    than the stretch plus the modulation depth (canRunAvx2 tells). Each comb takes the same
-    float steps in the same order in both copies, so their outputs agree bit for bit. */
+    than the stretch plus the modulation depth (canRunVector tells). Each comb takes the same
+    float steps in the same order in both ways, so their outputs agree bit for bit. */
 namespace ReverbCombs
 {
 constexpr int numPairs = 8;
@@ -40,16 +40,14 @@ struct State
 void runPlain (State& state, const float* input, const float* modulation, int n,
                float* sumLeft, float* sumRight, float& loudest) noexcept;
 
-#if VORLAN_HAS_AVX2_PATH
-/** The AVX2 copy; only where canRunAvx2 (state) and the processor has AVX2. */
-void runAvx2 (State& state, const float* input, const float* modulation, int n,
-              float* sumLeft, float* sumRight, float& loudest) noexcept;
-#endif
+/** The sixteen-lane way, in the copy compiled for path; only where canRunVector (state). */
+void runVector (Simd::Path path, State& state, const float* input, const float* modulation, int n,
+                float* sumLeft, float* sumRight, float& loudest) noexcept;
 
-/** Whether the AVX2 copy computes exactly what the plain one does for this state. */
-bool canRunAvx2 (const State& state) noexcept;
+/** Whether the sixteen-lane way computes exactly what the plain one does for this state. */
+bool canRunVector (const State& state) noexcept;
 
-/** Picks the AVX2 copy when the processor has it and it applies. */
+/** The sixteen-lane way (fastest copy) where it applies, else the plain one. */
 void run (State& state, const float* input, const float* modulation, int n,
           float* sumLeft, float* sumRight, float& loudest) noexcept;
 } // namespace ReverbCombs

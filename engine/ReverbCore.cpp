@@ -82,42 +82,35 @@ namespace
 /** The allpass's three operations per element, Lanes elements at a time, then the rest one
     by one: every element takes the same float steps whatever the width, so the copies
     built from it agree to the bit. */
-template <int Lanes>
-__attribute__ ((always_inline)) inline void allpassStretch (float* data, float* line, int n) noexcept
+struct AllpassStretch
 {
-    typedef float Floats __attribute__ ((vector_size (Lanes * sizeof (float))));
-    int i = 0;
-    for (; i + Lanes <= n; i += Lanes)
+    template <int Lanes>
+    static VORLAN_SIMD_INLINE void run (float* data, float* line, int n) noexcept
     {
-        Floats input, b;
-        std::memcpy (&input, data + i, sizeof (input));
-        std::memcpy (&b, line + i, sizeof (b));
-        const Floats written = b * allpassFeedback + input;
-        const Floats output = b - input;
-        std::memcpy (line + i, &written, sizeof (written));
-        std::memcpy (data + i, &output, sizeof (output));
+        typedef Simd::Floats<Lanes> Floats;
+        int i = 0;
+        for (; i + Lanes <= n; i += Lanes)
+        {
+            const auto input = Simd::load<Floats> (data + i);
+            const auto b = Simd::load<Floats> (line + i);
+            Simd::store (line + i, b * allpassFeedback + input);
+            Simd::store (data + i, b - input);
+        }
+        for (; i < n; ++i)
+        {
+            const auto input = data[i];
+            const auto b = line[i];
+            line[i] = b * allpassFeedback + input;
+            data[i] = b - input;
+        }
     }
-    for (; i < n; ++i)
-    {
-        const auto input = data[i];
-        const auto b = line[i];
-        line[i] = b * allpassFeedback + input;
-        data[i] = b - input;
-    }
-}
+};
 } // namespace
 
-void ReverbCore::Allpass::runStretch (float* data, float* line, int n) noexcept
+void ReverbCore::Allpass::runStretch (Simd::Path path, float* data, float* line, int n) noexcept
 {
-    allpassStretch<4> (data, line, n);
+    Simd::run<AllpassStretch> (path, data, line, n);
 }
-
-#if VORLAN_HAS_AVX2_PATH
-VORLAN_TARGET_AVX2 void ReverbCore::Allpass::runStretchAvx2 (float* data, float* line, int n) noexcept
-{
-    allpassStretch<8> (data, line, n);
-}
-#endif
 
 void ReverbCore::Allpass::process (float* data, int n) noexcept
 {
@@ -132,12 +125,7 @@ void ReverbCore::Allpass::process (float* data, int n) noexcept
     while (n > 0)
     {
         const int run = std::min (n, length - p);
-#if VORLAN_HAS_AVX2_PATH
-        if (SimdDispatch::useAvx2())
-            runStretchAvx2 (data, line + p, run);
-        else
-#endif
-            runStretch (data, line + p, run);
+        runStretch (Simd::fastest(), data, line + p, run);
         data += run;
         n -= run;
         p += run;

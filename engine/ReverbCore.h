@@ -57,12 +57,9 @@ public:
 
         int getLength() const noexcept { return (int) buffer.size(); }
 
-        /** One stretch of n samples that does not wrap: data through the line from line[0].
-            The AVX2 copy computes exactly the same floats. */
-        static void runStretch (float* data, float* line, int n) noexcept;
-#if VORLAN_HAS_AVX2_PATH
-        static void runStretchAvx2 (float* data, float* line, int n) noexcept;
-#endif
+        /** One stretch of n samples that does not wrap: data through the line from line[0],
+            in the copy compiled for path (every copy computes exactly the same floats). */
+        static void runStretch (Simd::Path path, float* data, float* line, int n) noexcept;
 
     private:
         std::vector<float> buffer;

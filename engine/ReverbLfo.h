@@ -5,27 +5,23 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
-
 /** The reverb's comb modulation: eight slow sine LFOs, one per comb pair, stepped together.
 
     Each step adds the increment to the phase, wraps it below 2 pi, and gives the read
     offset depth x sin(phase). The sine is a polynomial good to a few 1e-8 of std::sin over
     [0, 2 pi] (far below the rounding of the read position it moves) at a fraction of the
-    cost. The SSE2 path takes, lane by lane, exactly the float steps of the plain one. */
+    cost. The vector copies take, lane by lane, exactly the float steps of the plain one. */
 namespace ReverbLfo
 {
 constexpr int count = 8;
 constexpr float twoPi = 6.2831855f;
 
 /** sin(x) for x in [0, 2 pi], on a float or, lane by lane with the same float steps, on
-    a vector of floats (the SSE2 and AVX2 paths). Takes and gives by reference: an AVX
-    vector passed by value would change the calling convention between the plain build
-    and the AVX2 copy that inlines it. */
+    a vector of floats. Takes and gives by reference: an AVX vector passed by value would
+    change the calling convention between the plain build and the AVX2 copy that inlines
+    it. */
 template <typename Floats>
-__attribute__ ((always_inline)) inline void sineOf (const Floats& x, Floats& result) noexcept
+VORLAN_SIMD_INLINE void sineOf (const Floats& x, Floats& result) noexcept
 {
     constexpr float pi = 3.14159265f, halfPi = 1.57079633f;
     // sin(x) = sin(pi - x): fold into [-pi/2, pi/2].
@@ -70,65 +66,51 @@ inline void skipPlain (float* phases, const float* increments, int n) noexcept
             phases[i] = advancePhase (phases[i], increments[i]);
 }
 
-#if defined(__SSE2__)
-namespace detail
+/** run, count / L vectors of LFOs side by side: lane by lane the float steps of runPlain. */
+struct Run
 {
-inline __m128 select (__m128 mask, __m128 ifTrue, __m128 ifFalse) noexcept
-{
-    return _mm_or_ps (_mm_and_ps (mask, ifTrue), _mm_andnot_ps (mask, ifFalse));
-}
-
-inline __m128 advance (__m128 phase, __m128 increment) noexcept
-{
-    const auto twoPiV = _mm_set1_ps (twoPi);
-    const auto p = _mm_add_ps (phase, increment);
-    return select (_mm_cmpgt_ps (p, twoPiV), _mm_sub_ps (p, twoPiV), p);
-}
-
-inline __m128 sine (__m128 x) noexcept
-{
-    __m128 result;
-    sineOf (x, result);
-    return result;
-}
-} // namespace detail
-#endif
-
-#if defined(__SSE2__)
-/** run with two SSE2 vectors of four LFOs. */
-inline void runSse2 (float* phases, const float* increments, float depth, float* offsets, int n) noexcept
-{
-    auto p0 = _mm_loadu_ps (phases), p1 = _mm_loadu_ps (phases + 4);
-    const auto i0 = _mm_loadu_ps (increments), i1 = _mm_loadu_ps (increments + 4);
-    const auto d = _mm_set1_ps (depth);
-    for (int s = 0; s < n; ++s)
+    template <int L>
+    static VORLAN_SIMD_INLINE void run (float* phases, const float* increments, float depth, float* offsets, int n) noexcept
     {
-        p0 = detail::advance (p0, i0);
-        p1 = detail::advance (p1, i1);
-        _mm_storeu_ps (offsets + s * count, _mm_mul_ps (d, detail::sine (p0)));
-        _mm_storeu_ps (offsets + s * count + 4, _mm_mul_ps (d, detail::sine (p1)));
+        typedef Simd::Floats<L> Floats;
+        constexpr int groups = count / L;
+        static_assert (count % L == 0);
+        Floats p[groups], inc[groups];
+        for (int g = 0; g < groups; ++g)
+        {
+            p[g] = Simd::load<Floats> (phases + g * L);
+            inc[g] = Simd::load<Floats> (increments + g * L);
+        }
+        for (int s = 0; s < n; ++s)
+            for (int g = 0; g < groups; ++g)
+            {
+                // A wrap comes once in many thousand steps: branching around it (instead of
+                // always selecting) leaves a single add on the path from one step's phase
+                // to the next.
+                Floats q = p[g] + inc[g];
+                const auto wrap = q > twoPi;
+                if (__builtin_expect (Simd::any (wrap), 0))
+                    q = wrap ? q - twoPi : q;
+                p[g] = q;
+                Floats sine;
+                sineOf (q, sine);
+                Simd::store (offsets + s * count + g * L, depth * sine);
+            }
+        for (int g = 0; g < groups; ++g)
+            Simd::store (phases + g * L, p[g]);
     }
-    _mm_storeu_ps (phases, p0);
-    _mm_storeu_ps (phases + 4, p1);
+};
+
+/** run in the copy compiled for path. */
+inline void run (Simd::Path path, float* phases, const float* increments, float depth, float* offsets, int n) noexcept
+{
+    Simd::run<Run> (path, phases, increments, depth, offsets, n);
 }
-#endif
 
-#if VORLAN_HAS_AVX2_PATH
-/** run with all eight LFOs in one AVX2 vector (the same float steps per lane). */
-void runAvx2 (float* phases, const float* increments, float depth, float* offsets, int n) noexcept;
-#endif
-
+/** run in the fastest copy this processor runs. */
 inline void run (float* phases, const float* increments, float depth, float* offsets, int n) noexcept
 {
-#if VORLAN_HAS_AVX2_PATH
-    if (SimdDispatch::useAvx2())
-        return runAvx2 (phases, increments, depth, offsets, n);
-#endif
-#if defined(__SSE2__)
-    runSse2 (phases, increments, depth, offsets, n);
-#else
-    runPlain (phases, increments, depth, offsets, n);
-#endif
+    run (Simd::fastest(), phases, increments, depth, offsets, n);
 }
 
 /** n steps of one phase, the same float results as n calls of advancePhase, in a few

@@ -2,8 +2,9 @@
 #include "engine/AudioMath.h"
 #include "engine/LevelDecibels.h"
 
+#include "engine/SimdDispatch.h"
+
 #include <cmath>
-#include <emmintrin.h>
 
 static_assert (std::atomic<float>::is_always_lock_free, "meters read the gain reduction without a lock");
 
@@ -52,13 +53,12 @@ void SendDucker::process (const juce::AudioBuffer<float>& key, juce::AudioBuffer
     // gains, four samples at a time. Each sample takes the same float steps as a single
     // loop would.
     constexpr int stretch = 64;
+    typedef Simd::Floats<4> Floats4;
     alignas (16) float levels[stretch];
     float envelope = envelopeDb;
     const float span = rangeTopDb - rangeBottomDb;
-    const auto lowest = _mm_set1_ps (0.0f), highest = _mm_set1_ps (1.0f);
-    const auto bottom = _mm_set1_ps (rangeBottomDb), spanV = _mm_set1_ps (span);
-    const auto amountV = _mm_set1_ps (amount);
-    auto minGains = _mm_set1_ps (1.0f);
+    const auto lowest = Simd::splat<Floats4> (0.0f), highest = Simd::splat<Floats4> (1.0f);
+    auto minGains = highest;
     float minGain = 1.0f;
 
     for (int start = 0; start < numSamples; start += stretch)
@@ -98,16 +98,14 @@ void SendDucker::process (const juce::AudioBuffer<float>& key, juce::AudioBuffer
         for (; i + 4 <= count; i += 4)
         {
             // jlimit (0, 1, v): v < 0 ? 0 : (1 < v ? 1 : v), NaN passing through as it does there.
-            const auto v = _mm_div_ps (_mm_sub_ps (_mm_load_ps (levels + i), bottom), spanV);
-            const auto belowZero = _mm_cmplt_ps (v, lowest);
-            const auto aboveOne = _mm_cmplt_ps (highest, v);
-            auto depth = _mm_or_ps (_mm_and_ps (aboveOne, highest), _mm_andnot_ps (aboveOne, v));
-            depth = _mm_andnot_ps (belowZero, depth); // 0 where below
-            const auto gain = _mm_sub_ps (highest, _mm_mul_ps (depth, amountV));
-            // std::min (m, g) keeps m unless g < m; minps (g, m) is g < m ? g : m.
-            minGains = _mm_min_ps (gain, minGains);
-            if (out0 != nullptr) _mm_storeu_ps (out0 + start + i, _mm_mul_ps (_mm_loadu_ps (out0 + start + i), gain));
-            if (out1 != nullptr) _mm_storeu_ps (out1 + start + i, _mm_mul_ps (_mm_loadu_ps (out1 + start + i), gain));
+            const Floats4 v = (Simd::load<Floats4> (levels + i) - rangeBottomDb) / span;
+            Floats4 depth = highest < v ? highest : v;
+            depth = v < 0.0f ? lowest : depth;
+            const Floats4 gain = 1.0f - depth * amount;
+            // std::min (m, g) keeps m unless g < m.
+            minGains = gain < minGains ? gain : minGains;
+            if (out0 != nullptr) Simd::store (out0 + start + i, Simd::load<Floats4> (out0 + start + i) * gain);
+            if (out1 != nullptr) Simd::store (out1 + start + i, Simd::load<Floats4> (out1 + start + i) * gain);
         }
         for (; i < count; ++i)
         {
@@ -121,10 +119,8 @@ void SendDucker::process (const juce::AudioBuffer<float>& key, juce::AudioBuffer
     }
     envelopeDb = envelope;
 
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, minGains);
-    for (auto g : lanes)
-        minGain = std::min (minGain, g);
+    for (int lane = 0; lane < 4; ++lane)
+        minGain = std::min (minGain, (float) minGains[lane]);
 
     gainReductionDb.store (minGain > 0.0f ? std::max (20.0f * std::log10 (minGain), reportFloorDb) : reportFloorDb);
 }

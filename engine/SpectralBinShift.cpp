@@ -1,20 +1,15 @@
 #include "engine/SpectralBinShift.h"
 
 #include "engine/PhaseWrap.h"
-#include "engine/SimdDispatch.h"
 
 #include <algorithm>
-
-#if VORLAN_HAS_AVX2_PATH
- #include <immintrin.h>
-#endif
 
 namespace SpectralBinShift
 {
 namespace
 {
-/** One bin, the operations both copies perform on every element. */
-__attribute__ ((always_inline)) inline void shiftOneBin (const Tables& t, const Spectra& s, int k) noexcept
+/** One bin, the operations the vector body performs on every lane. */
+VORLAN_SIMD_INLINE void shiftOneBin (const Tables& t, const Spectra& s, int k) noexcept
 {
     const float shiftedEnvelope = t.formantKeep[k] * s.envelope[t.formantLow[k]]
                                   + t.formantFraction[k] * s.envelope[t.formantHigh[k]];
@@ -35,78 +30,62 @@ __attribute__ ((always_inline)) inline void shiftOneBin (const Tables& t, const 
 }
 } // namespace
 
-void shiftPlain (const Tables& t, const Spectra& s) noexcept
-{
-    const int inRange = std::clamp (t.pitchEnd, 0, s.count);
-    for (int k = 0; k < inRange; ++k)
-    {
-        const float keep = t.pitchKeep[k], fraction = t.pitchFraction[k];
-        const int low = t.pitchLow[k], high = t.pitchHigh[k];
-        const float shiftedFine = keep * s.fineStructure[low] + fraction * s.fineStructure[high];
-        s.shiftedFrequency[k] = s.pitchFactor * (keep * s.trueFrequency[low] + fraction * s.trueFrequency[high]);
-        const float shiftedEnvelope = t.formantKeep[k] * s.envelope[t.formantLow[k]]
-                                      + t.formantFraction[k] * s.envelope[t.formantHigh[k]];
-        s.logMagnitude[k] = shiftedEnvelope + shiftedFine;
-        s.centredPhase[k] = s.analysisPhase[t.nearest[k]] + t.nearestSlope[k];
-    }
-    for (int k = inRange; k < s.count; ++k)
-        shiftOneBin (t, s, k);
-}
-
-#if VORLAN_HAS_AVX2_PATH
 namespace
 {
-/** base[indices[k + i]] for the eight lanes i. */
-VORLAN_TARGET_AVX2 inline __m256 gather (const float* base, const int* indices, int k) noexcept
+/** base[indices[k + i]] for the lanes i. */
+template <typename Floats>
+VORLAN_SIMD_INLINE Floats gather (const float* base, const int* indices, int k) noexcept
 {
-    return _mm256_i32gather_ps (base, _mm256_loadu_si256 ((const __m256i*) (indices + k)), 4);
+    Floats v;
+    for (int i = 0; i < Simd::lanesOf<Floats>(); ++i)
+        v[i] = base[indices[k + i]];
+    return v;
 }
-} // namespace
 
-VORLAN_TARGET_AVX2 void shiftAvx2 (const Tables& t, const Spectra& s) noexcept
+/** The envelope moved by the formant tables, a vector of bins from k. */
+template <typename Floats>
+VORLAN_SIMD_INLINE Floats shiftedEnvelope (const Tables& t, const Spectra& s, int k) noexcept
 {
-    const int inRange = std::clamp (t.pitchEnd, 0, s.count);
-    const __m256 pitchFactor = _mm256_set1_ps (s.pitchFactor);
-    int k = 0;
-    for (; k + 8 <= inRange; k += 8)
-    {
-        const __m256 keep = _mm256_loadu_ps (t.pitchKeep + k), fraction = _mm256_loadu_ps (t.pitchFraction + k);
-        const __m256i low = _mm256_loadu_si256 ((const __m256i*) (t.pitchLow + k));
-        const __m256i high = _mm256_loadu_si256 ((const __m256i*) (t.pitchHigh + k));
-        const __m256 shiftedFine = _mm256_add_ps (_mm256_mul_ps (keep, _mm256_i32gather_ps (s.fineStructure, low, 4)),
-                                                  _mm256_mul_ps (fraction, _mm256_i32gather_ps (s.fineStructure, high, 4)));
-        const __m256 frequency = _mm256_add_ps (_mm256_mul_ps (keep, _mm256_i32gather_ps (s.trueFrequency, low, 4)),
-                                                _mm256_mul_ps (fraction, _mm256_i32gather_ps (s.trueFrequency, high, 4)));
-        _mm256_storeu_ps (s.shiftedFrequency + k, _mm256_mul_ps (pitchFactor, frequency));
-        const __m256 shiftedEnvelope = _mm256_add_ps (_mm256_mul_ps (_mm256_loadu_ps (t.formantKeep + k), gather (s.envelope, t.formantLow, k)),
-                                                      _mm256_mul_ps (_mm256_loadu_ps (t.formantFraction + k), gather (s.envelope, t.formantHigh, k)));
-        _mm256_storeu_ps (s.logMagnitude + k, _mm256_add_ps (shiftedEnvelope, shiftedFine));
-        _mm256_storeu_ps (s.centredPhase + k, _mm256_add_ps (gather (s.analysisPhase, t.nearest, k), _mm256_loadu_ps (t.nearestSlope + k)));
-    }
-    for (; k < inRange; ++k)
-        shiftOneBin (t, s, k);
-
-    // Beyond the pitch source's end: the envelope alone, frequency 0.
-    const __m256 zero = _mm256_setzero_ps();
-    for (; k + 8 <= s.count; k += 8)
-    {
-        const __m256 shiftedEnvelope = _mm256_add_ps (_mm256_mul_ps (_mm256_loadu_ps (t.formantKeep + k), gather (s.envelope, t.formantLow, k)),
-                                                      _mm256_mul_ps (_mm256_loadu_ps (t.formantFraction + k), gather (s.envelope, t.formantHigh, k)));
-        _mm256_storeu_ps (s.shiftedFrequency + k, zero);
-        _mm256_storeu_ps (s.logMagnitude + k, _mm256_add_ps (shiftedEnvelope, zero));
-        _mm256_storeu_ps (s.centredPhase + k, _mm256_add_ps (gather (s.analysisPhase, t.nearest, k), _mm256_loadu_ps (t.nearestSlope + k)));
-    }
-    for (; k < s.count; ++k)
-        shiftOneBin (t, s, k);
+    return Simd::load<Floats> (t.formantKeep + k) * gather<Floats> (s.envelope, t.formantLow, k)
+           + Simd::load<Floats> (t.formantFraction + k) * gather<Floats> (s.envelope, t.formantHigh, k);
 }
-#else
-void shiftAvx2 (const Tables& t, const Spectra& s) noexcept { shiftPlain (t, s); }
-#endif
 
-namespace
+struct Shift
 {
+    template <int L>
+    static VORLAN_SIMD_INLINE void run (const Tables& t, const Spectra& s) noexcept
+    {
+        typedef Simd::Floats<L> Floats;
+        const int inRange = std::clamp (t.pitchEnd, 0, s.count);
+        int k = 0;
+        for (; k + L <= inRange; k += L)
+        {
+            const auto keep = Simd::load<Floats> (t.pitchKeep + k), fraction = Simd::load<Floats> (t.pitchFraction + k);
+            const Floats shiftedFine = keep * gather<Floats> (s.fineStructure, t.pitchLow, k)
+                                        + fraction * gather<Floats> (s.fineStructure, t.pitchHigh, k);
+            const Floats frequency = keep * gather<Floats> (s.trueFrequency, t.pitchLow, k)
+                                      + fraction * gather<Floats> (s.trueFrequency, t.pitchHigh, k);
+            Simd::store (s.shiftedFrequency + k, s.pitchFactor * frequency);
+            Simd::store (s.logMagnitude + k, shiftedEnvelope<Floats> (t, s, k) + shiftedFine);
+            Simd::store (s.centredPhase + k, gather<Floats> (s.analysisPhase, t.nearest, k) + Simd::load<Floats> (t.nearestSlope + k));
+        }
+        for (; k < inRange; ++k)
+            shiftOneBin (t, s, k);
+
+        // Beyond the pitch source's end: the envelope alone, frequency 0.
+        for (; k + L <= s.count; k += L)
+        {
+            Simd::store (s.shiftedFrequency + k, Simd::splat<Floats> (0.0f));
+            Simd::store (s.logMagnitude + k, shiftedEnvelope<Floats> (t, s, k) + 0.0f);
+            Simd::store (s.centredPhase + k, gather<Floats> (s.analysisPhase, t.nearest, k) + Simd::load<Floats> (t.nearestSlope + k));
+        }
+        for (; k < s.count; ++k)
+            shiftOneBin (t, s, k);
+    }
+};
+
 /** The bins from j on, one at a time, and the copy of the phases with the magnitude floor. */
-__attribute__ ((always_inline)) inline void analyseRest (const Analysis& a, int j) noexcept
+VORLAN_SIMD_INLINE void analyseRest (const Analysis& a, int j) noexcept
 {
     const float* phase = a.phase;
     const float* previous = a.previousPhase;
@@ -125,122 +104,110 @@ __attribute__ ((always_inline)) inline void analyseRest (const Analysis& a, int 
         magnitude[i] += 1.0e-9f;
     }
 }
+
+struct Analyse
+{
+    template <int L>
+    static VORLAN_SIMD_INLINE void run (const Analysis& a) noexcept
+    {
+        typedef Simd::Floats<L> Floats;
+        typedef Simd::Ints<L> Ints;
+        int j = 0;
+        if (a.firstFrame)
+        {
+            for (int i = 0; i < a.count; ++i)
+                a.frequency[i] = (float) i * a.binWidth;
+        }
+        else
+        {
+            const float denominator = PhaseWrap::twoPiF * a.hopSize;
+            for (; j + L <= a.count; j += L)
+            {
+                const auto index = __builtin_convertvector (Simd::ramp<Ints> (j), Floats);
+                const Floats difference = (Simd::load<Floats> (a.phase + j) - Simd::load<Floats> (a.previousPhase + j))
+                                           - index * a.expectedAdvance;
+                const Floats d = PhaseWrap::wrapWithin12000 (difference);
+                Simd::store (a.frequency + j, (d * a.rate) / denominator + index * a.binWidth);
+            }
+        }
+        analyseRest (a, j);
+    }
+};
+
+/** One bin of the locking, with the exact scalar fold. */
+inline float lockOne (const Locking& l, int m) noexcept
+{
+    return PhaseWrap::wrap (l.peakPhase[m] + (l.centred[m] - l.peakCentred[m]) - l.slope * (float) (m - l.peakBin[m]));
+}
+
+struct Lock
+{
+    template <int L>
+    static VORLAN_SIMD_INLINE void run (const Locking& l) noexcept
+    {
+        typedef Simd::Floats<L> Floats;
+        typedef Simd::Ints<L> Ints;
+        int m = l.first;
+        for (; m + L <= l.end; m += L)
+        {
+            const Ints offset = Simd::ramp<Ints> (m) - Simd::load<Ints> (l.peakBin + m);
+            const Floats angle = (Simd::load<Floats> (l.peakPhase + m) + (Simd::load<Floats> (l.centred + m) - Simd::load<Floats> (l.peakCentred + m)))
+                                  - l.slope * __builtin_convertvector (offset, Floats);
+            Simd::store (l.out + m, PhaseWrap::wrapWithin12000 (angle));
+        }
+        for (; m < l.end; ++m)
+            l.out[m] = lockOne (l, m);
+    }
+};
 } // namespace
 
-void analysePlain (const Analysis& a) noexcept
+void shiftOneByOne (const Tables& t, const Spectra& s) noexcept
 {
-    int j = 0;
-    if (a.firstFrame)
-    {
-        for (int i = 0; i < a.count; ++i)
-            a.frequency[i] = (float) i * a.binWidth;
-    }
-    else
-    {
-        const __m128 rate = _mm_set1_ps (a.rate), denominator = _mm_set1_ps (PhaseWrap::twoPiF * a.hopSize);
-        const __m128 advance = _mm_set1_ps (a.expectedAdvance), width = _mm_set1_ps (a.binWidth);
-        for (; j + 4 <= a.count; j += 4)
-        {
-            const __m128 index = _mm_cvtepi32_ps (_mm_setr_epi32 (j, j + 1, j + 2, j + 3));
-            const __m128 difference = _mm_sub_ps (_mm_sub_ps (_mm_loadu_ps (a.phase + j), _mm_loadu_ps (a.previousPhase + j)),
-                                                  _mm_mul_ps (index, advance));
-            const __m128 d = PhaseWrap::wrapWithin12000 (difference);
-            _mm_storeu_ps (a.frequency + j, _mm_add_ps (_mm_div_ps (_mm_mul_ps (d, rate), denominator), _mm_mul_ps (index, width)));
-        }
-    }
-    analyseRest (a, j);
+    for (int k = 0; k < s.count; ++k)
+        shiftOneBin (t, s, k);
 }
 
-#if VORLAN_HAS_AVX2_PATH
-VORLAN_TARGET_AVX2 void analyseAvx2 (const Analysis& a) noexcept
+void shift (Simd::Path path, const Tables& tables, const Spectra& spectra) noexcept
 {
-    int j = 0;
-    if (a.firstFrame)
-    {
-        for (int i = 0; i < a.count; ++i)
-            a.frequency[i] = (float) i * a.binWidth;
-    }
-    else
-    {
-        const __m256 rate = _mm256_set1_ps (a.rate), denominator = _mm256_set1_ps (PhaseWrap::twoPiF * a.hopSize);
-        const __m256 advance = _mm256_set1_ps (a.expectedAdvance), width = _mm256_set1_ps (a.binWidth);
-        const __m256i lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
-        for (; j + 8 <= a.count; j += 8)
-        {
-            const __m256 index = _mm256_cvtepi32_ps (_mm256_add_epi32 (_mm256_set1_epi32 (j), lane));
-            const __m256 difference = _mm256_sub_ps (_mm256_sub_ps (_mm256_loadu_ps (a.phase + j), _mm256_loadu_ps (a.previousPhase + j)),
-                                                     _mm256_mul_ps (index, advance));
-            const __m256 d = PhaseWrap::wrapWithin12000Avx2 (difference);
-            _mm256_storeu_ps (a.frequency + j, _mm256_add_ps (_mm256_div_ps (_mm256_mul_ps (d, rate), denominator),
-                                                              _mm256_mul_ps (index, width)));
-        }
-    }
-    analyseRest (a, j);
-}
-#else
-void analyseAvx2 (const Analysis& a) noexcept { analysePlain (a); }
-#endif
-
-void analyse (const Analysis& a) noexcept
-{
-    if (SimdDispatch::useAvx2())
-        analyseAvx2 (a);
-    else
-        analysePlain (a);
-}
-
-void lockPlain (const Locking& l) noexcept
-{
-    const __m128 slope = _mm_set1_ps (l.slope);
-    int m = l.first;
-    for (; m + 4 <= l.end; m += 4)
-    {
-        const __m128i offset = _mm_sub_epi32 (_mm_setr_epi32 (m, m + 1, m + 2, m + 3),
-                                              _mm_loadu_si128 ((const __m128i*) (l.peakBin + m)));
-        const __m128 angle = _mm_sub_ps (_mm_add_ps (_mm_loadu_ps (l.peakPhase + m),
-                                                     _mm_sub_ps (_mm_loadu_ps (l.centred + m), _mm_loadu_ps (l.peakCentred + m))),
-                                         _mm_mul_ps (slope, _mm_cvtepi32_ps (offset)));
-        _mm_storeu_ps (l.out + m, PhaseWrap::wrapWithin12000 (angle));
-    }
-    for (; m < l.end; ++m)
-        l.out[m] = PhaseWrap::wrap (l.peakPhase[m] + (l.centred[m] - l.peakCentred[m]) - l.slope * (float) (m - l.peakBin[m]));
-}
-
-#if VORLAN_HAS_AVX2_PATH
-VORLAN_TARGET_AVX2 void lockAvx2 (const Locking& l) noexcept
-{
-    const __m256 slope = _mm256_set1_ps (l.slope);
-    const __m256i lane = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
-    int m = l.first;
-    for (; m + 8 <= l.end; m += 8)
-    {
-        const __m256i offset = _mm256_sub_epi32 (_mm256_add_epi32 (_mm256_set1_epi32 (m), lane),
-                                                 _mm256_loadu_si256 ((const __m256i*) (l.peakBin + m)));
-        const __m256 angle = _mm256_sub_ps (_mm256_add_ps (_mm256_loadu_ps (l.peakPhase + m),
-                                                           _mm256_sub_ps (_mm256_loadu_ps (l.centred + m), _mm256_loadu_ps (l.peakCentred + m))),
-                                            _mm256_mul_ps (slope, _mm256_cvtepi32_ps (offset)));
-        _mm256_storeu_ps (l.out + m, PhaseWrap::wrapWithin12000Avx2 (angle));
-    }
-    for (; m < l.end; ++m)
-        l.out[m] = PhaseWrap::wrap (l.peakPhase[m] + (l.centred[m] - l.peakCentred[m]) - l.slope * (float) (m - l.peakBin[m]));
-}
-#else
-void lockAvx2 (const Locking& l) noexcept { lockPlain (l); }
-#endif
-
-void lock (const Locking& l) noexcept
-{
-    if (SimdDispatch::useAvx2())
-        lockAvx2 (l);
-    else
-        lockPlain (l);
+    Simd::run<Shift> (path, tables, spectra);
 }
 
 void shift (const Tables& tables, const Spectra& spectra) noexcept
 {
-    if (SimdDispatch::useAvx2())
-        shiftAvx2 (tables, spectra);
-    else
-        shiftPlain (tables, spectra);
+    shift (Simd::fastest(), tables, spectra);
+}
+
+void analyseOneByOne (const Analysis& a) noexcept
+{
+    if (a.firstFrame)
+        for (int i = 0; i < a.count; ++i)
+            a.frequency[i] = (float) i * a.binWidth;
+    analyseRest (a, 0);
+}
+
+void analyse (Simd::Path path, const Analysis& a) noexcept
+{
+    Simd::run<Analyse> (path, a);
+}
+
+void analyse (const Analysis& a) noexcept
+{
+    analyse (Simd::fastest(), a);
+}
+
+void lockOneByOne (const Locking& l) noexcept
+{
+    for (int m = l.first; m < l.end; ++m)
+        l.out[m] = lockOne (l, m);
+}
+
+void lock (Simd::Path path, const Locking& l) noexcept
+{
+    Simd::run<Lock> (path, l);
+}
+
+void lock (const Locking& l) noexcept
+{
+    lock (Simd::fastest(), l);
 }
 } // namespace SpectralBinShift

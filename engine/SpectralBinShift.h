@@ -1,14 +1,16 @@
 #pragma once
 
+#include "engine/SimdDispatch.h"
+
 /** The per-bin lookups of the spectral shifter's shift step, over whole spectra: every
     output bin reads the fine structure, the true frequency and the envelope from source
     bins given by precomputed tables (linear interpolation between two bins) and the
     analysis phase of its nearest source bin.
 
     The tables are kept as separate arrays (indices and weights each in their own), so the
-    AVX2 copy can fetch eight bins' sources with gathers and compute eight bins at once;
-    the plain copy does one bin at a time. Both perform the same float operations in the
-    same order on each bin, so they give the same bits. */
+    vector body can fetch eight bins' sources and compute eight bins at once. It performs
+    the float operations of the one-bin-at-a-time loop in the same order on each bin, so
+    both give the same bits (the one-by-one forms are the references tests compare with). */
 namespace SpectralBinShift
 {
 struct Tables
@@ -62,9 +64,8 @@ struct Analysis
 };
 
 void analyse (const Analysis& a) noexcept;
-void analysePlain (const Analysis& a) noexcept;
-/** Only where SimdDispatch::avx2Available. */
-void analyseAvx2 (const Analysis& a) noexcept;
+void analyse (Simd::Path path, const Analysis& a) noexcept;
+void analyseOneByOne (const Analysis& a) noexcept;
 
 /** The phase locking of the bins first to end - 1: each bin's phase is its peak's
     synthesis phase plus the bin's centred phase relative to the peak's, less the window
@@ -83,14 +84,11 @@ struct Locking
 };
 
 void lock (const Locking& l) noexcept;
-void lockPlain (const Locking& l) noexcept;
-/** Only where SimdDispatch::avx2Available. */
-void lockAvx2 (const Locking& l) noexcept;
+void lock (Simd::Path path, const Locking& l) noexcept;
+void lockOneByOne (const Locking& l) noexcept;
 
-/** Runs the AVX2 copy where the processor has it, otherwise the plain one. */
+/** Each takes the fastest copy this machine runs, or the one compiled for path. */
 void shift (const Tables& tables, const Spectra& spectra) noexcept;
-
-void shiftPlain (const Tables& tables, const Spectra& spectra) noexcept;
-/** Only where SimdDispatch::avx2Available. */
-void shiftAvx2 (const Tables& tables, const Spectra& spectra) noexcept;
+void shift (Simd::Path path, const Tables& tables, const Spectra& spectra) noexcept;
+void shiftOneByOne (const Tables& tables, const Spectra& spectra) noexcept;
 } // namespace SpectralBinShift

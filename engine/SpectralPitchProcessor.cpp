@@ -9,6 +9,9 @@
 
 namespace
 {
+typedef Simd::Floats<4> Floats4;
+typedef Simd::Ints<4> Ints4;
+
 constexpr double pi = 3.14159265358979323846;
 constexpr float twoPiF = 6.283185307179586f;
 constexpr float piF = 3.14159265358979f;
@@ -365,12 +368,10 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
         int m = 1;
         for (; m + 4 <= binCount - 1; m += 4)
         {
-            const __m128 centre = _mm_loadu_ps (magnitude + m);
-            const __m128 above = _mm_and_ps (_mm_cmpgt_ps (centre, _mm_loadu_ps (magnitude + m - 1)),
-                                             _mm_cmpge_ps (centre, _mm_loadu_ps (magnitude + m + 1)));
-            const Pattern& pattern = patterns[_mm_movemask_ps (above)];
-            _mm_storeu_si128 ((__m128i*) (peaks + numPeaks),
-                              _mm_add_epi32 (_mm_loadu_si128 ((const __m128i*) pattern.lanes), _mm_set1_epi32 (m)));
+            const auto centre = Simd::load<Floats4> (magnitude + m);
+            const auto above = (centre > Simd::load<Floats4> (magnitude + m - 1)) & (centre >= Simd::load<Floats4> (magnitude + m + 1));
+            const Pattern& pattern = patterns[Simd::bitmask (above)];
+            Simd::store (peaks + numPeaks, Simd::load<Ints4> (pattern.lanes) + m);
             numPeaks += pattern.count;
         }
         for (; m < binCount - 1; ++m)
@@ -402,20 +403,18 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
             const int* peaks = peakBins.data();
             float* accumulated = state.synthesisPhase.data();
             const float* source = firstFrame ? centredPhase.data() : shiftedFrequency.data();
-            const __m128 factor = _mm_set1_ps (firstFrame ? centreSlope : hopPhasePerHz);
-            alignas (16) float lanes[4];
+            const float factor = firstFrame ? centreSlope : hopPhasePerHz;
             int i = 0;
             for (; i + 4 <= numPeaks; i += 4)
             {
                 const int p0 = peaks[i], p1 = peaks[i + 1], p2 = peaks[i + 2], p3 = peaks[i + 3];
-                const __m128 values = _mm_setr_ps (source[p0], source[p1], source[p2], source[p3]);
-                __m128 angle;
+                const Floats4 values { source[p0], source[p1], source[p2], source[p3] };
+                Floats4 angle;
                 if (firstFrame)
-                    angle = _mm_sub_ps (values, _mm_mul_ps (factor, _mm_cvtepi32_ps (_mm_setr_epi32 (p0, p1, p2, p3))));
+                    angle = values - factor * __builtin_convertvector ((Ints4 { p0, p1, p2, p3 }), Floats4);
                 else
-                    angle = _mm_add_ps (_mm_setr_ps (accumulated[p0], accumulated[p1], accumulated[p2], accumulated[p3]),
-                                        _mm_mul_ps (values, factor));
-                _mm_store_ps (lanes, PhaseWrap::wrapWithin12000 (angle));
+                    angle = Floats4 { accumulated[p0], accumulated[p1], accumulated[p2], accumulated[p3] } + values * factor;
+                const Floats4 lanes = PhaseWrap::wrapWithin12000 (angle);
                 accumulated[p0] = lanes[0];
                 accumulated[p1] = lanes[1];
                 accumulated[p2] = lanes[2];
@@ -444,13 +443,13 @@ void SpectralPitchProcessor::processFrame (SpectralChannelState& state) noexcept
             const int regionEnd = i + 1 < numPeaks ? (p + peakBins[(size_t) i + 1]) / 2 : binCount - 2;
             // Four at a time, possibly past the region's end: the next region (or the
             // spare elements) overwrites the excess. Most regions are a few bins wide.
-            const __m128i bin = _mm_set1_epi32 (p);
-            const __m128 phase = _mm_set1_ps (synthesis[p]), centre = _mm_set1_ps (centred[p]);
+            const auto bin = Simd::splat<Ints4> (p);
+            const auto phase = Simd::splat<Floats4> (synthesis[p]), centre = Simd::splat<Floats4> (centred[p]);
             for (int m = regionStart; m <= regionEnd; m += 4)
             {
-                _mm_storeu_si128 ((__m128i*) (owner + m), bin);
-                _mm_storeu_ps (ownerPhase + m, phase);
-                _mm_storeu_ps (ownerCentred + m, centre);
+                Simd::store (owner + m, bin);
+                Simd::store (ownerPhase + m, phase);
+                Simd::store (ownerCentred + m, centre);
             }
             regionStart = regionEnd + 1;
         }

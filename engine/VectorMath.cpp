@@ -6,28 +6,8 @@
 #include <cstring>
 #include <limits>
 
-#if VORLAN_HAS_AVX2_PATH
- #include <immintrin.h>
-#endif
-
-// Four-double vectors pass between the always-inlined pieces of the AVX2 copies only;
-// nothing with them crosses a real call, so the ABI note does not apply.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace
 {
-// Lanes of doubles with integer lanes of the same width (for bit work) and the floats
-// they come from. GCC vector extensions: the arithmetic is written once, and each copy
-// of a loop compiles it for its own vector width.
-typedef double Double2 __attribute__ ((vector_size (16)));
-typedef long long Int2 __attribute__ ((vector_size (16)));
-typedef unsigned long long Unsigned2 __attribute__ ((vector_size (16)));
-typedef float Float2 __attribute__ ((vector_size (8)));
-typedef double Double4 __attribute__ ((vector_size (32)));
-typedef long long Int4 __attribute__ ((vector_size (32)));
-typedef unsigned long long Unsigned4 __attribute__ ((vector_size (32)));
-typedef float Float4 __attribute__ ((vector_size (16)));
-
 constexpr long long signBit = (long long) 0x8000000000000000ULL;
 constexpr long long mantissaBits = 0x000FFFFFFFFFFFFFLL;
 constexpr long long exponentOfOne = 0x3FF0000000000000LL;
@@ -60,130 +40,97 @@ void sinCosOutOfRange (const float* in, float* sine, float* cosine, int n) noexc
             cosine[i] = std::cos (in[i]);
         }
 }
-} // namespace
 
-namespace vectorMathSse2
+/** The kernels for a copy working L floats at a time (L / 2 doubles). */
+template <int L>
+struct Kernels
 {
-#define VM_TARGET
-#define VM_WIDE 0
+    typedef Simd::Doubles<L / 2> D;
+    typedef Simd::Longs<L / 2> I;
+    typedef Simd::Vec<unsigned long long, L / 2> U;
+    typedef Simd::Floats<L / 2> F;
+    static constexpr int width = L / 2;
+
 #include "engine/VectorMathKernels.inl"
-#undef VM_TARGET
-#undef VM_WIDE
-} // namespace vectorMathSse2
+};
 
-#if VORLAN_HAS_AVX2_PATH
-namespace vectorMathAvx2
+struct Atan2
 {
- #define VM_TARGET VORLAN_TARGET_AVX2
- #define VM_WIDE 1
- #include "engine/VectorMathKernels.inl"
- #undef VM_TARGET
- #undef VM_WIDE
-} // namespace vectorMathAvx2
-#endif
+    template <int L>
+    static VORLAN_SIMD_INLINE void run (const float* y, const float* x, float* out, int n) noexcept
+    {
+        Kernels<L>::template binaryLoop<Kernels<L>::atan2Kernel> (y, x, out, n);
+    }
+};
+
+struct Hypot
+{
+    template <int L>
+    static VORLAN_SIMD_INLINE void run (const float* a, const float* b, float* out, int n) noexcept
+    {
+        Kernels<L>::template binaryLoop<Kernels<L>::hypotKernel> (a, b, out, n);
+    }
+};
+
+struct Log
+{
+    template <int L>
+    static VORLAN_SIMD_INLINE void run (const float* in, float* out, int n) noexcept
+    {
+        Kernels<L>::template unaryLoop<Kernels<L>::logKernel> (in, out, n);
+    }
+};
+
+struct Exp
+{
+    template <int L>
+    static VORLAN_SIMD_INLINE void run (const float* in, float* out, int n) noexcept
+    {
+        Kernels<L>::template unaryLoop<Kernels<L>::expKernel> (in, out, n);
+    }
+};
+
+struct SinCos
+{
+    template <int L>
+    static VORLAN_SIMD_INLINE void run (const float* in, float* sine, float* cosine, int n) noexcept
+    {
+        Kernels<L>::sinCosLoop (in, sine, cosine, n);
+    }
+};
+} // namespace
 
 namespace VectorMath
 {
-namespace detail
+void atan2 (Simd::Path path, const float* y, const float* x, float* out, int n) noexcept
 {
-void atan2Sse2 (const float* y, const float* x, float* out, int n) noexcept
-{
-    vectorMathSse2::binaryLoop<vectorMathSse2::atan2Kernel> (y, x, out, n);
+    Simd::run<Atan2> (path, y, x, out, n);
 }
 
-void hypotSse2 (const float* a, const float* b, float* out, int n) noexcept
+void hypot (Simd::Path path, const float* a, const float* b, float* out, int n) noexcept
 {
-    vectorMathSse2::binaryLoop<vectorMathSse2::hypotKernel> (a, b, out, n);
+    Simd::run<Hypot> (path, a, b, out, n);
 }
 
-void logSse2 (const float* in, float* out, int n) noexcept
+void log (Simd::Path path, const float* in, float* out, int n) noexcept
 {
-    vectorMathSse2::unaryLoop<vectorMathSse2::logKernel> (in, out, n);
+    Simd::run<Log> (path, in, out, n);
 }
 
-void expSse2 (const float* in, float* out, int n) noexcept
+void exp (Simd::Path path, const float* in, float* out, int n) noexcept
 {
-    vectorMathSse2::unaryLoop<vectorMathSse2::expKernel> (in, out, n);
+    Simd::run<Exp> (path, in, out, n);
 }
 
-void sinCosSse2 (const float* in, float* sine, float* cosine, int n) noexcept
+void sinCos (Simd::Path path, const float* in, float* sine, float* cosine, int n) noexcept
 {
-    vectorMathSse2::sinCosLoop (in, sine, cosine, n);
+    Simd::run<SinCos> (path, in, sine, cosine, n);
     sinCosOutOfRange (in, sine, cosine, n);
 }
 
-#if VORLAN_HAS_AVX2_PATH
-VORLAN_TARGET_AVX2 void atan2Avx2 (const float* y, const float* x, float* out, int n) noexcept
-{
-    vectorMathAvx2::binaryLoop<vectorMathAvx2::atan2Kernel> (y, x, out, n);
-}
-
-VORLAN_TARGET_AVX2 void hypotAvx2 (const float* a, const float* b, float* out, int n) noexcept
-{
-    vectorMathAvx2::binaryLoop<vectorMathAvx2::hypotKernel> (a, b, out, n);
-}
-
-VORLAN_TARGET_AVX2 void logAvx2 (const float* in, float* out, int n) noexcept
-{
-    vectorMathAvx2::unaryLoop<vectorMathAvx2::logKernel> (in, out, n);
-}
-
-VORLAN_TARGET_AVX2 void expAvx2 (const float* in, float* out, int n) noexcept
-{
-    vectorMathAvx2::unaryLoop<vectorMathAvx2::expKernel> (in, out, n);
-}
-
-VORLAN_TARGET_AVX2 void sinCosAvx2 (const float* in, float* sine, float* cosine, int n) noexcept
-{
-    vectorMathAvx2::sinCosLoop (in, sine, cosine, n);
-    sinCosOutOfRange (in, sine, cosine, n);
-}
-#else
-void atan2Avx2 (const float* y, const float* x, float* out, int n) noexcept { atan2Sse2 (y, x, out, n); }
-void hypotAvx2 (const float* a, const float* b, float* out, int n) noexcept { hypotSse2 (a, b, out, n); }
-void logAvx2 (const float* in, float* out, int n) noexcept { logSse2 (in, out, n); }
-void expAvx2 (const float* in, float* out, int n) noexcept { expSse2 (in, out, n); }
-void sinCosAvx2 (const float* in, float* sine, float* cosine, int n) noexcept { sinCosSse2 (in, sine, cosine, n); }
-#endif
-} // namespace detail
-
-void atan2 (const float* y, const float* x, float* out, int n) noexcept
-{
-    if (SimdDispatch::useAvx2())
-        detail::atan2Avx2 (y, x, out, n);
-    else
-        detail::atan2Sse2 (y, x, out, n);
-}
-
-void hypot (const float* a, const float* b, float* out, int n) noexcept
-{
-    if (SimdDispatch::useAvx2())
-        detail::hypotAvx2 (a, b, out, n);
-    else
-        detail::hypotSse2 (a, b, out, n);
-}
-
-void log (const float* in, float* out, int n) noexcept
-{
-    if (SimdDispatch::useAvx2())
-        detail::logAvx2 (in, out, n);
-    else
-        detail::logSse2 (in, out, n);
-}
-
-void exp (const float* in, float* out, int n) noexcept
-{
-    if (SimdDispatch::useAvx2())
-        detail::expAvx2 (in, out, n);
-    else
-        detail::expSse2 (in, out, n);
-}
-
-void sinCos (const float* in, float* sine, float* cosine, int n) noexcept
-{
-    if (SimdDispatch::useAvx2())
-        detail::sinCosAvx2 (in, sine, cosine, n);
-    else
-        detail::sinCosSse2 (in, sine, cosine, n);
-}
+void atan2 (const float* y, const float* x, float* out, int n) noexcept { atan2 (Simd::fastest(), y, x, out, n); }
+void hypot (const float* a, const float* b, float* out, int n) noexcept { hypot (Simd::fastest(), a, b, out, n); }
+void log (const float* in, float* out, int n) noexcept { log (Simd::fastest(), in, out, n); }
+void exp (const float* in, float* out, int n) noexcept { exp (Simd::fastest(), in, out, n); }
+void sinCos (const float* in, float* sine, float* cosine, int n) noexcept { sinCos (Simd::fastest(), in, sine, cosine, n); }
 } // namespace VectorMath

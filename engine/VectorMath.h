@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SimdDispatch.h"
+
 /** Array versions of the float functions the spectral loops call per bin: atan2, hypot,
     natural log, exp, and sine with cosine.
 
@@ -14,8 +16,9 @@
     infinity is infinite even with a NaN, log (0) = -inf, log of a negative number is NaN,
     exp overflows to inf and underflows through the subnormals to 0, NaN stays NaN.
 
-    The loops run two doubles per step with SSE2, or four with AVX2 when the processor has
-    it; both copies perform the same operations on each lane, so they give the same bits.
+    The loops run two doubles per step in the baseline copy, or four in the AVX2 one when
+    the processor has it; both perform the same operations on each lane, so they give the
+    same bits.
     Output may be the same array as an input (element by element), except for sinCos,
     whose outputs must not overlap its input; other overlaps are not allowed. No allocation, no locks: safe on the audio thread. */
 namespace VectorMath
@@ -32,19 +35,10 @@ void exp (const float* in, float* out, int n) noexcept;
     for non-finite input the library's functions take over for that element). */
 void sinCos (const float* in, float* sine, float* cosine, int n) noexcept;
 
-/** The two copies behind each function, for the tests that compare them. The AVX2 ones
-    may only be called where SimdDispatch::avx2Available. */
-namespace detail
-{
-void atan2Sse2 (const float* y, const float* x, float* out, int n) noexcept;
-void atan2Avx2 (const float* y, const float* x, float* out, int n) noexcept;
-void hypotSse2 (const float* a, const float* b, float* out, int n) noexcept;
-void hypotAvx2 (const float* a, const float* b, float* out, int n) noexcept;
-void logSse2 (const float* in, float* out, int n) noexcept;
-void logAvx2 (const float* in, float* out, int n) noexcept;
-void expSse2 (const float* in, float* out, int n) noexcept;
-void expAvx2 (const float* in, float* out, int n) noexcept;
-void sinCosSse2 (const float* in, float* sine, float* cosine, int n) noexcept;
-void sinCosAvx2 (const float* in, float* sine, float* cosine, int n) noexcept;
-} // namespace detail
+/** The same in the copy compiled for path, for the tests that compare them. */
+void atan2 (Simd::Path path, const float* y, const float* x, float* out, int n) noexcept;
+void hypot (Simd::Path path, const float* a, const float* b, float* out, int n) noexcept;
+void log (Simd::Path path, const float* in, float* out, int n) noexcept;
+void exp (Simd::Path path, const float* in, float* out, int n) noexcept;
+void sinCos (Simd::Path path, const float* in, float* sine, float* cosine, int n) noexcept;
 } // namespace VectorMath

@@ -1,24 +1,9 @@
-// The vector kernels of VectorMath.cpp, included there once per copy with
-//   VM_TARGET  the function attribute of the copy (empty, or VORLAN_TARGET_AVX2),
-//   VM_WIDE    0 for two doubles per vector, 1 for four,
-// inside a namespace of its own. Every function carries the copy's attribute, so the
-// whole chain inlines into that copy's loops.
+// The vector kernels of VectorMath.cpp, included there inside the class template
+// Kernels<L>, which gives them their types: D, doubles (width = L / 2 per vector, two in
+// the baseline copy, four in the AVX2 one), I and U, integers of the same width for bit
+// work, and F, the floats they come from. Written once; see SimdDispatch.h.
 
-#if VM_WIDE
-using D = Double4;
-using I = Int4;
-using U = Unsigned4;
-using F = Float4;
-constexpr int width = 4;
-#else
-using D = Double2;
-using I = Int2;
-using U = Unsigned2;
-using F = Float2;
-constexpr int width = 2;
-#endif
-
-#define VM_FUNCTION VM_TARGET __attribute__ ((always_inline)) inline
+#define VM_FUNCTION static VORLAN_SIMD_INLINE
 
 VM_FUNCTION D load (const float* p) noexcept
 {
@@ -35,19 +20,7 @@ VM_FUNCTION void store (float* p, D v) noexcept
 
 VM_FUNCTION D splat (double v) noexcept { return D {} + v; }
 
-VM_FUNCTION D squareRoot (D v) noexcept
-{
-#if ! VORLAN_HAS_AVX2_PATH
-    D r;
-    for (int i = 0; i < width; ++i)
-        r[i] = std::sqrt (v[i]);
-    return r;
-#elif VM_WIDE
-    return _mm256_sqrt_pd (v);
-#else
-    return _mm_sqrt_pd (v);
-#endif
-}
+VM_FUNCTION D squareRoot (const D& v) noexcept { return Simd::sqrt (v); }
 
 VM_FUNCTION D absolute (D v) noexcept { return (D) ((I) v & ~signBit); }
 

@@ -1,13 +1,11 @@
 #include "engine/VoicePitchShifter.h"
 #include "engine/AudioMath.h"
+#include "engine/SimdDispatch.h"
 #include "engine/TailCorrelation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#if defined(__SSE2__)
- #include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -29,15 +27,15 @@ void widen (const float* from, double* to, int n) noexcept
 void normalise (double* scores, const double* energies, double tailEnergy, int positions) noexcept
 {
     int p = 0;
-#if defined(__SSE2__)
-    const auto te = _mm_set1_pd (tailEnergy), zero = _mm_setzero_pd(), bias = _mm_set1_pd (1.0e-9);
+    typedef Simd::Doubles<2> Doubles2;
+    const auto zero = Simd::splat<Doubles2> (0.0);
     for (; p + 2 <= positions; p += 2)
     {
-        const auto e = _mm_max_pd (_mm_loadu_pd (energies + p), zero);
-        const auto d = _mm_add_pd (_mm_sqrt_pd (_mm_mul_pd (te, e)), bias);
-        _mm_storeu_pd (scores + p, _mm_div_pd (_mm_loadu_pd (scores + p), d));
+        const auto energy = Simd::load<Doubles2> (energies + p);
+        const Doubles2 e = energy > 0.0 ? energy : zero;
+        const Doubles2 d = Simd::sqrt (tailEnergy * e) + 1.0e-9;
+        Simd::store (scores + p, Simd::load<Doubles2> (scores + p) / d);
     }
-#endif
     for (; p < positions; ++p)
         scores[p] = scores[p] / (std::sqrt (tailEnergy * std::max (0.0, energies[p])) + 1.0e-9);
 }

@@ -1,7 +1,9 @@
 #include "control/SoundboardVoiceMix.h"
+#include "support/SimdPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -14,16 +16,14 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 }
 } // namespace
 
-// The AVX2 copy of the cubic mix adds exactly what the plain copy adds, bit for bit: for
+// Each compiled copy of the vector cubic mix adds exactly what the one-by-one loop adds,
+// bit for bit: for
 // stereo, mono and one shared mono source, constant gain and ramps, looping or not, with
 // positions that run through the file in order at steps of one, below one and above one
 // sample (the usual cases) and positions scattered so that groups of outputs mix taps
 // inside the file with taps past either end.
-TEST (SoundboardVoiceMix, Avx2CopyAddsExactlyWhatThePlainCopyAdds)
+TEST (SoundboardVoiceMix, VectorCopiesAddExactlyWhatTheOneByOneLoopAdds)
 {
-    if (! SoundboardVoiceMix::hasAvx2Copy())
-        GTEST_SKIP() << "no AVX2 on this processor";
-
     std::mt19937 rng (11);
     std::uniform_real_distribution<float> value (-1.0f, 1.0f);
     constexpr int maxCount = 300;
@@ -88,34 +88,37 @@ TEST (SoundboardVoiceMix, Avx2CopyAddsExactlyWhatThePlainCopyAdds)
             float* plainOut[2] { plain[0].data(), plain[1].data() };
             float* avxOut[2] { avx[0].data(), avx[1].data() };
             block.dest = plainOut;
-            SoundboardVoiceMix::mixPlain (block);
+            SoundboardVoiceMix::mixOneByOne (block);
             block.dest = avxOut;
-            SoundboardVoiceMix::mixAvx2 (block);
-
-            ASSERT_TRUE (sameBits (plain[0], avx[0])) << "round " << round;
-            ASSERT_TRUE (sameBits (plain[1], avx[1])) << "round " << round;
+            const std::vector<float> before[2] { avx[0], avx[1] };
+            for (const auto path : vt::runnableSimdPaths())
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    std::copy (before[ch].begin(), before[ch].end(), avx[ch].begin());
+                SoundboardVoiceMix::mix (path, block);
+                ASSERT_TRUE (sameBits (plain[0], avx[0])) << "round " << round << " path " << (int) path;
+                ASSERT_TRUE (sameBits (plain[1], avx[1])) << "round " << round << " path " << (int) path;
+            }
         }
     }
 }
 
-// Both copies write the same closed-form read positions, bit for bit, from small and
-// large starting positions and for steps below, at and above one sample.
-TEST (SoundboardVoiceMix, Avx2PositionsEqualThePlainOnes)
+// Every copy writes the same closed-form read positions as the one-by-one loop, bit for
+// bit, from small and large starting positions and for steps below, at and above one sample.
+TEST (SoundboardVoiceMix, VectorPositionsEqualTheOneByOneOnes)
 {
-    if (! SoundboardVoiceMix::hasAvx2Copy())
-        GTEST_SKIP() << "no AVX2 on this processor";
-
     const double starts[] = { 0.0, 1.0e-9, 0.3, 1023.999, 65535.75, 1.5e6 + 1.0 / 3.0, 1073741000.0 };
     const double steps[] = { 44100.0 / 48000.0, 1.0, 96000.0 / 44100.0, 8000.0 / 192000.0, 1.0e-6 };
-    for (const double p : starts)
-        for (const double step : steps)
-            for (const int count : { 0, 1, 3, 4, 7, 128, 257 })
-            {
-                std::vector<int> indexPlain ((size_t) count + 1, -1), indexAvx ((size_t) count + 1, -1);
-                std::vector<float> fractionPlain ((size_t) count + 1, -1.0f), fractionAvx ((size_t) count + 1, -1.0f);
-                SoundboardVoiceMix::writePositionsPlain (p, step, count, indexPlain.data(), fractionPlain.data());
-                SoundboardVoiceMix::writePositionsAvx2 (p, step, count, indexAvx.data(), fractionAvx.data());
-                ASSERT_EQ (indexPlain, indexAvx) << p << " + k * " << step << ", " << count;
-                ASSERT_TRUE (sameBits (fractionPlain, fractionAvx)) << p << " + k * " << step << ", " << count;
-            }
+    for (const auto path : vt::runnableSimdPaths())
+        for (const double p : starts)
+            for (const double step : steps)
+                for (const int count : { 0, 1, 3, 4, 7, 128, 257 })
+                {
+                    std::vector<int> indexPlain ((size_t) count + 1, -1), indexVector ((size_t) count + 1, -1);
+                    std::vector<float> fractionPlain ((size_t) count + 1, -1.0f), fractionVector ((size_t) count + 1, -1.0f);
+                    SoundboardVoiceMix::writePositionsOneByOne (p, step, count, indexPlain.data(), fractionPlain.data());
+                    SoundboardVoiceMix::writePositions (path, p, step, count, indexVector.data(), fractionVector.data());
+                    ASSERT_EQ (indexPlain, indexVector) << p << " + k * " << step << ", " << count << " path " << (int) path;
+                    ASSERT_TRUE (sameBits (fractionPlain, fractionVector)) << p << " + k * " << step << ", " << count;
+                }
 }

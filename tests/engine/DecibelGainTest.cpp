@@ -104,18 +104,16 @@ TEST (DecibelGain, SpecialValuesReadAsTheLibraryFormulaReadsThem)
     for (int n = 0; n <= (int) in.size(); ++n)
     {
         plain.assign ((size_t) n, -1.0f);
-        DecibelGain::fromDbsPlain (in.data(), plain.data(), n);
+        DecibelGain::fromDbs (Simd::Path::baseline, in.data(), plain.data(), n);
         for (int i = 0; i < n; ++i)
             EXPECT_EQ (bitsOf (plain[(size_t) i]), bitsOf (DecibelGain::fromDb (in[(size_t) i]))) << in[(size_t) i] << " dB";
-#if VORLAN_HAS_AVX2_PATH
-        if (SimdDispatch::avx2Available)
+        if (Simd::canRun (Simd::Path::avx2))
         {
             wide.assign ((size_t) n, -1.0f);
-            DecibelGain::fromDbsAvx2 (in.data(), wide.data(), n);
+            DecibelGain::fromDbs (Simd::Path::avx2, in.data(), wide.data(), n);
             for (int i = 0; i < n; ++i)
                 EXPECT_EQ (bitsOf (wide[(size_t) i]), bitsOf (plain[(size_t) i])) << in[(size_t) i] << " dB";
         }
-#endif
     }
 }
 
@@ -129,17 +127,15 @@ TEST (DecibelGain, BlockCopiesAgreeToTheBitAndMayWorkInPlace)
     db.push_back (notANumber);
 
     std::vector<float> plain (db.size()), inPlace (db);
-    DecibelGain::fromDbsPlain (db.data(), plain.data(), (int) db.size());
+    DecibelGain::fromDbs (Simd::Path::baseline, db.data(), plain.data(), (int) db.size());
     DecibelGain::fromDbs (inPlace.data(), inPlace.data(), (int) inPlace.size());
     for (size_t i = 0; i < db.size(); ++i)
         ASSERT_EQ (bitsOf (inPlace[i]), bitsOf (plain[i])) << db[i] << " dB";
-#if VORLAN_HAS_AVX2_PATH
-    if (SimdDispatch::avx2Available)
+    if (Simd::canRun (Simd::Path::avx2))
     {
         std::vector<float> wide (db.size());
-        DecibelGain::fromDbsAvx2 (db.data(), wide.data(), (int) db.size());
+        DecibelGain::fromDbs (Simd::Path::avx2, db.data(), wide.data(), (int) db.size());
         for (size_t i = 0; i < db.size(); ++i)
             ASSERT_EQ (bitsOf (wide[i]), bitsOf (plain[i])) << db[i] << " dB";
     }
-#endif
 }

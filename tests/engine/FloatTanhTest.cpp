@@ -61,12 +61,10 @@ TEST (FloatTanh, VectorCopiesAgreeWithTheScalarFormToTheBit)
     input.push_back (0.5f); // leaves a tail
 
     auto plain = input, wide = input;
-    FloatTanh::tanhInPlacePlain (plain.data(), (int) plain.size());
-#if VORLAN_HAS_AVX2_PATH
-    if (SimdDispatch::useAvx2())
-        FloatTanh::tanhInPlaceAvx2 (wide.data(), (int) wide.size());
+    FloatTanh::tanhInPlace (Simd::Path::baseline, plain.data(), (int) plain.size());
+    if (Simd::canRun (Simd::Path::avx2))
+        FloatTanh::tanhInPlace (Simd::Path::avx2, wide.data(), (int) wide.size());
     else
-#endif
         wide = plain;
     for (size_t i = 0; i < input.size(); ++i)
     {

@@ -1,4 +1,5 @@
 #include "engine/LagDifferences.h"
+#include "support/SimdPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,22 +33,15 @@ void expectEveryLagExact (const std::vector<float>& signal, int origin, int coun
         EXPECT_EQ (plain[j], expected) << "plain, step " << step << ", lanes " << lanes << ", lag " << lag + j;
     }
 
-    // Each vector copy on its own, whichever one sum() picks on this machine.
-#if defined(__SSE2__)
-    double sse2[lanes];
-    LagDifferences::sumSse2<step> (x, count, lag, sse2);
-    for (int j = 0; j < lanes; ++j)
-        EXPECT_EQ (sse2[j], oneLag (x, step, count, lag + j)) << "SSE2, step " << step << ", lanes " << lanes << ", lag " << lag + j;
-#endif
-#if VORLAN_HAS_AVX2_PATH
-    if (SimdDispatch::useAvx2())
+    // Each compiled copy on its own, whichever one sum() picks on this machine.
+    for (const auto path : vt::runnableSimdPaths())
     {
-        double avx2[lanes];
-        LagDifferences::sumAvx2<step> (x, count, lag, avx2);
+        double copy[lanes];
+        LagDifferences::sum<step> (path, x, count, lag, copy);
         for (int j = 0; j < lanes; ++j)
-            EXPECT_EQ (avx2[j], oneLag (x, step, count, lag + j)) << "AVX2, step " << step << ", lanes " << lanes << ", lag " << lag + j;
+            EXPECT_EQ (copy[j], oneLag (x, step, count, lag + j)) << "path " << (int) path << ", step " << step
+                                                                 << ", lanes " << lanes << ", lag " << lag + j;
     }
-#endif
 }
 } // namespace
 

@@ -85,12 +85,10 @@ TEST (LevelDecibels, BlockCopiesAgreeWithTheScalarConversionToTheBit)
     for (int n : { 1027, 1024, 3, 0 })
     {
         std::vector<float> plain ((size_t) n + 1, 5.0f), wide ((size_t) n + 1, 5.0f);
-        LevelDecibels::fromPairPeaksPlain (left.data(), right.data(), plain.data(), n);
-#if VORLAN_HAS_AVX2_PATH
-        if (SimdDispatch::useAvx2())
-            LevelDecibels::fromPairPeaksAvx2 (left.data(), right.data(), wide.data(), n);
+        LevelDecibels::fromPairPeaks (Simd::Path::baseline, left.data(), right.data(), plain.data(), n);
+        if (Simd::canRun (Simd::Path::avx2))
+            LevelDecibels::fromPairPeaks (Simd::Path::avx2, left.data(), right.data(), wide.data(), n);
         else
-#endif
             wide = plain;
         for (int i = 0; i < n; ++i)
         {

@@ -1,5 +1,6 @@
 // The motion building blocks on their own: pitch shifter, detuner, modulated delay, phaser.
 
+#include "support/SimdPaths.h"
 #include "support/TestSupport.h"
 #include "engine/ModulatedDelay.h"
 #include "engine/MultiVoiceDetune.h"
@@ -172,17 +173,13 @@ TEST (TailCorrelation, EqualsThePlainSumAtEveryPosition)
 
         // The shifter hands over its float samples widened to double.
         const std::vector<double> wide (window.begin(), window.end());
-        using Copy = void (*) (const double*, const float*, int, int, double*);
-        std::vector<std::pair<const char*, Copy>> copies { { "dispatched", TailCorrelation::correlate },
-                                                           { "plain", TailCorrelation::correlatePlain } };
-#if VORLAN_HAS_AVX2_PATH
-        if (SimdDispatch::useAvx2())
-            copies.emplace_back ("AVX2", TailCorrelation::correlateAvx2);
-#endif
-        for (const auto& [name, copy] : copies)
+        std::vector<std::pair<const char*, Simd::Path>> copies { { "fastest", Simd::fastest() } };
+        for (const auto path : vt::runnableSimdPaths())
+            copies.emplace_back (path == Simd::Path::avx2 ? "AVX2" : "baseline", path);
+        for (const auto& [name, path] : copies)
         {
             std::vector<double> dots ((size_t) positions);
-            copy (wide.data(), tail.data(), tailLength, positions, dots.data());
+            TailCorrelation::correlate (path, wide.data(), tail.data(), tailLength, positions, dots.data());
             for (int p = 0; p < positions; ++p)
             {
                 double plain = 0.0;

@@ -1,5 +1,6 @@
 #include "engine/PartitionedConvolver.h"
 #include "engine/SpectrumMultiplyAccumulate.h"
+#include "support/SimdPaths.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -191,36 +192,35 @@ TEST (PartitionedConvolver, ResetClearsTheHistoryAndEndsACrossfade)
     EXPECT_NEAR (impulseLeft[500], 0.0f, 1.0e-6f);
 }
 
-TEST (SpectrumMultiplyAccumulate, Avx2CopyGivesTheSameBitsAsThePlainCopy)
+TEST (SpectrumMultiplyAccumulate, EveryCopyGivesTheSameBitsAsTheOneBinLoop)
 {
-    if (! SimdDispatch::useAvx2())
-        GTEST_SKIP() << "this processor has no AVX2";
-    for (int n : { 1, 3, 4, 7, 8, 9, 15, 16, 17, 129, 136, 1032 })
-    {
-        std::mt19937 rng ((unsigned) n);
-        std::uniform_real_distribution<float> exponent (-30.0f, 30.0f), sign (-1.0f, 1.0f);
-        // Values over a wide range of magnitudes, so that every rounding is exercised.
-        std::vector<float> values ((size_t) (6 * n));
-        for (auto& v : values)
-            v = sign (rng) * std::exp2 (exponent (rng));
-        const float* xr = values.data();
-        const float* xi = xr + n;
-        const float* hr = xi + n;
-        const float* hi = hr + n;
-        std::vector<float> plainReal (values.begin() + 4 * n, values.begin() + 5 * n);
-        std::vector<float> plainImag (values.begin() + 5 * n, values.end());
-        auto avxReal = plainReal, avxImag = plainImag;
-
-        SpectrumMultiplyAccumulate::plain (xr, xi, hr, hi, plainReal.data(), plainImag.data(), n);
-        SpectrumMultiplyAccumulate::avx2 (xr, xi, hr, hi, avxReal.data(), avxImag.data(), n);
-        EXPECT_EQ (std::memcmp (plainReal.data(), avxReal.data(), sizeof (float) * (size_t) n), 0) << n;
-        EXPECT_EQ (std::memcmp (plainImag.data(), avxImag.data(), sizeof (float) * (size_t) n), 0) << n;
-
-        // And both are the complex product added to what was there.
-        for (int k = 0; k < n; ++k)
+    for (const auto path : vt::runnableSimdPaths())
+        for (int n : { 1, 3, 4, 7, 8, 9, 15, 16, 17, 129, 136, 1032 })
         {
-            const double re = (double) xr[k] * hr[k] - (double) xi[k] * hi[k] + values[(size_t) (4 * n + k)];
-            EXPECT_NEAR (plainReal[(size_t) k], re, 1.0e-5 * (std::abs (re) + std::abs ((double) xr[k] * hr[k]) + std::abs ((double) xi[k] * hi[k]) + std::abs (values[(size_t) (4 * n + k)])));
+            std::mt19937 rng ((unsigned) n);
+            std::uniform_real_distribution<float> exponent (-30.0f, 30.0f), sign (-1.0f, 1.0f);
+            // Values over a wide range of magnitudes, so that every rounding is exercised.
+            std::vector<float> values ((size_t) (6 * n));
+            for (auto& v : values)
+                v = sign (rng) * std::exp2 (exponent (rng));
+            const float* xr = values.data();
+            const float* xi = xr + n;
+            const float* hr = xi + n;
+            const float* hi = hr + n;
+            std::vector<float> plainReal (values.begin() + 4 * n, values.begin() + 5 * n);
+            std::vector<float> plainImag (values.begin() + 5 * n, values.end());
+            auto avxReal = plainReal, avxImag = plainImag;
+
+            SpectrumMultiplyAccumulate::oneByOne (xr, xi, hr, hi, plainReal.data(), plainImag.data(), n);
+            SpectrumMultiplyAccumulate::run (path, xr, xi, hr, hi, avxReal.data(), avxImag.data(), n);
+            EXPECT_EQ (std::memcmp (plainReal.data(), avxReal.data(), sizeof (float) * (size_t) n), 0) << n << " path " << (int) path;
+            EXPECT_EQ (std::memcmp (plainImag.data(), avxImag.data(), sizeof (float) * (size_t) n), 0) << n << " path " << (int) path;
+
+            // And both are the complex product added to what was there.
+            for (int k = 0; k < n; ++k)
+            {
+                const double re = (double) xr[k] * hr[k] - (double) xi[k] * hi[k] + values[(size_t) (4 * n + k)];
+                EXPECT_NEAR (plainReal[(size_t) k], re, 1.0e-5 * (std::abs (re) + std::abs ((double) xr[k] * hr[k]) + std::abs ((double) xi[k] * hi[k]) + std::abs (values[(size_t) (4 * n + k)])));
+            }
         }
-    }
 }

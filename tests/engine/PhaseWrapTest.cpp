@@ -1,4 +1,5 @@
 #include "engine/PhaseWrap.h"
+#include "support/SimdPaths.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -41,8 +42,7 @@ TEST (PhaseWrapTest, TheFourLaneFoldMatchesWrapWithinItsRange)
 {
     const auto fourLane = [] (float d)
     {
-        float lanes[4];
-        _mm_storeu_ps (lanes, PhaseWrap::wrapWithin12000 (_mm_set_ps (0.0f, 1.0f, d, -d)));
+        const Simd::Floats<4> lanes = PhaseWrap::wrapWithin12000 (Simd::Floats<4> { -d, d, 1.0f, 0.0f });
         return std::make_pair (lanes[1], lanes[0]);
     };
     const auto check = [&] (float d)
@@ -74,17 +74,20 @@ TEST (PhaseWrapTest, TheFourLaneFoldMatchesWrapWithinItsRange)
     EXPECT_TRUE (std::isnan (fourLane (std::nanf ("")).first));
 }
 
-#if VORLAN_HAS_AVX2_PATH
-VORLAN_TARGET_AVX2 void foldEight (const float* in, float* out)
+/** Folds n angles (a multiple of eight) a vector at a time. */
+struct Fold
 {
-    _mm256_storeu_ps (out, PhaseWrap::wrapWithin12000Avx2 (_mm256_loadu_ps (in)));
-}
+    template <int L>
+    static VORLAN_SIMD_INLINE void run (const float* in, float* out, size_t n) noexcept
+    {
+        for (size_t i = 0; i < n; i += L)
+            Simd::store (out + i, PhaseWrap::wrapWithin12000 (Simd::load<Simd::Floats<L>> (in + i)));
+    }
+};
 
-TEST (PhaseWrapTest, TheEightLaneFoldMatchesTheFourLaneOne)
+// Every compiled copy (the AVX2 one eight lanes at a time) gives what four lanes give.
+TEST (PhaseWrapTest, TheVectorFoldGivesTheSameBitsInEveryCopy)
 {
-    if (! SimdDispatch::avx2Available)
-        GTEST_SKIP() << "no AVX2 on this processor";
-
     // Random angles over the range, the floats around the odd multiples of pi, and NaN.
     std::vector<float> angles;
     std::mt19937 rng (11);
@@ -106,15 +109,17 @@ TEST (PhaseWrapTest, TheEightLaneFoldMatchesTheFourLaneOne)
     while (angles.size() % 8 != 0)
         angles.push_back (0.0f);
 
-    std::vector<float> eight (angles.size()), four (angles.size());
-    for (size_t i = 0; i < angles.size(); i += 8)
-        foldEight (angles.data() + i, eight.data() + i);
+    std::vector<float> four (angles.size());
     for (size_t i = 0; i < angles.size(); i += 4)
-        _mm_storeu_ps (four.data() + i, PhaseWrap::wrapWithin12000 (_mm_loadu_ps (angles.data() + i)));
-    for (size_t i = 0; i < angles.size(); ++i)
-        ASSERT_TRUE (sameBits (eight[i], four[i])) << angles[i];
+        Simd::store (four.data() + i, PhaseWrap::wrapWithin12000 (Simd::load<Simd::Floats<4>> (angles.data() + i)));
+    for (const auto path : vt::runnableSimdPaths())
+    {
+        std::vector<float> eight (angles.size());
+        Simd::run<Fold> (path, angles.data(), eight.data(), angles.size());
+        for (size_t i = 0; i < angles.size(); ++i)
+            ASSERT_TRUE (sameBits (eight[i], four[i])) << angles[i] << " path " << (int) path;
+    }
 }
-#endif
 
 TEST (PhaseWrapTest, NonFiniteAnglesStayNonFinite)
 {

@@ -1,6 +1,6 @@
 #include "engine/ReverbCombs.h"
 #include "engine/ReverbCore.h"
-#include "engine/SimdDispatch.h"
+#include "support/SimdPaths.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -55,17 +55,17 @@ void expectSameBits (const float* a, const float* b, int n, const char* what, in
     ASSERT_EQ (std::memcmp (a, b, sizeof (float) * (size_t) n), 0) << what << " differ in stretch " << stretch;
 }
 
-/** Runs one stretch through both copies (each bank in its own copy) and expects the same
+/** Runs one stretch through both ways (each bank in its own copy) and expects the same
     bits everywhere: sums, loudest output, lines, positions and filter states. Returns the
     loudest output. */
-float runBothAndCompare (Bank& plain, Bank& wide, const std::vector<float>& input, const std::vector<float>& modulation,
+float runBothAndCompare (Simd::Path path, Bank& plain, Bank& wide, const std::vector<float>& input, const std::vector<float>& modulation,
                          int n, const std::vector<float>& initialSums, float loudestSoFar, int stretch)
 {
     const int maxN = (int) initialSums.size() / 2;
     auto sumsPlain = initialSums, sumsWide = initialSums;
     float loudPlain = loudestSoFar, loudWide = loudestSoFar;
     ReverbCombs::runPlain (plain.state, input.data(), modulation.data(), n, sumsPlain.data(), sumsPlain.data() + maxN, loudPlain);
-    ReverbCombs::runAvx2 (wide.state, input.data(), modulation.data(), n, sumsWide.data(), sumsWide.data() + maxN, loudWide);
+    ReverbCombs::runVector (path, wide.state, input.data(), modulation.data(), n, sumsWide.data(), sumsWide.data() + maxN, loudWide);
 
     expectSameBits (sumsPlain.data(), sumsWide.data(), 2 * maxN, "sums", stretch);
     EXPECT_EQ (loudPlain, loudWide) << "stretch " << stretch;
@@ -83,55 +83,53 @@ float runBothAndCompare (Bank& plain, Bank& wide, const std::vector<float>& inpu
 // one; every comb must still take exactly the same float steps: the lines, positions,
 // filter states, the banks' sums and the loudest output agree to the bit, over stretches
 // of every awkward length, through line wraps, and at the read positions where the
-// wrap-around arithmetic rounds (a read a hair before the write position).
+// wrap-around arithmetic rounds (a read a hair before the write position); in each
+// compiled copy of the vector code that this machine runs.
 TEST (ReverbCombs, SixteenLaneCopyMatchesThePairByPairOneToTheBit)
 {
-#if VORLAN_HAS_AVX2_PATH
-    if (! SimdDispatch::avx2Available)
-        GTEST_SKIP() << "no AVX2 on this processor";
-
-    juce::Random random (77);
-    Bank plain (random);
-    // One lane as short as the sixteen-lane copy accepts: its reads come closest to the
-    // samples the same stretch writes.
-    plain.lines[5].resize (47);
-    plain.state.delays[5] = 37;
-    plain.state.lengths[5] = 47;
-    plain.state.writePos[5] = 40;
-    plain.point();
-    Bank wide (plain);
-    ASSERT_TRUE (ReverbCombs::canRunAvx2 (wide.state));
-
-    // One lane reads at exactly its write position minus a hair: readPos rounds to the line length.
-    plain.state.writePos[3] = plain.state.delays[3];
-    wide.state.writePos[3] = wide.state.delays[3];
-
-    constexpr int maxN = 256;
-    const int lengths[] = { 1, 7, 8, 9, 31, 32, 33, 64, 100, 128, 255, 256, 5, 256, 256, 256, 256, 256, 256, 256, 256, 256 };
-    int stretch = 0;
-    for (int n : lengths)
+    for (const auto path : vt::runnableSimdPaths())
     {
-        std::vector<float> input ((size_t) n), modulation ((size_t) n * ReverbCombs::numPairs);
-        for (auto& x : input)
-            x = (random.nextFloat() - 0.5f) * 0.03f;
-        for (auto& m : modulation)
-            m = (random.nextFloat() * 2.0f - 1.0f) * ReverbCombs::maxModulation;
-        if (stretch == 0)
-            modulation[3] = 1.0e-9f;
-        modulation[(size_t) (n - 1) * ReverbCombs::numPairs] = ReverbCombs::maxModulation;
-        modulation[(size_t) (n - 1) * ReverbCombs::numPairs + 1] = -ReverbCombs::maxModulation;
+        SCOPED_TRACE ((int) path);
+        juce::Random random (77);
+        Bank plain (random);
+        // One lane as short as the sixteen-lane copy accepts: its reads come closest to the
+        // samples the same stretch writes.
+        plain.lines[5].resize (47);
+        plain.state.delays[5] = 37;
+        plain.state.lengths[5] = 47;
+        plain.state.writePos[5] = 40;
+        plain.point();
+        Bank wide (plain);
+        ASSERT_TRUE (ReverbCombs::canRunVector (wide.state));
 
-        std::vector<float> sums (2 * maxN);
-        for (auto& x : sums)
-            x = random.nextFloat() - 0.5f;
-        EXPECT_GT (runBothAndCompare (plain, wide, input, modulation, n, sums, 0.01f, stretch), 0.01f);
-        if (HasFatalFailure())
-            return;
-        ++stretch;
+        // One lane reads at exactly its write position minus a hair: readPos rounds to the line length.
+        plain.state.writePos[3] = plain.state.delays[3];
+        wide.state.writePos[3] = wide.state.delays[3];
+
+        constexpr int maxN = 256;
+        const int lengths[] = { 1, 7, 8, 9, 31, 32, 33, 64, 100, 128, 255, 256, 5, 256, 256, 256, 256, 256, 256, 256, 256, 256 };
+        int stretch = 0;
+        for (int n : lengths)
+        {
+            std::vector<float> input ((size_t) n), modulation ((size_t) n * ReverbCombs::numPairs);
+            for (auto& x : input)
+                x = (random.nextFloat() - 0.5f) * 0.03f;
+            for (auto& m : modulation)
+                m = (random.nextFloat() * 2.0f - 1.0f) * ReverbCombs::maxModulation;
+            if (stretch == 0)
+                modulation[3] = 1.0e-9f;
+            modulation[(size_t) (n - 1) * ReverbCombs::numPairs] = ReverbCombs::maxModulation;
+            modulation[(size_t) (n - 1) * ReverbCombs::numPairs + 1] = -ReverbCombs::maxModulation;
+
+            std::vector<float> sums (2 * maxN);
+            for (auto& x : sums)
+                x = random.nextFloat() - 0.5f;
+            EXPECT_GT (runBothAndCompare (path, plain, wide, input, modulation, n, sums, 0.01f, stretch), 0.01f);
+            if (HasFatalFailure())
+                return;
+            ++stretch;
+        }
     }
-#else
-    GTEST_SKIP() << "no AVX2 copy on this architecture";
-#endif
 }
 
 // With the reverb's own slow modulation a line is read at consecutive samples for long
@@ -141,44 +139,41 @@ TEST (ReverbCombs, SixteenLaneCopyMatchesThePairByPairOneToTheBit)
 // faster modulation where runs break up and the single reads take over.
 TEST (ReverbCombs, SixteenLaneCopyMatchesWithSmoothModulation)
 {
-#if VORLAN_HAS_AVX2_PATH
-    if (! SimdDispatch::avx2Available)
-        GTEST_SKIP() << "no AVX2 on this processor";
-
-    // Radians per sample of the pairs' sines: the reverb's rates, then ones fast enough to
-    // move the read position by a sample within a few samples.
-    for (const double rate : { 2.0e-5, 7.0e-5, 0.05, 0.4 })
+    for (const auto path : vt::runnableSimdPaths())
     {
-        juce::Random random (11);
-        Bank plain (random);
-        // A few lanes start so that their reads reach the end of the line within the first stretches.
-        for (int lane : { 0, 6, 9, 15 })
-            plain.state.writePos[lane] = plain.state.delays[lane] - 20 - lane;
-        Bank wide (plain);
-
-        constexpr int maxN = 256;
-        const int lengths[] = { 256, 40, 256, 17, 256, 256, 128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256 };
-        double phase = 0.3;
-        int stretch = 0;
-        for (int n : lengths)
+        SCOPED_TRACE ((int) path);
+        // Radians per sample of the pairs' sines: the reverb's rates, then ones fast enough to
+        // move the read position by a sample within a few samples.
+        for (const double rate : { 2.0e-5, 7.0e-5, 0.05, 0.4 })
         {
-            std::vector<float> input ((size_t) n), modulation ((size_t) n * ReverbCombs::numPairs);
-            for (auto& x : input)
-                x = (random.nextFloat() - 0.5f) * 0.03f;
-            for (int s = 0; s < n; ++s, phase += rate)
-                for (int i = 0; i < ReverbCombs::numPairs; ++i)
-                    modulation[(size_t) (s * ReverbCombs::numPairs + i)] = (float) (ReverbCombs::maxModulation * std::sin (phase * (1.0 + 0.1 * i) + i));
+            juce::Random random (11);
+            Bank plain (random);
+            // A few lanes start so that their reads reach the end of the line within the first stretches.
+            for (int lane : { 0, 6, 9, 15 })
+                plain.state.writePos[lane] = plain.state.delays[lane] - 20 - lane;
+            Bank wide (plain);
 
-            SCOPED_TRACE (rate);
-            runBothAndCompare (plain, wide, input, modulation, n, std::vector<float> (2 * maxN, 0.0f), 0.0f, stretch);
-            if (HasFatalFailure())
-                return;
-            ++stretch;
+            constexpr int maxN = 256;
+            const int lengths[] = { 256, 40, 256, 17, 256, 256, 128, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256, 256 };
+            double phase = 0.3;
+            int stretch = 0;
+            for (int n : lengths)
+            {
+                std::vector<float> input ((size_t) n), modulation ((size_t) n * ReverbCombs::numPairs);
+                for (auto& x : input)
+                    x = (random.nextFloat() - 0.5f) * 0.03f;
+                for (int s = 0; s < n; ++s, phase += rate)
+                    for (int i = 0; i < ReverbCombs::numPairs; ++i)
+                        modulation[(size_t) (s * ReverbCombs::numPairs + i)] = (float) (ReverbCombs::maxModulation * std::sin (phase * (1.0 + 0.1 * i) + i));
+
+                SCOPED_TRACE (rate);
+                runBothAndCompare (path, plain, wide, input, modulation, n, std::vector<float> (2 * maxN, 0.0f), 0.0f, stretch);
+                if (HasFatalFailure())
+                    return;
+                ++stretch;
+            }
         }
     }
-#else
-    GTEST_SKIP() << "no AVX2 copy on this architecture";
-#endif
 }
 
 // The sixteen-lane copy defers its writes to the end of a short stretch, so it must refuse
@@ -188,7 +183,7 @@ TEST (ReverbCombs, SixteenLaneCopyRefusesLinesTooShortForItsOrder)
 {
     juce::Random random (5);
     Bank bank (random);
-    EXPECT_TRUE (ReverbCombs::canRunAvx2 (bank.state));
+    EXPECT_TRUE (ReverbCombs::canRunVector (bank.state));
 
     struct Case { int lane, delay, length; bool accepted; };
     const Case cases[] = {
@@ -204,10 +199,10 @@ TEST (ReverbCombs, SixteenLaneCopyRefusesLinesTooShortForItsOrder)
         state.delays[c.lane] = c.delay;
         state.lengths[c.lane] = c.length;
         state.writePos[c.lane] = 0;
-        EXPECT_EQ (ReverbCombs::canRunAvx2 (state), c.accepted) << "delay " << c.delay << ", length " << c.length;
+        EXPECT_EQ (ReverbCombs::canRunVector (state), c.accepted) << "delay " << c.delay << ", length " << c.length;
     }
 
     auto state = bank.state;
     state.buffers[9] = nullptr;
-    EXPECT_FALSE (ReverbCombs::canRunAvx2 (state));
+    EXPECT_FALSE (ReverbCombs::canRunVector (state));
 }

@@ -1,5 +1,6 @@
 #include "engine/ReverbCore.h"
 #include "engine/ReverbCurveSettings.h"
+#include "support/SimdPaths.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -301,30 +302,29 @@ TEST (ReverbCore, AllpassStretchMatchesSampleBySample)
         }
 }
 
-#if VORLAN_HAS_AVX2_PATH
-// The allpass stretch has an AVX2 copy; called directly, both must leave the same bits in
-// the signal and in the line, for stretches around the vector widths.
-TEST (ReverbCore, AllpassStretchAvx2CopyMatchesThePlainOneToTheBit)
+// The allpass stretch runs vectors and then single samples: every compiled copy must leave
+// the bits that single samples leave, in the signal and in the line, for stretches around
+// the vector widths.
+TEST (ReverbCore, AllpassStretchCopiesMatchSingleSamplesToTheBit)
 {
-    if (! SimdDispatch::useAvx2())
-        GTEST_SKIP() << "no AVX2 here";
     const auto input = vt::noise (0.7f, 600, 2, 4);
-    for (int n : { 0, 1, 7, 8, 9, 15, 16, 17, 300 })
-    {
-        std::vector<float> data (input.getReadPointer (0), input.getReadPointer (0) + n), data2 = data;
-        std::vector<float> line (input.getReadPointer (1), input.getReadPointer (1) + n), line2 = line;
-        if (n > 2)
+    for (const auto path : vt::runnableSimdPaths())
+        for (int n : { 0, 1, 7, 8, 9, 15, 16, 17, 300 })
         {
-            data[2] = data2[2] = 1.0e-40f; // a denormal takes the same path in both
-            line[1] = line2[1] = -0.0f;
+            std::vector<float> data (input.getReadPointer (0), input.getReadPointer (0) + n), data2 = data;
+            std::vector<float> line (input.getReadPointer (1), input.getReadPointer (1) + n), line2 = line;
+            if (n > 2)
+            {
+                data[2] = data2[2] = 1.0e-40f; // a denormal takes the same path in both
+                line[1] = line2[1] = -0.0f;
+            }
+            for (int i = 0; i < n; ++i)
+                ReverbCore::Allpass::runStretch (path, data.data() + i, line.data() + i, 1);
+            ReverbCore::Allpass::runStretch (path, data2.data(), line2.data(), n);
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (std::memcmp (&data[(size_t) i], &data2[(size_t) i], 4), 0) << "n " << n << ", sample " << i << ", path " << (int) path;
+                ASSERT_EQ (std::memcmp (&line[(size_t) i], &line2[(size_t) i], 4), 0) << "n " << n << ", line " << i << ", path " << (int) path;
+            }
         }
-        ReverbCore::Allpass::runStretch (data.data(), line.data(), n);
-        ReverbCore::Allpass::runStretchAvx2 (data2.data(), line2.data(), n);
-        for (int i = 0; i < n; ++i)
-        {
-            ASSERT_EQ (std::memcmp (&data[(size_t) i], &data2[(size_t) i], 4), 0) << "n " << n << ", sample " << i;
-            ASSERT_EQ (std::memcmp (&line[(size_t) i], &line2[(size_t) i], 4), 0) << "n " << n << ", line " << i;
-        }
-    }
 }
-#endif

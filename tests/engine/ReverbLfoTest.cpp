@@ -1,4 +1,5 @@
 #include "engine/ReverbLfo.h"
+#include "support/SimdPaths.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -22,21 +23,15 @@ TEST (ReverbLfo, SideBySideStepsMatchThePlainOnesToTheBit)
 
     ReverbLfo::runPlain (plainPhases.data(), increments.data(), 3.0f, plain.data(), steps);
 
-    // Every vector copy the build has, called directly, then the one the processor picks.
-    using Run = void (*) (float*, const float*, float, float*, int);
-    std::vector<std::pair<const char*, Run>> copies { { "picked", &ReverbLfo::run } };
-#if defined(__SSE2__)
-    copies.push_back ({ "SSE2", &ReverbLfo::runSse2 });
-#endif
-#if VORLAN_HAS_AVX2_PATH
-    if (SimdDispatch::avx2Available)
-        copies.push_back ({ "AVX2", &ReverbLfo::runAvx2 });
-#endif
-    for (const auto& [name, copy] : copies)
+    // Every compiled copy this machine runs, then the one the processor picks.
+    std::vector<std::pair<const char*, Simd::Path>> copies { { "picked", Simd::fastest() } };
+    for (const auto path : vt::runnableSimdPaths())
+        copies.push_back ({ path == Simd::Path::avx2 ? "AVX2" : "baseline", path });
+    for (const auto& [name, path] : copies)
     {
         auto phases = startPhases;
         std::fill (fast.begin(), fast.end(), 0.0f);
-        copy (phases.data(), increments.data(), 3.0f, fast.data(), steps);
+        ReverbLfo::run (path, phases.data(), increments.data(), 3.0f, fast.data(), steps);
         for (int k = 0; k < steps * 8; ++k)
             ASSERT_EQ (fast[(size_t) k], plain[(size_t) k]) << name << ": step " << k / 8 << ", LFO " << k % 8;
         EXPECT_EQ (phases, plainPhases) << name;

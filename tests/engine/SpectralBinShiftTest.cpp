@@ -1,5 +1,5 @@
 #include "engine/PhaseWrap.h"
-#include "engine/SimdDispatch.h"
+#include "support/SimdPaths.h"
 #include "engine/SpectralBinShift.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,8 @@ struct Fixture
         std::vector<float> frequency, magnitude, centred;
     };
 
-    Output run (void (*copy) (const SpectralBinShift::Tables&, const SpectralBinShift::Spectra&)) const
+    template <typename Copy>
+    Output run (Copy copy) const
     {
         Output out { std::vector<float> ((size_t) count, -1.0f), std::vector<float> ((size_t) count, -1.0f),
                      std::vector<float> ((size_t) count, -1.0f) };
@@ -98,10 +99,10 @@ bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 }
 } // namespace
 
-TEST (SpectralBinShiftTest, PlainCopyInterpolatesTheSourcesAndZeroesBinsBeyondThePitchSource)
+TEST (SpectralBinShiftTest, InterpolatesTheSourcesAndZeroesBinsBeyondThePitchSource)
 {
     const Fixture f (37, 20, 3);
-    const auto out = f.run (SpectralBinShift::shiftPlain);
+    const auto out = f.run (SpectralBinShift::shiftOneByOne);
     for (int k = 0; k < f.count; ++k)
     {
         const auto i = (size_t) k;
@@ -117,22 +118,23 @@ TEST (SpectralBinShiftTest, PlainCopyInterpolatesTheSourcesAndZeroesBinsBeyondTh
     }
 }
 
-TEST (SpectralBinShiftTest, Avx2CopyComputesTheSameBitsAsThePlainOne)
+// Each compiled copy of the vector body gives the bits of the one-bin-at-a-time loop.
+TEST (SpectralBinShiftTest, VectorCopiesComputeTheSameBitsAsTheOneByOneLoop)
 {
-    if (! SimdDispatch::avx2Available)
-        GTEST_SKIP() << "no AVX2 on this processor";
-
     // Bin counts around multiples of eight and pitch runs that end mid-vector, empty or full.
     struct Case { int bins, pitchEnd; };
     for (const Case c : { Case { 1025, 1025 }, Case { 1025, 683 }, Case { 1025, 0 }, Case { 13, 5 }, Case { 16, 8 },
                           Case { 7, 7 }, Case { 40, 33 } })
     {
         const Fixture f (c.bins, c.pitchEnd, (unsigned) (c.bins * 31 + c.pitchEnd));
-        const auto plain = f.run (SpectralBinShift::shiftPlain);
-        const auto wide = f.run (SpectralBinShift::shiftAvx2);
-        EXPECT_TRUE (sameBits (plain.frequency, wide.frequency)) << c.bins << " " << c.pitchEnd;
-        EXPECT_TRUE (sameBits (plain.magnitude, wide.magnitude)) << c.bins << " " << c.pitchEnd;
-        EXPECT_TRUE (sameBits (plain.centred, wide.centred)) << c.bins << " " << c.pitchEnd;
+        const auto plain = f.run (SpectralBinShift::shiftOneByOne);
+        for (const auto path : vt::runnableSimdPaths())
+        {
+            const auto wide = f.run ([path] (const auto& t, const auto& s) { SpectralBinShift::shift (path, t, s); });
+            EXPECT_TRUE (sameBits (plain.frequency, wide.frequency)) << c.bins << " " << c.pitchEnd << " path " << (int) path;
+            EXPECT_TRUE (sameBits (plain.magnitude, wide.magnitude)) << c.bins << " " << c.pitchEnd << " path " << (int) path;
+            EXPECT_TRUE (sameBits (plain.centred, wide.centred)) << c.bins << " " << c.pitchEnd << " path " << (int) path;
+        }
     }
 }
 
@@ -144,7 +146,8 @@ struct AnalysisRun
 };
 
 /** Phases within -pi..pi as atan2 gives them; previous phases the same. */
-AnalysisRun analyseWith (void (*copy) (const SpectralBinShift::Analysis&), int count, bool firstFrame, unsigned seed)
+template <typename Copy>
+AnalysisRun analyseWith (Copy copy, int count, bool firstFrame, unsigned seed)
 {
     std::mt19937 rng (seed);
     std::uniform_real_distribution<float> angle (-3.14159265f, 3.14159265f), level (0.0f, 10.0f);
@@ -205,23 +208,24 @@ TEST (SpectralBinShiftTest, AnalysisFindsTheFrequencyFromThePhaseAdvance)
     }
 }
 
-TEST (SpectralBinShiftTest, Avx2AnalysisComputesTheSameBitsAsThePlainOne)
+TEST (SpectralBinShiftTest, VectorAnalysisComputesTheSameBitsAsTheOneByOneLoop)
 {
-    if (! SimdDispatch::avx2Available)
-        GTEST_SKIP() << "no AVX2 on this processor";
-
     for (const int count : { 1025, 1024, 13, 7 })
         for (const bool firstFrame : { false, true })
         {
-            const auto plain = analyseWith (SpectralBinShift::analysePlain, count, firstFrame, (unsigned) count);
-            const auto wide = analyseWith (SpectralBinShift::analyseAvx2, count, firstFrame, (unsigned) count);
-            EXPECT_TRUE (sameBits (plain.frequency, wide.frequency)) << count << " " << firstFrame;
-            EXPECT_TRUE (sameBits (plain.previous, wide.previous)) << count << " " << firstFrame;
-            EXPECT_TRUE (sameBits (plain.magnitude, wide.magnitude)) << count << " " << firstFrame;
+            const auto plain = analyseWith (SpectralBinShift::analyseOneByOne, count, firstFrame, (unsigned) count);
+            for (const auto path : vt::runnableSimdPaths())
+            {
+                const auto wide = analyseWith ([path] (const auto& a) { SpectralBinShift::analyse (path, a); },
+                                               count, firstFrame, (unsigned) count);
+                EXPECT_TRUE (sameBits (plain.frequency, wide.frequency)) << count << " " << firstFrame << " path " << (int) path;
+                EXPECT_TRUE (sameBits (plain.previous, wide.previous)) << count << " " << firstFrame << " path " << (int) path;
+                EXPECT_TRUE (sameBits (plain.magnitude, wide.magnitude)) << count << " " << firstFrame << " path " << (int) path;
+            }
         }
 }
 
-TEST (SpectralBinShiftTest, LockingFollowsThePeakOfEachBinInBothCopies)
+TEST (SpectralBinShiftTest, LockingFollowsThePeakOfEachBinInEveryCopy)
 {
     // Regions of random width around peaks, centred phases as large as the shifter's
     // (up to about 1024 pi), the locked phase of every bin against the per-bin formula.
@@ -248,7 +252,7 @@ TEST (SpectralBinShiftTest, LockingFollowsThePeakOfEachBinInBothCopies)
         start = end;
     }
 
-    const auto run = [&] (void (*copy) (const SpectralBinShift::Locking&), int first, int end)
+    const auto run = [&] (auto copy, int first, int end)
     {
         std::vector<float> out (bins, -100.0f);
         SpectralBinShift::Locking l;
@@ -266,7 +270,7 @@ TEST (SpectralBinShiftTest, LockingFollowsThePeakOfEachBinInBothCopies)
 
     for (const auto [first, end] : { std::pair { 1, bins - 1 }, std::pair { 3, 14 }, std::pair { 5, 5 } })
     {
-        const auto plain = run (SpectralBinShift::lockPlain, first, end);
+        const auto plain = run (SpectralBinShift::lockOneByOne, first, end);
         for (int m = 0; m < bins; ++m)
         {
             const auto i = (size_t) m;
@@ -274,7 +278,8 @@ TEST (SpectralBinShiftTest, LockingFollowsThePeakOfEachBinInBothCopies)
                                        : PhaseWrap::wrap (peakPhase[i] + (centred[i] - peakCentred[i]) - slope * (float) (m - peakBin[i]));
             ASSERT_EQ (plain[i], expected) << m;
         }
-        if (SimdDispatch::avx2Available)
-            EXPECT_TRUE (sameBits (plain, run (SpectralBinShift::lockAvx2, first, end))) << first << " " << end;
+        for (const auto path : vt::runnableSimdPaths())
+            EXPECT_TRUE (sameBits (plain, run ([path] (const auto& l) { SpectralBinShift::lock (path, l); }, first, end)))
+                << first << " " << end << " path " << (int) path;
     }
 }

@@ -70,13 +70,19 @@ std::vector<float> withNegatives (std::vector<float> v)
 }
 
 constexpr float inf = std::numeric_limits<float>::infinity();
+
+/** A unary function in one compiled copy. */
+std::function<void (const float*, float*, int)> inPath (Simd::Path path, void (*function) (Simd::Path, const float*, float*, int) noexcept)
+{
+    return [path, function] (const float* in, float* out, int n) { function (path, in, out, n); };
+}
 const float notANumber = std::numeric_limits<float>::quiet_NaN();
 
 /** Checks a unary function's dispatching entry point against the exact value, and its two
-    copies against each other bit for bit (where the processor has AVX2). */
+    compiled copies against each other bit for bit (where the processor has AVX2). */
 void checkUnary (const std::vector<float>& input, double maxUlp,
                  const std::function<void (const float*, float*, int)>& function,
-                 const std::function<void (const float*, float*, int)>& sse2,
+                 const std::function<void (const float*, float*, int)>& baseline,
                  const std::function<void (const float*, float*, int)>& avx2,
                  const std::function<double (double)>& exact, const char* name)
 {
@@ -96,13 +102,13 @@ void checkUnary (const std::vector<float>& input, double maxUlp,
     }
     EXPECT_LE (worst, maxUlp) << name << " at " << worstAt;
 
-    if (SimdDispatch::avx2Available)
+    if (Simd::canRun (Simd::Path::avx2))
     {
         // Odd lengths and offsets exercise the padded remainders of both copies.
         for (int offset : { 0, 1, 3 })
         {
             const int count = n - offset;
-            sse2 (input.data() + offset, plain.data(), count);
+            baseline (input.data() + offset, plain.data(), count);
             avx2 (input.data() + offset, wide.data(), count);
             EXPECT_EQ (0, std::memcmp (plain.data(), wide.data(), sizeof (float) * (size_t) count)) << name;
         }
@@ -115,7 +121,8 @@ TEST (VectorMathTest, LogIsWithinOneUlpOverEveryPositiveFloatAndKeepsTheLibrarys
     auto input = sweep (fromBits (1), inf, 509); // subnormals to the largest float
     for (float x : { 1.0f, 0.0f, -0.0f, -1.0f, -fromBits (1), inf, -inf, notANumber, 1.0e-9f, 0.99999994f, 1.0000001f })
         input.push_back (x);
-    checkUnary (input, 1.0, VectorMath::log, VectorMath::detail::logSse2, VectorMath::detail::logAvx2,
+    checkUnary (input, 1.0, [] (const float* in, float* out, int n) { VectorMath::log (in, out, n); },
+                inPath (Simd::Path::baseline, VectorMath::log), inPath (Simd::Path::avx2, VectorMath::log),
                 [] (double x) { return std::log (x); }, "log");
 
     float out[4];
@@ -134,7 +141,8 @@ TEST (VectorMathTest, ExpIsWithinOneUlpOverEveryFloatIncludingOverflowAndSubnorm
     for (float x : { 0.0f, -0.0f, inf, -inf, notANumber, 88.72283f, 88.72284f, -87.33655f, -103.97208f, -103.97209f,
                      std::numeric_limits<float>::max(), -std::numeric_limits<float>::max() })
         input.push_back (x);
-    checkUnary (input, 1.0, VectorMath::exp, VectorMath::detail::expSse2, VectorMath::detail::expAvx2,
+    checkUnary (input, 1.0, [] (const float* in, float* out, int n) { VectorMath::exp (in, out, n); },
+                inPath (Simd::Path::baseline, VectorMath::exp), inPath (Simd::Path::avx2, VectorMath::exp),
                 [] (double x) { return std::exp (x); }, "exp");
 }
 
@@ -164,10 +172,7 @@ TEST (VectorMathTest, SineAndCosineAreWithinOneUlpForAnyAngle)
             std::vector<float> other ((size_t) n);
             float* s = wantSine ? out : other.data();
             float* c = wantSine ? other.data() : out;
-            if (wide)
-                VectorMath::detail::sinCosAvx2 (in, s, c, n);
-            else
-                VectorMath::detail::sinCosSse2 (in, s, c, n);
+            VectorMath::sinCos (wide ? Simd::Path::avx2 : Simd::Path::baseline, in, s, c, n);
         };
     };
     checkUnary (input, 1.0, sineOf, copy (false, true), copy (true, true), [] (double x) { return std::sin (x); }, "sin");
@@ -210,14 +215,13 @@ TEST (VectorMathTest, Atan2AndHypotAreWithinOneUlpOverAGridOfSignsAndMagnitudes)
     {
         const char* name;
         void (*dispatch) (const float*, const float*, float*, int) noexcept;
-        void (*sse2) (const float*, const float*, float*, int) noexcept;
-        void (*avx2) (const float*, const float*, float*, int) noexcept;
+        void (*copy) (Simd::Path, const float*, const float*, float*, int) noexcept;
         double (*exact) (double, double);
     };
     const Function functions[] = {
-        { "atan2", VectorMath::atan2, VectorMath::detail::atan2Sse2, VectorMath::detail::atan2Avx2,
+        { "atan2", VectorMath::atan2, VectorMath::atan2,
           [] (double y, double x) { return std::atan2 (y, x); } },
-        { "hypot", VectorMath::hypot, VectorMath::detail::hypotSse2, VectorMath::detail::hypotAvx2,
+        { "hypot", VectorMath::hypot, VectorMath::hypot,
           [] (double a, double b) { return std::hypot (a, b); } },
     };
     std::vector<float> out ((size_t) n), wide ((size_t) n);
@@ -240,10 +244,10 @@ TEST (VectorMathTest, Atan2AndHypotAreWithinOneUlpOverAGridOfSignsAndMagnitudes)
         }
         EXPECT_LE (worst, 1.0) << f.name << " (" << ys[(size_t) worstAt] << ", " << xs[(size_t) worstAt] << ")";
 
-        if (SimdDispatch::avx2Available)
+        if (Simd::canRun (Simd::Path::avx2))
         {
-            f.sse2 (ys.data() + 1, xs.data() + 1, out.data(), n - 1);
-            f.avx2 (ys.data() + 1, xs.data() + 1, wide.data(), n - 1);
+            f.copy (Simd::Path::baseline, ys.data() + 1, xs.data() + 1, out.data(), n - 1);
+            f.copy (Simd::Path::avx2, ys.data() + 1, xs.data() + 1, wide.data(), n - 1);
             EXPECT_EQ (0, std::memcmp (out.data(), wide.data(), sizeof (float) * (size_t) (n - 1))) << f.name;
         }
     }

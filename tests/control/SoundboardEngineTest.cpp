@@ -11,6 +11,8 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -448,6 +450,107 @@ TEST_F (SoundboardFixture, MissingFileKeepsItsPathUntilClearedOrReplaced)
         engine->clearPad (0);
     }
     EXPECT_TRUE (readState()[0]["path"].toString().isEmpty());
+}
+
+//==============================================================================
+/** A PCM WAV file of 44 header bytes and payloadBytes bytes of quiet audio, whose header
+    says whatever it is told. */
+juce::File writeWavWithHeader (const juce::File& file, int channels, juce::int64 rate, int bits, juce::uint32 dataBytes,
+                               int payloadBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + payloadBytes);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1); // PCM
+    out.writeShort ((short) (juce::uint16) channels);
+    out.writeInt ((int) (juce::uint32) rate);
+    out.writeInt ((int) (juce::uint32) (rate * channels * bits / 8));
+    out.writeShort ((short) (juce::uint16) (channels * bits / 8));
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+    out.writeRepeatedByte (bits == 8 ? 128 : 0, (size_t) payloadBytes);
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+// A header is checked against sane bounds and against the size of the file: one that
+// claims what cannot be is refused, and the pad keeps the sound it had.
+TEST_F (SoundboardFixture, WavHeadersThatLieAreRefused)
+{
+    struct Case { const char* name; int channels; juce::int64 rate; int bits; juce::uint32 dataBytes; int payload; };
+    const Case cases[] = {
+        { "65535 channels in 60 bytes", 65535, 48000, 16, 16, 16 },
+        { "32768 channels in 60 bytes", 32768, 48000, 16, 16, 16 },
+        { "599 s of 48 kHz stereo in 108 bytes", 2, 48000, 16, 599u * 48000u * 4u, 64 },
+    };
+
+    auto engine = makeEngine();
+    const auto good = writeDc (dir, 4800, 0.1f);
+    ASSERT_TRUE (engine->loadFileIntoPad (0, good));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeWavWithHeader (dir.getChildFile ("lying.wav"), c.channels, c.rate, c.bits, c.dataBytes, c.payload);
+        EXPECT_FALSE (engine->loadFileIntoPad (0, file));
+        EXPECT_EQ (engine->getPadFilePath (0), good.getFullPathName());
+        EXPECT_NEAR (engine->inspectPad (0)->voices[0].getLengthSeconds(), 0.1, 1.0e-9);
+    }
+}
+
+/** A FLAC file of half a second whose stream header claims nine minutes. */
+juce::File writeFlacClaimingNineMinutes (const juce::File& dir)
+{
+    juce::FlacAudioFormat flac;
+    const auto file = writeAudio (dir.getChildFile ("short.flac"), flac, vt::sine (440.0, 0.5f, 44100.0, 22050, 1), 44100.0);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    // STREAMINFO follows "fLaC" and a 4-byte block header; its 36-bit sample count starts
+    // in the low half of its 14th byte.
+    auto* b = static_cast<juce::uint8*> (bytes.getData());
+    const juce::uint32 claimed = 9u * 60u * 44100u;
+    b[21] = (juce::uint8) (b[21] & 0xf0);
+    for (int i = 0; i < 4; ++i)
+        b[22 + i] = (juce::uint8) (claimed >> (24 - 8 * i));
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
+}
+
+// A compressed file takes the memory of the audio it holds, not of what its header claims.
+TEST_F (SoundboardFixture, CompressedFilesHoldOnlyTheAudioTheyDecodeTo)
+{
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPad (0, writeFlacClaimingNineMinutes (dir)));
+    EXPECT_NEAR (engine->inspectPad (0)->voices[0].getLengthSeconds(), 0.5, 0.01);
+}
+
+// A stored path naming a FIFO (which blocks whoever opens it until a writer comes) must not
+// hold up the engine's construction, nor any load.
+TEST_F (SoundboardFixture, AFifoNeverBlocksTheEngine)
+{
+    const auto fifo = dir.getChildFile ("pipe.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    appData.write ("soundboard.json", "[{\"path\":" + juce::JSON::toString (fifo.getFullPathName()) + "}]");
+
+    std::atomic<bool> built { false };
+    std::unique_ptr<SoundboardEngine> engine;
+    std::thread maker ([&] { engine = std::make_unique<SoundboardEngine>(); built = true; });
+    for (int i = 0; i < 1000 && ! built.load(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    const bool builtInTime = built.load();
+    if (! builtInTime)
+    {
+        // Let the blocked open return so that the test can end.
+        const int writer = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY);
+        if (writer >= 0)
+            ::close (writer);
+    }
+    maker.join();
+    EXPECT_TRUE (builtInTime) << "constructing the engine blocked on a FIFO";
+    engine.reset();
 }
 
 //==============================================================================

@@ -136,7 +136,8 @@ PadLoadProblem drainFrames (DecodeSession& s)
 } // namespace
 
 //==============================================================================
-FfmpegStreamDecoder::Result FfmpegStreamDecoder::decode (juce::InputStream& stream, const std::atomic<bool>& cancel)
+FfmpegStreamDecoder::Result FfmpegStreamDecoder::decode (juce::InputStream& stream, const std::atomic<bool>& cancel,
+                                                          double maxSeconds)
 {
     // Damaged files are expected input here: FFmpeg's own messages would only clutter stderr.
     av_log_set_level (AV_LOG_QUIET);
@@ -214,7 +215,7 @@ FfmpegStreamDecoder::Result FfmpegStreamDecoder::decode (juce::InputStream& stre
     s.inRate = s.codec->sample_rate;
     s.inChannels = channels;
     s.inFormat = s.codec->sample_fmt;
-    s.maxFrames = (juce::int64) (PadAudioLimits::maxSeconds * rate);
+    s.maxFrames = (juce::int64) (juce::jmin (maxSeconds, PadAudioLimits::maxSeconds) * rate);
     s.audio = new PadAudio (outChannels, rate);
 
     auto problem = PadLoadProblem::none;

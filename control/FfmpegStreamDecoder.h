@@ -28,6 +28,8 @@ public:
         juce::String detail;
     };
 
-    /** The stream is read from its start; its total length must be known. */
-    static Result decode (juce::InputStream& stream, const std::atomic<bool>& cancel);
+    /** The stream is read from its start; its total length must be known. Streams longer
+        than maxSeconds are refused. */
+    static Result decode (juce::InputStream& stream, const std::atomic<bool>& cancel,
+                          double maxSeconds = PadAudioLimits::maxSeconds);
 };

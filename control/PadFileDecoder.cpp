@@ -24,7 +24,7 @@ juce::String describeSeconds (double seconds)
 }
 
 /** The header's own numbers against the limits and against the bytes the stream holds. */
-Result checkHeader (const juce::AudioFormatReader& reader, juce::int64 streamBytes)
+Result checkHeader (const juce::AudioFormatReader& reader, juce::int64 streamBytes, double maxSeconds)
 {
     // Channel counts come from 16-bit fields that JUCE reads signed: 65535 reaches us as 2^32 - 1.
     const auto channels = reader.numChannels;
@@ -52,7 +52,7 @@ Result checkHeader (const juce::AudioFormatReader& reader, juce::int64 streamByt
                        "claims " + describeSeconds ((double) frames / rate) + " of audio; the file holds "
                            + describeSeconds ((double) streamBytes / ((double) channels * (bits / 8) * rate)));
 
-    if ((double) frames > PadAudioLimits::maxSeconds * rate)
+    if ((double) frames > maxSeconds * rate)
         return refuse (PadLoadProblem::tooLong, describeSeconds ((double) frames / rate));
 
     return refuse (PadLoadProblem::none);
@@ -84,7 +84,7 @@ Result readUncompressed (juce::AudioFormatReader& reader, const std::atomic<bool
     return r;
 }
 
-Result decodeChecked (std::unique_ptr<juce::InputStream> stream, const std::atomic<bool>& cancel)
+Result decodeChecked (std::unique_ptr<juce::InputStream> stream, const std::atomic<bool>& cancel, double maxSeconds)
 {
     const auto bytes = stream->getTotalLength();
     if (bytes <= 0)
@@ -102,13 +102,13 @@ Result decodeChecked (std::unique_ptr<juce::InputStream> stream, const std::atom
             continue;
         stream.release(); // the reader owns it now
 
-        auto checked = checkHeader (*reader, bytes);
+        auto checked = checkHeader (*reader, bytes, maxSeconds);
         if (checked.problem != PadLoadProblem::none)
             return checked;
         return readUncompressed (*reader, cancel);
     }
 
-    auto decoded = FfmpegStreamDecoder::decode (*stream, cancel);
+    auto decoded = FfmpegStreamDecoder::decode (*stream, cancel, maxSeconds);
     Result r;
     r.audio = decoded.audio;
     r.problem = decoded.problem;
@@ -118,7 +118,7 @@ Result decodeChecked (std::unique_ptr<juce::InputStream> stream, const std::atom
 } // namespace
 
 PadFileDecoder::Result PadFileDecoder::decodeStream (std::unique_ptr<juce::InputStream> stream,
-                                                     const std::atomic<bool>& cancel)
+                                                     const std::atomic<bool>& cancel, double maxSeconds)
 {
     if (stream == nullptr)
         return refuse (PadLoadProblem::unreadable);
@@ -127,7 +127,7 @@ PadFileDecoder::Result PadFileDecoder::decodeStream (std::unique_ptr<juce::Input
     // taking the program down.
     try
     {
-        return decodeChecked (std::move (stream), cancel);
+        return decodeChecked (std::move (stream), cancel, juce::jmin (maxSeconds, PadAudioLimits::maxSeconds));
     }
     catch (const std::bad_alloc&)
     {

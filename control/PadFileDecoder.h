@@ -33,6 +33,8 @@ public:
     static Result decodeFile (const juce::File& file, const std::atomic<bool>& cancel);
 
     /** The same checks and decoders over any stream whose total length is known (the fuzzer
-        feeds memory); the stream's length stands for the file's size. */
-    static Result decodeStream (std::unique_ptr<juce::InputStream> stream, const std::atomic<bool>& cancel);
+        feeds memory); the stream's length stands for the file's size. maxSeconds may lower
+        the length limit (the fuzzer keeps its memory small). */
+    static Result decodeStream (std::unique_ptr<juce::InputStream> stream, const std::atomic<bool>& cancel,
+                                double maxSeconds = PadAudioLimits::maxSeconds);
 };

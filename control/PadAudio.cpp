@@ -45,14 +45,15 @@ bool PadAudio::append (const float* const* source, int numFrames)
     if (! reserve (frames + numFrames))
         return false;
 
-    // A float file can hold NaN or infinity: they would reach the host's output, so they
-    // play as silence.
+    // A float file can hold NaN, infinity or values near the float range, which the voices'
+    // interpolation would turn into infinities in the host's output: NaN and infinity play as
+    // silence, and the rest is held within +-maxSampleValue (60 dB over full scale).
     for (int ch = 0; ch < channels; ++ch)
     {
         float* dest = data[(size_t) ch] + frames;
         const float* src = source[ch];
         for (int i = 0; i < numFrames; ++i)
-            dest[i] = std::isfinite (src[i]) ? src[i] : 0.0f;
+            dest[i] = std::isfinite (src[i]) ? juce::jlimit (-maxSampleValue, maxSampleValue, src[i]) : 0.0f;
     }
     frames += numFrames;
     return true;

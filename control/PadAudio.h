@@ -21,8 +21,12 @@ public:
     PadAudio (int numChannels, double sampleRate);
     ~PadAudio() override;
 
+    /** The largest magnitude kept: louder samples of a damaged float file are limited to it. */
+    static constexpr float maxSampleValue = 1000.0f;
+
     /** Adds numFrames frames; source[ch] for each of this audio's channels (values that
-        are not finite become silence). False, and nothing added, when the memory cannot be had. */
+        are not finite become silence, others are held within +-maxSampleValue). False, and
+        nothing added, when the memory cannot be had. */
     bool append (const float* const* source, int numFrames);
     /** Trims the storage to the length and makes samples show it. */
     void finish();

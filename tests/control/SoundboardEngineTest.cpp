@@ -572,6 +572,30 @@ TEST_F (SoundboardFixture, FilesThatCannotBeReadSayWhy)
     }
 }
 
+// A damaged float file (NaN, infinity, values near the float range) plays as finite sound:
+// the voices' interpolation would otherwise send infinities to the host.
+TEST_F (SoundboardFixture, DamagedFloatSamplesPlayFinite)
+{
+    juce::AudioBuffer<float> samples (1, 4800);
+    const float values[] = { 0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             3.0e38f, -3.0e38f, -0.25f };
+    for (int i = 0; i < samples.getNumSamples(); ++i)
+        samples.setSample (0, i, values[(size_t) i % std::size (values)]);
+    juce::WavAudioFormat wav;
+    const auto file = writeAudio (dir.getChildFile ("float.wav"), wav, samples, 44100.0, 32);
+
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, file));
+    engine->setPadGainDb (0, SoundboardEngine::maxGainDb);
+    engine->triggerPad (0);
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto block = mixBlock (*engine);
+        ASSERT_TRUE (vt::allFinite (block)) << "block " << i;
+        EXPECT_LE (vt::peak (block), 4.0f * 2.0f * PadAudio::maxSampleValue);
+    }
+}
+
 /** A FLAC file of half a second whose stream header claims nine minutes. */
 juce::File writeFlacClaimingNineMinutes (const juce::File& dir)
 {

@@ -31,6 +31,7 @@ namespace
 /** Ten minutes of mono 44.1 kHz FLAC (a sine with a little noise), written once per run. */
 juce::File longPadFile (const juce::File& folder)
 {
+    folder.createDirectory();
     const auto file = folder.getChildFile ("ten-minutes.flac");
     if (file.existsAsFile())
         return file;
@@ -69,6 +70,7 @@ void BM_ProcessorWithTwelveLongPads (benchmark::State& state)
     juce::String json = "[";
     for (int i = 0; i < SoundboardEngine::numPads; ++i)
         json << (i > 0 ? "," : "") << "{\"path\":" << juce::JSON::toString (file.getFullPathName()) << "}";
+    SoundboardEngine::getStateFile().getParentDirectory().createDirectory();
     SoundboardEngine::getStateFile().replaceWithText (json + "]");
 
     double readySeconds = 0.0, heldMegabytes = 0.0;

@@ -1,6 +1,6 @@
 #include "control/SoundboardEngine.h"
 #include "control/AppDataFolder.h"
-#include "control/FfmpegAudioFormat.h"
+#include "control/PadFileDecoder.h"
 #include "control/SoundboardVoiceMix.h"
 
 #include <algorithm>
@@ -280,22 +280,30 @@ void SoundboardEngine::Voice::mixInto (float* const* dest, int numChannels, int 
 //==============================================================================
 SoundboardEngine::SoundboardEngine()
 {
-    formatManager.registerBasicFormats();
-    formatManager.registerFormat (new FfmpegAudioFormat(), false);
-
     for (auto& pad : pads)
         pad = std::make_unique<Pad>();
 
+    loader = std::thread ([this] { runLoader(); });
     loadState();
 }
 
 SoundboardEngine::~SoundboardEngine()
 {
+    // A load still running stops at its next block; queued ones are dropped. The stored
+    // paths of pads still loading stay in the state written below.
+    {
+        const std::lock_guard<std::mutex> sl (queueLock);
+        stopLoader = true;
+        queue.clear();
+        cancelRunning.store (true);
+    }
+    queueChanged.notify_all();
+    loader.join();
+
     saveState();
     releaseResources();
     for (auto& pad : pads)
         pad.reset();
-    formatManager.clearFormats();
 }
 
 juce::File SoundboardEngine::getStateFile()
@@ -466,45 +474,6 @@ void SoundboardEngine::releasePad (int index)
 }
 
 //==============================================================================
-SoundboardEngine::DecodedAudio::Ptr SoundboardEngine::decodeFile (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return {};
-
-    // A long file can need more memory than there is: that refuses the file, like any
-    // other file that cannot be read, instead of taking the program down.
-    try
-    {
-        return decodeReadableFile (file);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return {};
-    }
-}
-
-SoundboardEngine::DecodedAudio::Ptr SoundboardEngine::decodeReadableFile (const juce::File& file)
-{
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
-    if (reader == nullptr || reader->numChannels == 0 || ! (reader->sampleRate > 0.0))
-        return {};
-
-    // A damaged header can claim any rate and length: the buffer is indexed by int.
-    const auto length = reader->lengthInSamples;
-    if (length < 0 || length > std::numeric_limits<int>::max() || (double) length > maxFileSeconds * reader->sampleRate)
-        return {};
-
-    DecodedAudio::Ptr decoded (new DecodedAudio());
-    const int channels = juce::jmin (2, (int) reader->numChannels);
-    decoded->sampleRate = reader->sampleRate;
-    decoded->samples.setSize (channels, (int) length);
-    decoded->samples.clear();
-    if (length > 0 && ! reader->read (&decoded->samples, 0, (int) length, 0, true, channels > 1))
-        return {};
-
-    return decoded;
-}
-
 void SoundboardEngine::assignAudio (Pad& pad, DecodedAudio::Ptr audio)
 {
     std::array<DecodedAudio::Ptr, voicesPerPad> previous;
@@ -530,25 +499,213 @@ void SoundboardEngine::saveAfterChange (int index)
 {
     // A failed write leaves the previous file and the pad marked: the next change and the
     // destructor try again, so nothing is lost for longer than the failure lasts.
-    unsavedPads[(size_t) index] = true;
+    {
+        const std::lock_guard<std::mutex> saving (saveLock);
+        unsavedPads[(size_t) index] = true;
+    }
     saveState();
 }
 
-bool SoundboardEngine::loadFileIntoPad (int index, const juce::File& file)
+//==============================================================================
+juce::uint64 SoundboardEngine::queueLoad (int index, const juce::String& path, bool fromState)
 {
-    auto* pad = getPad (index);
-    if (pad == nullptr)
-        return false;
+    juce::uint64 ticket;
+    {
+        const std::lock_guard<std::mutex> ql (queueLock);
+        if (stopLoader)
+            return 0;
+        supersedeLoadsLocked (index);
+        ticket = ++nextTicket;
+        queue.push_back ({ index, path, ticket, fromState });
+    }
+    queueChanged.notify_all();
+    return ticket;
+}
 
-    auto audio = decodeFile (file);
-    if (audio == nullptr)
-        return false;
+void SoundboardEngine::supersedeLoadsLocked (int index)
+{
+    queue.erase (std::remove_if (queue.begin(), queue.end(), [index] (const LoadRequest& r) { return r.pad == index; }),
+                 queue.end());
+    if (runningPad == index)
+        cancelRunning.store (true);
+    queueChanged.notify_all();
+}
 
-    assignAudio (*pad, audio);
-    pad->filePath = file.getFullPathName();
-    applyGain (*pad, pad->gainDb.load());
-    saveAfterChange (index);
-    return true;
+void SoundboardEngine::runLoader()
+{
+    for (;;)
+    {
+        LoadRequest request;
+        {
+            std::unique_lock<std::mutex> ql (queueLock);
+            runningTicket = 0;
+            runningPad = -1;
+            queueChanged.notify_all(); // wakes those waiting for a ticket or for idle
+            queueChanged.wait (ql, [this] { return stopLoader || ! queue.empty(); });
+            if (stopLoader)
+                return;
+            request = queue.front();
+            queue.pop_front();
+            runningTicket = request.ticket;
+            runningPad = request.pad;
+            cancelRunning.store (false);
+        }
+
+        auto result = PadFileDecoder::decodeFile (juce::File (request.path), cancelRunning);
+
+        // A request superseded while it ran leaves no trace.
+        {
+            const std::lock_guard<std::mutex> ql (queueLock);
+            if (cancelRunning.load() || stopLoader)
+                continue;
+        }
+        finishLoad (request, result.audio, result.problem, result.detail);
+    }
+}
+
+void SoundboardEngine::finishLoad (const LoadRequest& request, DecodedAudio::Ptr audio, PadLoadProblem problem,
+                                   const juce::String& detail)
+{
+    auto& pad = *pads[(size_t) request.pad];
+    bool changed = false;
+    DecodedAudio::Ptr released;
+    {
+        const std::lock_guard<std::mutex> sl (statusLock);
+        // A clear or a newer request since this one was queued wins.
+        {
+            const std::lock_guard<std::mutex> ql (queueLock);
+            if (cancelRunning.load())
+                return;
+            for (const auto& queued : queue)
+                if (queued.pad == request.pad)
+                    return;
+        }
+
+        auto& status = statuses[(size_t) request.pad];
+        status.lastTicket = request.ticket;
+        status.lastTicketLoaded = audio != nullptr;
+        status.loadingPath = {};
+        if (audio != nullptr)
+        {
+            assignAudio (pad, audio);
+            changed = status.filePath != request.path;
+            status.filePath = request.path;
+            status.state = PadStatus::State::ready;
+            status.problem = PadLoadProblem::none;
+            status.problemDetail = {};
+            status.refusedPath = {};
+            status.refusedProblem = PadLoadProblem::none;
+            status.refusedDetail = {};
+        }
+        else if (request.fromState)
+        {
+            // The stored file stays the pad's file; the pad says why it is silent.
+            assignAudio (pad, nullptr);
+            status.state = problem == PadLoadProblem::missing ? PadStatus::State::missing : PadStatus::State::unreadable;
+            status.problem = problem;
+            status.problemDetail = detail;
+        }
+        else
+        {
+            // A refused file never replaces what the pad has.
+            status.refusedPath = request.path;
+            status.refusedProblem = problem;
+            status.refusedDetail = detail;
+
+            // This request superseded the load of the stored file: try that one again.
+            if (status.state == PadStatus::State::loading && status.filePath.isNotEmpty())
+            {
+                {
+                    const std::lock_guard<std::mutex> ql (queueLock);
+                    queue.push_back ({ request.pad, status.filePath, ++nextTicket, true });
+                }
+                queueChanged.notify_all();
+            }
+        }
+    }
+
+    if (changed)
+        saveAfterChange (request.pad);
+}
+
+void SoundboardEngine::setStoredPadFile (int index, const juce::String& path)
+{
+    const bool absolute = juce::File::isAbsolutePath (path);
+    {
+        const std::lock_guard<std::mutex> sl (statusLock);
+        auto& status = statuses[(size_t) index];
+        status = PadStatus();
+        status.filePath = path;
+        status.state = absolute ? PadStatus::State::loading : PadStatus::State::missing;
+        status.problem = absolute ? PadLoadProblem::none : PadLoadProblem::missing;
+        status.loadingPath = absolute ? path : juce::String();
+    }
+    if (absolute)
+        queueLoad (index, path, true);
+}
+
+juce::uint64 SoundboardEngine::loadFileIntoPad (int index, const juce::File& file)
+{
+    if (getPad (index) == nullptr)
+        return 0;
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return 0;
+
+    {
+        const std::lock_guard<std::mutex> sl (statusLock);
+        auto& status = statuses[(size_t) index];
+        status.loadingPath = path;
+        status.refusedPath = {};
+        status.refusedProblem = PadLoadProblem::none;
+        status.refusedDetail = {};
+    }
+    return queueLoad (index, path, false);
+}
+
+bool SoundboardEngine::isLoadPending (juce::uint64 ticket) const
+{
+    const std::lock_guard<std::mutex> ql (queueLock);
+    if (ticket == 0)
+        return false;
+    if (runningTicket == ticket)
+        return true;
+    for (const auto& r : queue)
+        if (r.ticket == ticket)
+            return true;
+    return false;
+}
+
+bool SoundboardEngine::waitForPendingLoads (int timeoutMs) const
+{
+    std::unique_lock<std::mutex> ql (queueLock);
+    return queueChanged.wait_for (ql, std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
+                                  [this] { return stopLoader || (queue.empty() && runningTicket == 0); });
+}
+
+bool SoundboardEngine::loadFileIntoPadAndWait (int index, const juce::File& file, int timeoutMs)
+{
+    const auto ticket = loadFileIntoPad (index, file);
+    if (ticket == 0)
+        return false;
+    {
+        std::unique_lock<std::mutex> ql (queueLock);
+        auto pending = [this, ticket]
+        {
+            if (runningTicket == ticket)
+                return true;
+            for (const auto& r : queue)
+                if (r.ticket == ticket)
+                    return true;
+            return false;
+        };
+        if (! queueChanged.wait_for (ql, std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
+                                     [&] { return stopLoader || ! pending(); }))
+            return false;
+    }
+    const std::lock_guard<std::mutex> sl (statusLock);
+    const auto& status = statuses[(size_t) index];
+    return status.lastTicket == ticket && status.lastTicketLoaded;
 }
 
 void SoundboardEngine::clearPad (int index)
@@ -557,8 +714,15 @@ void SoundboardEngine::clearPad (int index)
     if (pad == nullptr)
         return;
 
-    assignAudio (*pad, nullptr);
-    pad->filePath = {};
+    {
+        const std::lock_guard<std::mutex> sl (statusLock);
+        {
+            const std::lock_guard<std::mutex> ql (queueLock);
+            supersedeLoadsLocked (index);
+        }
+        assignAudio (*pad, nullptr);
+        statuses[(size_t) index] = PadStatus();
+    }
     pad->playMode.store (PadPlayMode::oneShot);
     pad->retriggerMode.store (PadRetriggerMode::restart);
     applyGain (*pad, 0.0f);
@@ -618,8 +782,18 @@ float SoundboardEngine::getPadGainDb (int index) const
 
 juce::String SoundboardEngine::getPadFilePath (int index) const
 {
-    auto* pad = getPad (index);
-    return pad != nullptr ? pad->filePath : juce::String();
+    if (getPad (index) == nullptr)
+        return {};
+    const std::lock_guard<std::mutex> sl (statusLock);
+    return statuses[(size_t) index].filePath;
+}
+
+SoundboardEngine::PadStatus SoundboardEngine::getPadStatus (int index) const
+{
+    if (getPad (index) == nullptr)
+        return {};
+    const std::lock_guard<std::mutex> sl (statusLock);
+    return statuses[(size_t) index];
 }
 
 bool SoundboardEngine::hasPadFile (int index) const
@@ -630,8 +804,8 @@ bool SoundboardEngine::hasPadFile (int index) const
 
 bool SoundboardEngine::isPadFileMissing (int index) const
 {
-    auto* pad = getPad (index);
-    return pad != nullptr && pad->filePath.isNotEmpty() && ! pad->voices[0].hasAudio();
+    const auto state = getPadStatus (index).state;
+    return state == PadStatus::State::missing || state == PadStatus::State::unreadable;
 }
 
 bool SoundboardEngine::isPadPlaying (int index) const
@@ -708,7 +882,10 @@ void SoundboardEngine::loadState()
 
     for (int i = 0; i < juce::jmin (entries->size(), numPads); ++i)
     {
-        unsavedPads[(size_t) i] = false;
+        {
+            const std::lock_guard<std::mutex> saving (saveLock);
+            unsavedPads[(size_t) i] = false;
+        }
         auto& pad = *pads[(size_t) i];
         const auto* object = entries->getReference (i).getDynamicObject();
         auto member = [object] (const char* key) { return object != nullptr ? object->getProperty (key) : juce::var(); };
@@ -728,10 +905,7 @@ void SoundboardEngine::loadState()
         // The path stays even when its file is missing or unreadable now (an unplugged
         // drive, a renamed folder): the pad plays nothing until the user clears or
         // replaces it, and the next start tries the file again.
-        pad.filePath = path;
-        if (juce::File::isAbsolutePath (path))
-            if (auto audio = decodeFile (juce::File (path)))
-                assignAudio (pad, audio);
+        setStoredPadFile (i, path);
     }
 }
 
@@ -739,7 +913,7 @@ juce::var SoundboardEngine::padToVar (int index) const
 {
     const auto& pad = *pads[(size_t) index];
     auto* object = new juce::DynamicObject();
-    object->setProperty ("path", pad.filePath);
+    object->setProperty ("path", getPadFilePath (index));
     object->setProperty ("mode", pad.playMode.load());
     object->setProperty ("retrigger", pad.retriggerMode.load());
     object->setProperty ("gain", (double) pad.gainDb.load());
@@ -748,6 +922,7 @@ juce::var SoundboardEngine::padToVar (int index) const
 
 bool SoundboardEngine::saveState() const
 {
+    const std::lock_guard<std::mutex> saving (saveLock);
     if (std::none_of (unsavedPads.begin(), unsavedPads.end(), [] (bool b) { return b; }))
         return true;
 

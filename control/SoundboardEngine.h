@@ -1,10 +1,17 @@
 #pragma once
 
+#include "control/PadAudio.h"
+#include "control/PadLoadProblem.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 /** How a pad answers a trigger; stored as "mode" in "soundboard.json". */
@@ -40,14 +47,22 @@ juce::StringArray getLabels();
 
 /** Twelve sample pads mixed into the processor's output.
 
-    Each pad holds one audio file, decoded into memory when it is loaded (on the message
-    thread), so the audio thread never opens or reads a file: it only reads the decoded
-    samples, resampled from the file's rate to the host's. Each pad has eight voices that
-    share its decoded audio, so up to eight copies can sound at once.
+    Each pad holds one audio file, decoded into memory by the engine's loader thread
+    (PadFileDecoder), so neither the audio thread nor the thread that asks for a file ever
+    opens or reads one: a load request returns at once, and the pad becomes playable when
+    its audio is ready, handed to the voices under the pad's lock. The audio thread only
+    reads the decoded samples, resampled from the file's rate to the host's. Each pad has
+    eight voices that share its decoded audio, so up to eight copies can sound at once.
 
-    Threads: loads, clears, setters and queries belong to the message thread; mixInto to
-    the audio thread; triggers and releases may come from either. Every change of a pad's
-    assignment or options is written to "soundboard.json" at once (message thread). */
+    A file that cannot be decoded never replaces what a pad has: the pad keeps its sound
+    (or stays empty) and remembers the refused file and why (getPadStatus). A stored file
+    that is missing or unreadable at start keeps its path, and the pad tells why it is
+    silent, until the user clears or replaces it.
+
+    Threads: load requests, clears, setters and queries belong to the message thread;
+    mixInto to the audio thread; triggers and releases may come from either. Every change
+    of a pad's assignment or options is written to "soundboard.json" at once (a finished
+    load writes it from the loader thread; writes are serialised). */
 class SoundboardEngine
 {
 public:
@@ -56,7 +71,7 @@ public:
     static constexpr int maxQueuedTriggers = 8;
     static constexpr float minGainDb = -12.0f, maxGainDb = 12.0f;
     /** Longer files are refused: the whole file is held in memory. */
-    static constexpr double maxFileSeconds = 600.0;
+    static constexpr double maxFileSeconds = PadAudioLimits::maxSeconds;
 
     SoundboardEngine();
     ~SoundboardEngine();
@@ -84,7 +99,17 @@ public:
     void releasePad (int index);
 
     // Pad assignment and options: message thread. Each change is saved at once.
-    bool loadFileIntoPad (int index, const juce::File& file);
+    /** Asks the loader thread for the file; returns at once with the request's ticket
+        (0 when refused at once: an index outside 0..11 or a path that is not absolute).
+        A later request or a clear of the same pad supersedes it. */
+    juce::uint64 loadFileIntoPad (int index, const juce::File& file);
+    /** loadFileIntoPad, then waits for it (at most timeoutMs): true when the pad plays the
+        file now. For tests and the rare caller that must know at once. */
+    bool loadFileIntoPadAndWait (int index, const juce::File& file, int timeoutMs = 60000);
+    /** Waits until no load is queued or running (at most timeoutMs); true when idle. */
+    bool waitForPendingLoads (int timeoutMs = 60000) const;
+    /** Whether the request of this ticket is still queued or being decoded. */
+    bool isLoadPending (juce::uint64 ticket) const;
     void clearPad (int index);
     void setPadPlayMode (int index, int mode);
     void setPadRetriggerMode (int index, int mode);
@@ -103,16 +128,37 @@ public:
     float getPadPlaybackProgress (int index) const;
     int getPendingTriggers (int index) const;
 
-    juce::AudioFormatManager& getFormatManager() noexcept { return formatManager; }
+    /** What a pad holds and why it might be silent (message thread). */
+    struct PadStatus
+    {
+        enum class State
+        {
+            empty,     // no file
+            loading,   // its stored file is being decoded (at start)
+            ready,     // plays filePath
+            missing,   // filePath is kept but nothing is there
+            unreadable // filePath is kept but cannot be decoded: see problem
+        };
+        State state = State::empty;
+        juce::String filePath;
+        PadLoadProblem problem = PadLoadProblem::none; // for missing and unreadable
+        juce::String problemDetail;
+        /** A file asked for this pad that is still being decoded (the pad plays on meanwhile). */
+        juce::String loadingPath;
+        /** The last file asked for this pad that was refused; the pad kept what it had.
+            Cleared by the next request, a clear or a successful load. */
+        juce::String refusedPath;
+        PadLoadProblem refusedProblem = PadLoadProblem::none;
+        juce::String refusedDetail;
+        /** The ticket of the last request that finished, and whether it loaded. */
+        juce::uint64 lastTicket = 0;
+        bool lastTicketLoaded = false;
+    };
+    PadStatus getPadStatus (int index) const;
 
     /** A whole file decoded into memory at its own rate; voices share it. At most two
         channels are kept; a mono file sounds on both output channels. */
-    struct DecodedAudio : juce::ReferenceCountedObject
-    {
-        using Ptr = juce::ReferenceCountedObjectPtr<DecodedAudio>;
-        juce::AudioBuffer<float> samples;
-        double sampleRate = 0.0;
-    };
+    using DecodedAudio = PadAudio;
 
     /** One playing copy of a pad's audio. */
     class Voice
@@ -166,7 +212,6 @@ public:
     struct Pad
     {
         std::array<Voice, voicesPerPad> voices;
-        juce::String filePath;
         std::atomic<int> playMode { PadPlayMode::oneShot };
         std::atomic<int> retriggerMode { PadRetriggerMode::restart };
         std::atomic<float> gainDb { 0.0f };
@@ -182,20 +227,51 @@ public:
     const Pad* inspectPad (int index) const noexcept { return getPad (index); }
 
 private:
+    struct LoadRequest
+    {
+        int pad = 0;
+        juce::String path;
+        juce::uint64 ticket = 0;
+        bool fromState = false; // the pad's stored file: its path stays whatever happens
+    };
+
     Pad* getPad (int index) const noexcept;
-    DecodedAudio::Ptr decodeFile (const juce::File& file);
-    DecodedAudio::Ptr decodeReadableFile (const juce::File& file);
     void assignAudio (Pad& pad, DecodedAudio::Ptr audio);
     void applyGain (Pad& pad, float gainDb);
     void saveAfterChange (int index);
     juce::var padToVar (int index) const;
 
-    juce::AudioFormatManager formatManager;
+    juce::uint64 queueLoad (int index, const juce::String& path, bool fromState);
+    /** The stored file of a pad, from "soundboard.json": kept as the pad's file, decoded in the background. */
+    void setStoredPadFile (int index, const juce::String& path);
+    /** Drops queued requests of the pad and stops its running one (queueLock held). */
+    void supersedeLoadsLocked (int index);
+    void runLoader();
+    void finishLoad (const LoadRequest& request, DecodedAudio::Ptr audio, PadLoadProblem problem, const juce::String& detail);
+
     std::array<std::unique_ptr<Pad>, numPads> pads;
+    /** Guards the pads' status (paths, states, refusals) between the loader and the
+        message thread. Never taken by the audio thread; taken before a pad's lock. */
+    mutable std::mutex statusLock;
+    std::array<PadStatus, numPads> statuses;
+    /** Serialises writes of "soundboard.json" (message and loader thread). */
+    mutable std::mutex saveLock;
+
+    mutable std::mutex queueLock;
+    mutable std::condition_variable queueChanged;
+    std::deque<LoadRequest> queue;
+    juce::uint64 nextTicket = 0;
+    juce::uint64 runningTicket = 0;  // 0 when idle
+    int runningPad = -1;
+    std::atomic<bool> cancelRunning { false };
+    bool stopLoader = false;
+    std::thread loader;
+
     double sampleRate = 44100.0;
     int preparedBlockSize = 0;
     Voice::Scratch scratch;
-    /** Pads changed since they were last read or written (message thread). */
+    /** Pads changed since they were last read or written (under saveLock: the message
+        thread and the loader change them). */
     mutable std::array<bool, numPads> unsavedPads {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundboardEngine)

@@ -1,5 +1,5 @@
 // Fuzzes "soundboard.json": the pad list is loaded by the soundboard engine (which decodes
-// the files it names), every pad is triggered, played, released and queried. The text
+// the files it names in the background; the harness waits for them), every pad is triggered, played, released and queried. The text
 // "@WORK@" in an input stands for this process's work folder, where a few small audio files
 // are written once, so seeds can name real files.
 
@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     else
         file.replaceWithData (data, (size_t) length);
     soundboard.loadState();
+    soundboard.waitForPendingLoads(); // the pads decode on the engine's loader thread
 
     for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
     {

@@ -45,6 +45,10 @@ GeneralSettingsPage::GeneralSettingsPage (juce::AudioProcessorValueTreeState&, S
         note->setColour (juce::Label::textColourId, palette.c11);
         note->setJustificationType (juce::Justification::centredLeft);
     }
+    // The import's outcome in the labels' own colour and size: the secondary grey fades on
+    // some themes' backgrounds.
+    importStatusLabel.setFont (makeFont (11.0f, false));
+    importStatusLabel.setColour (juce::Label::textColourId, palette.c10);
     hotkeyWarning.setText ("No global key access on this display -- hotkeys work only while VORLAN's window has focus",
                            juce::dontSendNotification);
 
@@ -109,6 +113,8 @@ GeneralSettingsPage::GeneralSettingsPage (juce::AudioProcessorValueTreeState&, S
 
 GeneralSettingsPage::~GeneralSettingsPage()
 {
+    stopTimer();
+    importReport.reset();
     fileChooser.reset();
 }
 
@@ -185,17 +191,80 @@ void GeneralSettingsPage::importFiles (const juce::Array<juce::File>& files)
     if (selected == 0)
         return;
 
-    int loaded = 0, skipped = 0;
-    for (int i = 0; i < juce::jmin (selected, maxImportedPads); ++i)
+    importing.clear();
+    importSelected = selected;
+    const int count = juce::jmin (selected, maxImportedPads);
+    for (int i = 0; i < count; ++i)
+        importing.push_back ({ i, files.getReference (i), soundboard.loadFileIntoPad (i, files.getReference (i)) });
+
+    importStatusLabel.setText ("Loading " + juce::String (count) + " pad" + (count == 1 ? "" : "s") + "...",
+                               juce::dontSendNotification);
+    startTimer (100);
+}
+
+void GeneralSettingsPage::finishImportIfDone()
+{
+    if (importing.empty())
     {
-        // A file the engine cannot read leaves its pad as it was.
-        if (soundboard.loadFileIntoPad (i, files.getReference (i)))
+        stopTimer();
+        return;
+    }
+    for (const auto& entry : importing)
+        if (soundboard.isLoadPending (entry.ticket))
+            return;
+    stopTimer();
+
+    auto nameOf = [] (const juce::String& path) { return path.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false); };
+    int loaded = 0, skipped = 0;
+    juce::StringArray lines;
+    for (const auto& entry : importing)
+    {
+        const auto status = soundboard.getPadStatus (entry.pad);
+        if (entry.ticket != 0 && status.lastTicket == entry.ticket && status.lastTicketLoaded)
+        {
             ++loaded;
+            continue;
+        }
+
+        ++skipped;
+        const auto path = entry.file.getFullPathName();
+        juce::String why;
+        if (status.refusedPath == path && status.refusedProblem != PadLoadProblem::none)
+            why = getPadLoadProblemText (status.refusedProblem, status.refusedDetail);
+        else if (entry.ticket == 0)
+            why = "not a file path";
         else
-            ++skipped;
+            why = "replaced by a later choice for this pad";
+
+        juce::String kept;
+        if (status.filePath.isEmpty())
+            kept = "the pad stays empty";
+        else
+            kept = "the pad keeps " + nameOf (status.filePath)
+                   + (status.state == SoundboardEngine::PadStatus::State::ready ? juce::String() : juce::String (" (not playable)"));
+
+        lines.add ("Pad " + juce::String (entry.pad + 1) + ": " + (path.isNotEmpty() ? nameOf (path) : juce::String ("(no file)"))
+                   + " -- " + why + "; " + kept + ".");
     }
 
-    importStatusLabel.setText (describeImport (loaded, skipped, selected), juce::dontSendNotification);
+    importStatusLabel.setText (describeImport (loaded, skipped, importSelected), juce::dontSendNotification);
+    importing.clear();
+    importReportText = lines.joinIntoString ("\n");
+    importReport.reset();
+    if (skipped == 0)
+        return;
+
+    importReport = std::make_unique<juce::AlertWindow> (
+        juce::String (skipped) + " file" + (skipped == 1 ? " was" : "s were") + " not loaded",
+        importReportText + "\n\nA pad keeps its sound when its new file cannot be read.",
+        juce::MessageBoxIconType::WarningIcon, this);
+    importReport->addButton ("OK", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    juce::Component::SafePointer<GeneralSettingsPage> safe (this);
+    importReport->enterModalState (true, juce::ModalCallbackFunction::create ([safe] (int)
+    {
+        if (safe != nullptr)
+            safe->importReport.reset();
+    }), false);
 }
 
 juce::String GeneralSettingsPage::describeImport (int loaded, int skipped, int selected)
@@ -203,7 +272,7 @@ juce::String GeneralSettingsPage::describeImport (int loaded, int skipped, int s
     juce::String text;
     text << loaded << " pad" << (loaded == 1 ? "" : "s") << " loaded";
     if (skipped > 0)
-        text << ", " << skipped << " skipped (unsupported format)";
+        text << ", " << skipped << " not loaded";
     if (selected > maxImportedPads)
         text << " -- only the first " << maxImportedPads << " of " << selected << " selected files were used";
     return text;

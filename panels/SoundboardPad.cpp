@@ -23,6 +23,15 @@ void SoundboardPad::setDisplayName (const juce::String& name)
     repaint();
 }
 
+void SoundboardPad::setNotice (const Notice& newNotice)
+{
+    if (newNotice == notice)
+        return;
+    notice = newNotice;
+    setTooltip (notice.message);
+    repaint();
+}
+
 void SoundboardPad::setPlaying (bool shouldBePlaying)
 {
     if (shouldBePlaying == playing)
@@ -113,10 +122,18 @@ void SoundboardPad::changeListenerCallback (juce::ChangeBroadcaster*)
     repaint();
 }
 
+namespace
+{
+/** The mark of a pad with a problem: an amber that reads on the dark keys and on every card. */
+const juce::Colour warningColour (0xffe8a33d);
+} // namespace
+
 void SoundboardPad::paint (juce::Graphics& g)
 {
     if (displayName.isNotEmpty())
         paintLoaded (g);
+    else if (notice.kind != Notice::Kind::none)
+        paintNotice (g);
     else
         paintEmpty (g);
 }
@@ -140,6 +157,17 @@ void SoundboardPad::paintLoaded (juce::Graphics& g)
     auto textArea = bounds.reduced (10.0f);
     textArea.removeFromBottom (8.0f);
     g.drawFittedText (displayName, textArea.toNearestInt(), juce::Justification::centred, 3);
+
+    // A refused replacement: the key plays on, marked, with the story in the tooltip.
+    if (notice.kind == Notice::Kind::problem)
+    {
+        const juce::Rectangle<float> mark (w - 22.0f, 6.0f, 14.0f, 14.0f);
+        g.setColour (warningColour);
+        g.fillEllipse (mark);
+        g.setColour (juce::Colour (CardText::dark));
+        g.setFont (makeFont (10.5f, true));
+        g.drawText ("!", mark, juce::Justification::centred, false);
+    }
 
     const auto trackWidth = juce::jmax (0.0f, w - 28.0f);
     drawThemedCard (g, { 14.0f, h - 14.0f, trackWidth, 4.0f }, 2.0f);
@@ -173,4 +201,36 @@ void SoundboardPad::paintEmpty (juce::Graphics& g)
     g.drawFittedText ("Drop or Click\nPad " + juce::String (padIndex + 1),
                       { 8, 8, juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 16) },
                       juce::Justification::centred, 2);
+}
+
+void SoundboardPad::paintNotice (juce::Graphics& g)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto& palette = getThemePalette (getThemeIndex());
+    const juce::Rectangle<float> card (4.0f, 4.0f, juce::jmax (0.0f, w - 8.0f), juce::jmax (0.0f, h - 8.0f));
+
+    drawThemedCard (g, card, 10.0f);
+    if (dragHover)
+    {
+        g.setColour (palette.c5.withAlpha (0.3f));
+        g.fillRoundedRectangle (card.reduced (1.5f), 9.0f);
+    }
+
+    const bool problem = notice.kind == Notice::Kind::problem;
+    if (problem)
+    {
+        g.setColour (warningColour);
+        g.drawRoundedRectangle (card.reduced (1.0f), 9.0f, 2.0f);
+    }
+
+    // The file's name in the card's own text colour (readable in every theme), the reason
+    // below it in the warning colour, or "Loading".
+    auto area = juce::Rectangle<int> (10, 6, juce::jmax (0, getWidth() - 20), juce::jmax (0, getHeight() - 12));
+    const auto lower = area.removeFromBottom (area.getHeight() / 2);
+    g.setColour (cardTextColour (*this));
+    g.setFont (makeFont (10.5f, true));
+    g.drawFittedText (notice.fileName, area, juce::Justification::centredBottom, 1, 0.8f);
+    g.setColour (problem ? (isOnLightCard (*this) ? juce::Colour (0xff9a5a00) : warningColour) : cardTextColour (*this).withAlpha (0.75f));
+    g.setFont (makeFont (10.0f, false));
+    g.drawFittedText (problem ? notice.reason : juce::String ("Loading..."), lower, juce::Justification::centredTop, 1, 0.8f);
 }

@@ -22,6 +22,10 @@ SoundboardPadOptionsPanel::SoundboardPadOptionsPanel()
     titleLabel.setFont (makeFont (13.0f, true));
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (titleLabel);
+    fileText.setFont (makeFont (10.0f, false));
+    fileText.setJustificationType (juce::Justification::topLeft);
+    fileText.setMinimumHorizontalScale (1.0f);
+    addAndMakeVisible (fileText);
 
     styleHeading (playbackHeading);
     addAndMakeVisible (playbackHeading);
@@ -155,6 +159,9 @@ void SoundboardPadOptionsPanel::setupForPad (int index, const juce::String& titl
     midiLearn = midi;
     hotkeyLearn = hotkey;
     titleLabel.setText (title, juce::dontSendNotification);
+    fileText.setText (soundboard != nullptr && hasPad() ? describeFile (padIndex, *soundboard) : juce::String(),
+                      juce::dontSendNotification);
+    fileText.setTooltip (fileText.getText());
 
     const bool known = engine != nullptr && hasPad();
     const int mode = known ? engine->getPadPlayMode (padIndex) : 0;
@@ -185,6 +192,26 @@ void SoundboardPadOptionsPanel::refresh()
     retriggerNote.setVisible (show);
     for (auto* b : retriggerButtons)
         b->setVisible (show);
+}
+
+juce::String SoundboardPadOptionsPanel::describeFile (int index, const SoundboardEngine& soundboard)
+{
+    using State = SoundboardEngine::PadStatus::State;
+    const auto status = soundboard.getPadStatus (index);
+    juce::String text;
+    if (status.state == State::missing)
+        text << "File missing: " << status.filePath << "\nClear the pad, or drop another file on it.";
+    else if (status.state == State::unreadable)
+        text << "Cannot play " << status.filePath << ": " << getPadLoadProblemText (status.problem, status.problemDetail) << ".";
+    else if (status.state == State::loading)
+        text << "Loading " << status.filePath;
+    else if (status.filePath.isNotEmpty())
+        text << status.filePath;
+
+    if (status.refusedPath.isNotEmpty())
+        text << (text.isNotEmpty() ? "\n" : "") << "Not loaded: " << status.refusedPath << ": "
+             << getPadLoadProblemText (status.refusedProblem, status.refusedDetail) << ".";
+    return text;
 }
 
 void SoundboardPadOptionsPanel::detachFromEngines()
@@ -302,6 +329,7 @@ void SoundboardPadOptionsPanel::applyThemeColours()
 {
     const auto& palette = getThemePalette (getThemeIndex());
     titleLabel.setColour (juce::Label::textColourId, palette.c9);
+    fileText.setColour (juce::Label::textColourId, palette.c10);
     for (auto* heading : { &playbackHeading, &retriggerHeading, &volumeHeading, &midiHeading, &hotkeyHeading })
         heading->setColour (juce::Label::textColourId, palette.c10);
     for (auto* text : { &retriggerNote, &midiBindingText, &hotkeyBindingText })
@@ -320,6 +348,7 @@ void SoundboardPadOptionsPanel::resized()
     auto gap = [&area] (int height) { area.removeFromTop (height); };
 
     titleLabel.setBounds (take (24));
+    fileText.setBounds (take (56));
     gap (8);
     playbackHeading.setBounds (take (16));
     for (auto* b : modeButtons)

@@ -10,7 +10,8 @@ class HotkeyLearnEngine;
 
 /** The options of one soundboard pad, shown in a call-out box: play mode, retrigger
     behaviour (only in RETRIGGER mode), volume, MIDI and hotkey learning, "Clear Pad" and
-    "Done". Every change goes to the engines at once; there is no cancel.
+    "Done". Under the title, the pad's file: its full path, and when it does not play (missing,
+    unreadable) or a file offered to it was refused, what was wrong. Every change goes to the engines at once; there is no cancel.
 
     The volume slider writes the pad's gain live but, while it is being dragged, at most a
     few times a second (each change is saved to disk by the engine), and always its final
@@ -20,7 +21,7 @@ class SoundboardPadOptionsPanel : public juce::Component,
                                   private juce::Timer
 {
 public:
-    static constexpr int panelWidth = 240, panelHeight = 792;
+    static constexpr int panelWidth = 240, panelHeight = 848;
     /** How long a dragged volume waits at most before it reaches the engine. */
     static constexpr int volumeWriteIntervalMs = 150;
 
@@ -32,6 +33,9 @@ public:
 
     /** Shows the retrigger section exactly when the pad plays in RETRIGGER mode. */
     void refresh();
+
+    /** The file lines for a pad's status: its path and what is wrong, if anything. */
+    static juce::String describeFile (int padIndex, const SoundboardEngine& engine);
 
     /** Writes a volume still waiting, then forgets the engines (the page that opened the
         panel is going away while the box is still open); the panel then does nothing. */
@@ -45,6 +49,7 @@ public:
     juce::AlertWindow* getHoldWarning() const noexcept { return holdWarning.get(); }
 
     juce::Label titleLabel;
+    juce::Label fileText;
     juce::Label playbackHeading { {}, "PLAYBACK" };
     juce::OwnedArray<juce::TextButton> modeButtons;
     juce::Label retriggerHeading { {}, "RETRIGGER BEHAVIOR" };

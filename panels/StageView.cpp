@@ -27,9 +27,8 @@ StageView::StageView (juce::AudioProcessorValueTreeState& parameters, HoverInfoT
         auto* pad = pads.add (new SoundboardPad (i));
         padGrid.addAndMakeVisible (pad);
         wirePad (*pad, i);
-        if (engine.hasPadFile (i))
-            pad->setDisplayName (displayNameForPath (engine.getPadFilePath (i)));
     }
+    timerCallback(); // names and notices at once, not on the first tick
 
     startTimer (timerIntervalMs);
     addAndMakeVisible (voiceEffectsFrame);
@@ -81,7 +80,8 @@ void StageView::importFileForPad (int padIndex)
     juce::Component::SafePointer<StageView> safe (this);
     auto onChosen = [safe, padIndex] (const juce::File& file)
     {
-        if (safe != nullptr && file.getFullPathName().isNotEmpty() && file.existsAsFile())
+        // The engine checks the file in its background (a stat can hang on a dead mount).
+        if (safe != nullptr && file.getFullPathName().isNotEmpty())
             safe->loadFileIntoPad (padIndex, file);
     };
 
@@ -98,32 +98,99 @@ void StageView::importFileForPad (int padIndex)
 
 bool StageView::loadFileIntoPad (int padIndex, const juce::File& file)
 {
-    if (padIndex < 0 || padIndex >= numPads || ! engine.loadFileIntoPad (padIndex, file))
+    if (padIndex < 0 || padIndex >= numPads)
         return false;
-    pads[padIndex]->setDisplayName (displayNameForPath (file.getFullPathName()));
-    return true;
+    drops[(size_t) padIndex] = {}; // a new choice ends the trying of dropped files
+    const bool asked = engine.loadFileIntoPad (padIndex, file) != 0;
+    pads[padIndex]->setNotice (noticeForStatus (padIndex, engine));
+    return asked;
 }
 
 void StageView::loadFirstUsableFile (int padIndex, const juce::StringArray& paths)
 {
+    if (padIndex < 0 || padIndex >= numPads)
+        return;
+
     // A drag is accepted when any one file looks like audio, so the list may start with
-    // folders, missing or unreadable files: skip them until one loads.
+    // folders, missing or unreadable files: they are tried in order until one decodes.
+    DropAttempt attempt;
     for (const auto& path : paths)
+        if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && SoundboardPad::isSupportedAudioFile (path))
+            attempt.remaining.add (path);
+    if (attempt.remaining.isEmpty())
+        return;
+
+    drops[(size_t) padIndex] = attempt;
+    tryNextDroppedFile (padIndex);
+}
+
+void StageView::tryNextDroppedFile (int padIndex)
+{
+    auto& attempt = drops[(size_t) padIndex];
+    attempt.ticket = 0;
+    while (attempt.remaining.size() > 0 && attempt.ticket == 0)
     {
-        if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! SoundboardPad::isSupportedAudioFile (path))
-            continue;
-        const juce::File file (path);
-        if (file.existsAsFile() && loadFileIntoPad (padIndex, file))
-            return;
+        const auto path = attempt.remaining[0];
+        attempt.remaining.remove (0);
+        attempt.ticket = engine.loadFileIntoPad (padIndex, juce::File (path));
     }
+    pads[padIndex]->setNotice (noticeForStatus (padIndex, engine));
+}
+
+bool StageView::isTryingDroppedFiles() const
+{
+    for (const auto& attempt : drops)
+        if (attempt.ticket != 0)
+            return true;
+    return false;
+}
+
+SoundboardPad::Notice StageView::noticeForStatus (int padIndex, const SoundboardEngine& engine)
+{
+    using State = SoundboardEngine::PadStatus::State;
+    using Kind = SoundboardPad::Notice::Kind;
+    const auto status = engine.getPadStatus (padIndex);
+    const auto pad = "Pad " + juce::String (padIndex + 1) + ": ";
+    auto nameOf = [] (const juce::String& path) { return path.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false); };
+
+    SoundboardPad::Notice notice;
+    if (status.state == State::missing || status.state == State::unreadable)
+    {
+        notice.kind = Kind::problem;
+        notice.fileName = nameOf (status.filePath);
+        notice.reason = getShortPadLoadProblemText (status.problem);
+        notice.message = pad + notice.fileName + " -- " + getPadLoadProblemText (status.problem, status.problemDetail)
+                         + "\n" + status.filePath + "\nClick to choose another file, or clear the pad in its options.";
+    }
+    else if (status.refusedPath.isNotEmpty())
+    {
+        notice.kind = Kind::problem;
+        notice.fileName = nameOf (status.refusedPath);
+        notice.reason = getShortPadLoadProblemText (status.refusedProblem);
+        notice.message = pad + notice.fileName + " was not loaded -- "
+                         + getPadLoadProblemText (status.refusedProblem, status.refusedDetail) + "\n" + status.refusedPath
+                         + (status.filePath.isNotEmpty() ? "\nThe pad still has " + nameOf (status.filePath) + "."
+                                                         : juce::String ("\nThe pad stays empty."));
+    }
+
+    // A file on its way: shown while the pad has nothing else to say.
+    const auto loading = status.loadingPath.isNotEmpty() ? status.loadingPath
+                                                         : (status.state == State::loading ? status.filePath : juce::String());
+    if (notice.kind == Kind::none && loading.isNotEmpty())
+    {
+        notice.kind = Kind::loading;
+        notice.fileName = nameOf (loading);
+        notice.message = pad + "loading " + loading;
+    }
+    return notice;
 }
 
 void StageView::showPadOptions (int padIndex)
 {
     const auto number = juce::String (padIndex + 1);
-    const bool loaded = padIndex >= 0 && padIndex < numPads && engine.hasPadFile (padIndex);
-    const auto title = loaded ? "Pad " + number + ": " + displayNameForPath (engine.getPadFilePath (padIndex))
-                              : "Pad " + number + " (empty)";
+    // A pad keeps the name of a missing or unreadable file until it is cleared or replaced.
+    const auto path = padIndex >= 0 && padIndex < numPads ? engine.getPadFilePath (padIndex) : juce::String();
+    const auto title = path.isNotEmpty() ? "Pad " + number + ": " + displayNameForPath (path) : "Pad " + number + " (empty)";
 
     auto panel = std::make_unique<SoundboardPadOptionsPanel>();
     panel->setupForPad (padIndex, title, &engine, &midiLearn, &hotkeyLearn);
@@ -193,9 +260,21 @@ void StageView::timerCallback()
 {
     for (int i = 0; i < pads.size(); ++i)
     {
+        // A dropped file that was refused gives way to the next one.
+        auto& attempt = drops[(size_t) i];
+        if (attempt.ticket != 0 && ! engine.isLoadPending (attempt.ticket))
+        {
+            const auto status = engine.getPadStatus (i);
+            if (status.lastTicket == attempt.ticket && status.lastTicketLoaded)
+                attempt = {};
+            else
+                tryNextDroppedFile (i);
+        }
+
         auto& pad = *pads[i];
         pad.setPlaying (engine.isPadPlaying (i));
         pad.setDisplayName (engine.hasPadFile (i) ? displayNameForPath (engine.getPadFilePath (i)) : juce::String());
         pad.setProgress (engine.getPadPlaybackProgress (i));
+        pad.setNotice (noticeForStatus (i, engine));
     }
 }

@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -20,10 +21,12 @@ class SoundboardPadOptionsPanel;
     atmosphere and pitch frames and the macro buttons that the main view moves in while
     the page is shown (it reads the slots and the macro area after each resize).
 
-    Every pad is wired to the soundboard engine: a click on an empty pad asks for a file, a
-    press on a loaded pad triggers it, a release stops a HOLD pad, a drop loads the first
-    supported file, a right-click opens the pad's options. A 66 ms timer keeps the pads'
-    lit state, names and progress in step with the engine. Message thread only. */
+    Every pad is wired to the soundboard engine: a click on a pad without sound asks for a
+    file, a press on a loaded pad triggers it, a release stops a HOLD pad, a drop loads the
+    first dropped file that decodes, a right-click opens the pad's options. Files decode in
+    the engine's background; a 66 ms timer keeps the pads' lit state, names, progress and
+    notices (loading, a missing or unreadable file, a refused file and why) in step with the
+    engine. Message thread only. */
 class StageView : public juce::Component, private juce::Timer
 {
 public:
@@ -47,10 +50,13 @@ public:
     ~StageView() override;
 
     void importFileForPad (int padIndex);
-    /** Loads through the engine; on success the pad shows the file's name. */
+    /** Asks the engine for the file; the pad shows it once decoded (or why it was refused).
+        False when nothing was asked (a pad index outside 0..11, an empty path). */
     bool loadFileIntoPad (int padIndex, const juce::File& file);
-    /** The first dropped path that is an existing, supported, loadable file goes to the pad. */
+    /** The dropped paths with a supported extension are tried in order until one decodes. */
     void loadFirstUsableFile (int padIndex, const juce::StringArray& paths);
+    /** True while dropped files are still being tried for any pad. */
+    bool isTryingDroppedFiles() const;
     void showPadOptions (int padIndex);
     juce::Rectangle<int> getMacroButtonBounds (int buttonIndex) const;
     void setFizzetFrameColours (bool fizzet);
@@ -60,6 +66,9 @@ public:
     /** The name a pad shows for a stored path: the file name without folder and extension
         (the whole file name when nothing would be left). */
     static juce::String displayNameForPath (const juce::String& path);
+
+    /** What a pad shows besides its sound, for the engine's status of that pad. */
+    static SoundboardPad::Notice noticeForStatus (int padIndex, const SoundboardEngine& engine);
 
     void paint (juce::Graphics&) override {}
     void resized() override;
@@ -84,6 +93,15 @@ public:
 
 private:
     void wirePad (SoundboardPad& pad, int index);
+    void tryNextDroppedFile (int padIndex);
+
+    /** Dropped files not yet tried for a pad, and the ticket of the one being tried. */
+    struct DropAttempt
+    {
+        juce::StringArray remaining;
+        juce::uint64 ticket = 0;
+    };
+    std::array<DropAttempt, 12> drops;
 
     PadGridContent padGrid;
     SoundboardEngine& engine;

@@ -21,6 +21,7 @@ harnesses=(
   "vorlan_fuzz_hotkey_bindings hotkeys"
   "vorlan_fuzz_macro_links macros"
   "vorlan_fuzz_soundboard soundboard"
+  "vorlan_fuzz_pad_audio pad-audio"
   "vorlan_fuzz_settings settings"
   "vorlan_fuzz_update_reply update-reply"
 )

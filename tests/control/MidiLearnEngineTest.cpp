@@ -125,7 +125,7 @@ TEST_F (MidiLearnFixture, NotesFlipParametersHoldMacrosAndPlayPads)
         std::unique_ptr<juce::AudioFormatWriter> w (wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 16, {}, 0));
         w->writeFromAudioSampleBuffer (dc, 0, 48000);
     }
-    ASSERT_TRUE (pads.loadFileIntoPad (2, file));
+    ASSERT_TRUE (pads.loadFileIntoPadAndWait (2, file));
     engine.startLearningForPad (2);
     send ({ MidiMessage::controllerEvent (1, 1, 1) }); // a pad waits for a note
     EXPECT_TRUE (engine.isLearning());
@@ -311,7 +311,7 @@ TEST_F (MidiLearnThreadingTest, DispatchWhileLearningClearingAndSaving)
     }
     for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
     {
-        ASSERT_TRUE (pads.loadFileIntoPad (pad, file));
+        ASSERT_TRUE (pads.loadFileIntoPadAndWait (pad, file));
         pads.setPadPlayMode (pad, pad % 2 == 0 ? PadPlayMode::hold : PadPlayMode::retrigger);
         pads.setPadRetriggerMode (pad, pad % 4 == 1 ? PadRetriggerMode::overlap : PadRetriggerMode::queue);
     }

@@ -1,5 +1,6 @@
 #include "control/SoundboardEngine.h"
 #include "control/MidiLearnEngine.h"
+#include "control/PadLoadProblem.h"
 #include "engine/ParameterIDs.h"
 #include "support/AllocationGuard.h"
 #include "support/TestSupport.h"
@@ -11,6 +12,8 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -73,6 +76,7 @@ struct SoundboardFixture : ::testing::Test
     {
         auto e = std::make_unique<SoundboardEngine>();
         e->prepareToPlay (hostRate, blockSize);
+        e->waitForPendingLoads(); // the stored pads decode in the background
         return e;
     }
 
@@ -101,7 +105,7 @@ TEST_F (SoundboardFixture, TriggerWhilePlayingFollowsTheModeTable)
     };
 
     auto engine = makeEngine();
-    ASSERT_TRUE (engine->loadFileIntoPad (0, writeRamp (dir, rampLength)));
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, writeRamp (dir, rampLength)));
 
     for (const auto& c : cases)
     {
@@ -153,7 +157,7 @@ TEST_F (SoundboardFixture, EndOfFileLoopTogglePlayPauseAndHold)
 {
     constexpr int length = 4 * blockSize + 100;
     auto engine = makeEngine();
-    ASSERT_TRUE (engine->loadFileIntoPad (0, writeRamp (dir, length)));
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, writeRamp (dir, length)));
 
     // LOOP wraps around to the start; switching to ONE SHOT while it plays ends it at the file's end.
     engine->setPadPlayMode (0, PadPlayMode::loop);
@@ -208,7 +212,7 @@ TEST_F (SoundboardFixture, EndOfFileLoopTogglePlayPauseAndHold)
 TEST_F (SoundboardFixture, OverlapStartsUpToEightVoicesAndStealsTheOldest)
 {
     auto engine = makeEngine();
-    ASSERT_TRUE (engine->loadFileIntoPad (0, writeRamp (dir, rampLength)));
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, writeRamp (dir, rampLength)));
     engine->setPadPlayMode (0, PadPlayMode::retrigger);
     engine->setPadRetriggerMode (0, PadRetriggerMode::overlap);
 
@@ -232,7 +236,7 @@ TEST_F (SoundboardFixture, QueueKeepsEightTriggersAndPlaysThemBackToBack)
 {
     constexpr int length = 5 * blockSize;
     auto engine = makeEngine();
-    ASSERT_TRUE (engine->loadFileIntoPad (0, writeDc (dir, length, 0.25f)));
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, writeDc (dir, length, 0.25f)));
     engine->setPadPlayMode (0, PadPlayMode::retrigger);
     engine->setPadRetriggerMode (0, PadRetriggerMode::queue);
 
@@ -268,7 +272,7 @@ TEST_F (SoundboardFixture, PadGainIsClampedAndApplied)
     const Case cases[] = { { 20.0f, 12.0f }, { -40.0f, -12.0f }, { 6.0f, 6.0f }, { std::nanf (""), 0.0f } };
 
     auto engine = makeEngine();
-    ASSERT_TRUE (engine->loadFileIntoPad (0, writeDc (dir, rampLength, 0.1f)));
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, writeDc (dir, rampLength, 0.1f)));
     engine->setPadPlayMode (0, PadPlayMode::loop);
     engine->triggerPad (0);
 
@@ -287,7 +291,7 @@ TEST_F (SoundboardFixture, InvalidIndicesAndUnpreparedOrNarrowBuffers)
     const auto file = writeDc (dir, rampLength, 0.1f);
     for (int index : { -1, 12 })
     {
-        EXPECT_FALSE (engine->loadFileIntoPad (index, file));
+        EXPECT_FALSE (engine->loadFileIntoPadAndWait (index, file));
         engine->triggerPad (index);
         engine->releasePad (index);
         engine->clearPad (index);
@@ -303,7 +307,7 @@ TEST_F (SoundboardFixture, InvalidIndicesAndUnpreparedOrNarrowBuffers)
     }
 
     // Before the first prepareToPlay nothing is added.
-    ASSERT_TRUE (engine->loadFileIntoPad (0, file));
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, file));
     engine->triggerPad (0);
     EXPECT_EQ (vt::peak (mixBlock (*engine)), 0.0f);
 
@@ -336,7 +340,7 @@ TEST_F (SoundboardFixture, InvalidIndicesAndUnpreparedOrNarrowBuffers)
     for (const auto& bad : { junk, huge })
     {
         SCOPED_TRACE (bad.getFileName());
-        EXPECT_FALSE (engine->loadFileIntoPad (0, bad));
+        EXPECT_FALSE (engine->loadFileIntoPadAndWait (0, bad));
         EXPECT_EQ (engine->getPadFilePath (0), file.getFullPathName());
         EXPECT_TRUE (engine->hasPadFile (0));
     }
@@ -394,7 +398,7 @@ TEST_F (SoundboardFixture, EveryChangeIsWrittenAtOnce)
     auto engine = makeEngine();
 
     auto pad3 = [this] { return readState()[3]; };
-    ASSERT_TRUE (engine->loadFileIntoPad (3, wav));
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (3, wav));
     EXPECT_EQ (pad3()["path"].toString(), wav.getFullPathName());
     engine->setPadPlayMode (3, PadPlayMode::toggle);
     EXPECT_EQ ((int) pad3()["mode"], PadPlayMode::toggle);
@@ -451,6 +455,204 @@ TEST_F (SoundboardFixture, MissingFileKeepsItsPathUntilClearedOrReplaced)
 }
 
 //==============================================================================
+/** A PCM WAV file of 44 header bytes and payloadBytes bytes of quiet audio, whose header
+    says whatever it is told. */
+juce::File writeWavWithHeader (const juce::File& file, int channels, juce::int64 rate, int bits, juce::uint32 dataBytes,
+                               int payloadBytes)
+{
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt (36 + payloadBytes);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1); // PCM
+    out.writeShort ((short) (juce::uint16) channels);
+    out.writeInt ((int) (juce::uint32) rate);
+    out.writeInt ((int) (juce::uint32) (rate * channels * bits / 8));
+    out.writeShort ((short) (juce::uint16) (channels * bits / 8));
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+    out.writeRepeatedByte (bits == 8 ? 128 : 0, (size_t) payloadBytes);
+    file.replaceWithData (out.getData(), out.getDataSize());
+    return file;
+}
+
+// A header is checked against sane bounds and against the size of the file: one that
+// claims what cannot be is refused with its reason, and the pad keeps the sound it had.
+TEST_F (SoundboardFixture, WavHeadersThatLieAreRefused)
+{
+    struct Case { const char* name; int channels; juce::int64 rate; int bits; juce::uint32 dataBytes; int payload; const char* detail; };
+    const Case cases[] = {
+        { "65535 channels in 60 bytes", 65535, 48000, 16, 16, 16, "claims 65535 channels" },
+        { "32768 channels in 60 bytes", 32768, 48000, 16, 16, 16, "claims 32768 channels" },
+        { "599 s of 48 kHz stereo in 108 bytes", 2, 48000, 16, 599u * 48000u * 4u, 64, "claims 10.0 minutes of audio" },
+        { "2^31 - 1 frames of 4 MHz stereo", 2, 4000000, 8, 0xfffffffeu, 64, "claims a sample rate of 4000000 Hz" },
+        { "2^31 - 1 frames of 192 kHz stereo", 2, 192000, 8, 0xfffffffeu, 64, "claims 186.4 minutes of audio" },
+        { "a rate of 2 GHz", 1, 2000000000LL, 8, 64, 64, "sample rate" },
+        { "a rate of 10 Hz", 1, 10, 16, 64, 64, "sample rate" },
+    };
+
+    auto engine = makeEngine();
+    const auto good = writeDc (dir, 4800, 0.1f);
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, good));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = writeWavWithHeader (dir.getChildFile ("lying.wav"), c.channels, c.rate, c.bits, c.dataBytes, c.payload);
+        EXPECT_FALSE (engine->loadFileIntoPadAndWait (0, file));
+        const auto status = engine->getPadStatus (0);
+        EXPECT_EQ (status.refusedPath, file.getFullPathName());
+        EXPECT_EQ (status.refusedProblem, PadLoadProblem::headerLies);
+        EXPECT_TRUE (status.refusedDetail.contains (c.detail)) << status.refusedDetail;
+        EXPECT_EQ (status.filePath, good.getFullPathName());
+        EXPECT_EQ (status.state, SoundboardEngine::PadStatus::State::ready);
+        EXPECT_NEAR (engine->inspectPad (0)->voices[0].getLengthSeconds(), 0.1, 1.0e-9);
+    }
+
+    // A header that tells the truth about a short file is taken.
+    const auto honest = writeWavWithHeader (dir.getChildFile ("honest.wav"), 2, 48000, 16, 64, 64);
+    EXPECT_TRUE (engine->loadFileIntoPadAndWait (0, honest));
+    EXPECT_TRUE (engine->getPadStatus (0).refusedPath.isEmpty());
+    EXPECT_NEAR (engine->inspectPad (0)->voices[0].getLengthSeconds(), 16.0 / 48000.0, 1.0e-9);
+}
+
+// Every way a file can fail gives the pad a reason. A chosen file that fails leaves the pad
+// as it was; a stored one keeps its path and tells why it is silent.
+TEST_F (SoundboardFixture, FilesThatCannotBeReadSayWhy)
+{
+    using State = SoundboardEngine::PadStatus::State;
+    const auto fifo = dir.getChildFile ("pipe.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto folder = dir.getChildFile ("folder.wav");
+    folder.createDirectory();
+    const auto text = dir.getChildFile ("notes.mp3");
+    text.replaceWithText ("not audio at all, whatever the name says");
+    // Eleven minutes of 8-bit mono at 1 kHz: an honest header, a real 660 kB file.
+    const auto tooLong = writeWavWithHeader (dir.getChildFile ("long.wav"), 1, 1000, 8, 660000, 660000);
+    const auto empty = writeWavWithHeader (dir.getChildFile ("empty.wav"), 1, 48000, 16, 0, 0);
+
+    struct Case { juce::File file; PadLoadProblem problem; State stored; };
+    const Case cases[] = {
+        { dir.getChildFile ("gone.wav"), PadLoadProblem::missing, State::missing },
+        { fifo, PadLoadProblem::notRegularFile, State::unreadable },
+        { folder, PadLoadProblem::notRegularFile, State::unreadable },
+        { text, PadLoadProblem::unsupportedFormat, State::unreadable },
+        { tooLong, PadLoadProblem::tooLong, State::unreadable },
+        { empty, PadLoadProblem::noAudio, State::unreadable },
+    };
+
+    const auto good = writeDc (dir, 4800, 0.1f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFileName());
+        {
+            auto engine = makeEngine();
+            ASSERT_TRUE (engine->loadFileIntoPadAndWait (2, good));
+            EXPECT_FALSE (engine->loadFileIntoPadAndWait (2, c.file));
+            const auto status = engine->getPadStatus (2);
+            EXPECT_EQ (status.refusedProblem, c.problem);
+            EXPECT_EQ (status.refusedPath, c.file.getFullPathName());
+            EXPECT_EQ (status.filePath, good.getFullPathName());
+            EXPECT_TRUE (engine->hasPadFile (2));
+            EXPECT_FALSE (getPadLoadProblemText (c.problem, status.refusedDetail).isEmpty());
+        }
+
+        appData.write ("soundboard.json", "[{\"path\":" + juce::JSON::toString (c.file.getFullPathName()) + ",\"mode\":2}]");
+        auto engine = makeEngine();
+        const auto status = engine->getPadStatus (0);
+        EXPECT_EQ (status.state, c.stored);
+        EXPECT_EQ (status.problem, c.problem);
+        EXPECT_EQ (status.filePath, c.file.getFullPathName());
+        EXPECT_TRUE (engine->isPadFileMissing (0));
+        EXPECT_FALSE (engine->hasPadFile (0));
+        engine->setPadGainDb (0, 1.0f); // a change of another option keeps the path
+        EXPECT_EQ (readState()[0]["path"].toString(), c.file.getFullPathName());
+    }
+}
+
+// A damaged float file (NaN, infinity, values near the float range) plays as finite sound:
+// the voices' interpolation would otherwise send infinities to the host.
+TEST_F (SoundboardFixture, DamagedFloatSamplesPlayFinite)
+{
+    juce::AudioBuffer<float> samples (1, 4800);
+    const float values[] = { 0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             3.0e38f, -3.0e38f, -0.25f };
+    for (int i = 0; i < samples.getNumSamples(); ++i)
+        samples.setSample (0, i, values[(size_t) i % std::size (values)]);
+    juce::WavAudioFormat wav;
+    const auto file = writeAudio (dir.getChildFile ("float.wav"), wav, samples, 44100.0, 32);
+
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, file));
+    engine->setPadGainDb (0, SoundboardEngine::maxGainDb);
+    engine->triggerPad (0);
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto block = mixBlock (*engine);
+        ASSERT_TRUE (vt::allFinite (block)) << "block " << i;
+        EXPECT_LE (vt::peak (block), 4.0f * 2.0f * PadAudio::maxSampleValue);
+    }
+}
+
+/** A FLAC file of half a second whose stream header claims nine minutes. */
+juce::File writeFlacClaimingNineMinutes (const juce::File& dir)
+{
+    juce::FlacAudioFormat flac;
+    const auto file = writeAudio (dir.getChildFile ("short.flac"), flac, vt::sine (440.0, 0.5f, 44100.0, 22050, 1), 44100.0);
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    // STREAMINFO follows "fLaC" and a 4-byte block header; its 36-bit sample count starts
+    // in the low half of its 14th byte.
+    auto* b = static_cast<juce::uint8*> (bytes.getData());
+    const juce::uint32 claimed = 9u * 60u * 44100u;
+    b[21] = (juce::uint8) (b[21] & 0xf0);
+    for (int i = 0; i < 4; ++i)
+        b[22 + i] = (juce::uint8) (claimed >> (24 - 8 * i));
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
+}
+
+// A compressed file takes the memory of the audio it holds, not of what its header claims.
+TEST_F (SoundboardFixture, CompressedFilesHoldOnlyTheAudioTheyDecodeTo)
+{
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, writeFlacClaimingNineMinutes (dir)));
+    EXPECT_NEAR (engine->inspectPad (0)->voices[0].getLengthSeconds(), 0.5, 0.01);
+    EXPECT_EQ (engine->inspectPad (0)->voices[0].getLengthSeconds(), engine->inspectPad (0)->voices[7].getLengthSeconds());
+}
+
+// A stored path naming a FIFO (which blocks whoever opens it until a writer comes) must not
+// hold up the engine's construction, nor any load.
+TEST_F (SoundboardFixture, AFifoNeverBlocksTheEngine)
+{
+    const auto fifo = dir.getChildFile ("pipe.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    appData.write ("soundboard.json", "[{\"path\":" + juce::JSON::toString (fifo.getFullPathName()) + "}]");
+
+    std::atomic<bool> built { false };
+    std::unique_ptr<SoundboardEngine> engine;
+    std::thread maker ([&] { engine = std::make_unique<SoundboardEngine>(); built = true; });
+    for (int i = 0; i < 1000 && ! built.load(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    const bool builtInTime = built.load();
+    if (! builtInTime)
+    {
+        // Let the blocked open return so that the test can end.
+        const int writer = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY);
+        if (writer >= 0)
+            ::close (writer);
+    }
+    maker.join();
+    ASSERT_TRUE (builtInTime) << "constructing the engine blocked on a FIFO";
+    ASSERT_TRUE (engine->waitForPendingLoads (10000)) << "the loader blocked on a FIFO";
+    EXPECT_EQ (engine->getPadStatus (0).problem, PadLoadProblem::notRegularFile);
+    EXPECT_EQ (engine->getPadFilePath (0), fifo.getFullPathName());
+    engine.reset();
+}
+
+//==============================================================================
 // Every readable format plays through the processor at the host's rate, audible while the
 // voice is muted.
 TEST_F (SoundboardFixture, FormatsPlayThroughTheProcessorResampledAndUnderVoiceMute)
@@ -480,7 +682,7 @@ TEST_F (SoundboardFixture, FormatsPlayThroughTheProcessorResampledAndUnderVoiceM
         auto processor = vt::makeProcessor();
         processor->prepareToPlay (hostRate, 512);
         vt::setParam (*processor, ParameterIDs::globalVoiceMute, 1.0f);
-        ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPad (5, c.file));
+        ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (5, c.file));
         processor->soundboardEngine.triggerPad (5);
 
         const auto out = vt::run (*processor, vt::sine (440.0, 0.5f, hostRate, (int) hostRate, 2), 512);
@@ -501,7 +703,7 @@ TEST_F (SoundboardFixture, StereoAlacKeepsItsChannelsAndSamples)
     auto processor = vt::makeProcessor();
     processor->prepareToPlay (hostRate, 512);
     vt::setParam (*processor, ParameterIDs::globalVoiceMute, 1.0f);
-    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPad (0, file));
+    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (0, file));
     processor->soundboardEngine.triggerPad (0);
 
     const auto out = vt::run (*processor, vt::silence (length + 2048), 512);
@@ -524,7 +726,7 @@ TEST_F (SoundboardFixture, DamagedCompressedFilesAreRefusedOrPlayWhatTheyHold)
 {
     auto engine = makeEngine();
     const auto good = writeDc (dir, 4800, 0.1f);
-    ASSERT_TRUE (engine->loadFileIntoPad (0, good));
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, good));
 
     const juce::File fixtures (VORLAN_TEST_FIXTURES_DIR);
     for (auto* name : { "sine440-44k1-mono.m4a", "sine440-44k1-mono.mp3" })
@@ -553,7 +755,7 @@ TEST_F (SoundboardFixture, DamagedCompressedFilesAreRefusedOrPlayWhatTheyHold)
             const auto file = dir.getChildFile ("damaged" + extension);
             ASSERT_TRUE (file.replaceWithData (c.data.getData(), c.data.getSize()));
 
-            if (engine->loadFileIntoPad (0, file))
+            if (engine->loadFileIntoPadAndWait (0, file))
             {
                 engine->setPadPlayMode (0, PadPlayMode::oneShot);
                 engine->triggerPad (0);
@@ -567,7 +769,7 @@ TEST_F (SoundboardFixture, DamagedCompressedFilesAreRefusedOrPlayWhatTheyHold)
             }
             if (c.label == "text" || c.label == "empty")
                 EXPECT_NE (engine->getPadFilePath (0), file.getFullPathName()) << "refused";
-            ASSERT_TRUE (engine->loadFileIntoPad (0, good));
+            ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, good));
         }
     }
 }
@@ -628,7 +830,7 @@ TEST_F (SoundboardFixture, TwelvePadsOfEightVoicesPlayWithoutFileReadsOrAllocati
     // Pads 0..11 in Overlap; each learns a note so that MIDI triggers them inside the blocks.
     for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
     {
-        ASSERT_TRUE (engine.loadFileIntoPad (pad, pad % 2 == 0 ? wav : ogg));
+        ASSERT_TRUE (engine.loadFileIntoPadAndWait (pad, pad % 2 == 0 ? wav : ogg));
         engine.setPadPlayMode (pad, PadPlayMode::retrigger);
         engine.setPadRetriggerMode (pad, PadRetriggerMode::overlap);
         engine.setPadGainDb (pad, -12.0f);
@@ -781,7 +983,7 @@ TEST_F (SoundboardFixture, VoicesPlayBitIdenticalToPlainPerSamplePlayback)
         SoundboardEngine engine;
         engine.prepareToPlay (c.hostRate, maxBlock);
         engine.clearPad (0); // the previous case's stored gain would otherwise come back
-        ASSERT_TRUE (engine.loadFileIntoPad (0, file));
+        ASSERT_TRUE (engine.loadFileIntoPadAndWait (0, file));
         engine.setPadPlayMode (0, c.looping ? PadPlayMode::loop : PadPlayMode::oneShot);
         engine.triggerPad (0);
         PlainVoice plain { audio, c.fileRate / c.hostRate, c.looping, 1.0f };
@@ -823,7 +1025,10 @@ TEST_F (SoundboardThreadingTest, LoadsClearsAndOptionsWhileMixingAndTriggering)
     const auto a = writeRamp (dir, 9600, "a.wav");
     const auto b = writeDc (dir, 4800, 0.1f, "b.wav");
     std::atomic<bool> done { false };
+    std::atomic<int> badBlocks { 0 }, soundingBlocks { 0 };
 
+    // At most eight voices of three pads, each at most 0.5 and +12 dB, add to a block.
+    constexpr float loudest = 3 * 8 * 0.5f * 4.0f;
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, blockSize);
         int i = 0;
@@ -833,10 +1038,15 @@ TEST_F (SoundboardThreadingTest, LoadsClearsAndOptionsWhileMixingAndTriggering)
             engine->releasePad ((i + 1) % 3);
             buffer.clear();
             engine->mixInto (buffer);
+            if (! vt::allFinite (buffer) || vt::peak (buffer) > loudest)
+                ++badBlocks;
+            if (vt::peak (buffer) > 0.0f)
+                ++soundingBlocks;
             ++i;
         }
     });
 
+    // Loads are handed over by the loader thread while the audio thread plays the same pads.
     for (int round = 0; round < 60; ++round)
     {
         const int pad = round % 3;
@@ -848,9 +1058,25 @@ TEST_F (SoundboardThreadingTest, LoadsClearsAndOptionsWhileMixingAndTriggering)
         engine->getPadPlaybackProgress (pad);
         if (round % 5 == 0)
             engine->clearPad (pad);
+        if (round % 7 == 0)
+            engine->waitForPendingLoads();
     }
+    ASSERT_TRUE (engine->waitForPendingLoads());
+    for (int i = 0; i < 20 && soundingBlocks.load() == 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
     done = true;
     audio.join();
-    SUCCEED();
+
+    EXPECT_EQ (badBlocks.load(), 0);
+    EXPECT_GT (soundingBlocks.load(), 0);
+    // The last request of each pad wins (rounds 57, 58, 59), on the pads and in the file.
+    const juce::File last[] = { b, a, b };
+    for (int pad = 0; pad < 3; ++pad)
+    {
+        EXPECT_TRUE (engine->hasPadFile (pad)) << pad;
+        EXPECT_EQ (engine->getPadFilePath (pad), last[pad].getFullPathName()) << pad;
+        EXPECT_EQ (readState()[pad]["path"].toString(), last[pad].getFullPathName()) << pad;
+        EXPECT_EQ (engine->getPadStatus (pad).state, SoundboardEngine::PadStatus::State::ready);
+    }
 }
 } // namespace

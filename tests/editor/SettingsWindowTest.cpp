@@ -362,6 +362,12 @@ protected:
     /** Clicks "Import 12 Pads..." and answers the chooser with these files. */
     void importThroughButton (const juce::Array<juce::File>& chosen)
     {
+        // The report of an earlier import is modal: it is answered first.
+        if (auto* report = general().getImportReport())
+        {
+            report->exitModalState (1);
+            et::dispatchPendingMessages();
+        }
         int asked = 0;
         general().chooseImportFiles = [&] (GeneralSettingsPage::FilesChosen answer)
         {
@@ -370,6 +376,10 @@ protected:
         };
         clickThroughPeer (general().importButton);
         EXPECT_EQ (asked, 1);
+        // The files decode in the soundboard's background; the page reports when all are done.
+        EXPECT_TRUE (processor->soundboardEngine.waitForPendingLoads());
+        general().finishImportIfDone();
+        EXPECT_FALSE (general().isImporting());
     }
 
     juce::File folder, earlier;
@@ -384,6 +394,8 @@ TEST_F (PadImportTest, FifteenFilesLoadTheFirstTwelveInOrder)
     EXPECT_EQ (general().importStatusLabel.getText(), "12 pads loaded -- only the first 12 of 15 selected files were used");
 }
 
+// A file that cannot be read never replaces a pad's sound: the pad keeps what it had (or
+// stays empty), and a dialog names each such file, why, and what its pad holds now.
 TEST_F (PadImportTest, UnsupportedFilesAreSkippedAndKeepTheirPads)
 {
     auto chosen = readable;
@@ -393,19 +405,34 @@ TEST_F (PadImportTest, UnsupportedFilesAreSkippedAndKeepTheirPads)
     fake.replaceWithText ("RIFF but not really");
     chosen.set (3, text);
     chosen.set (7, fake);
-    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPad (3, earlier));
+    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (3, earlier));
 
     importThroughButton (chosen);
     EXPECT_EQ (general().importStatusLabel.getText(),
-               "10 pads loaded, 2 skipped (unsupported format) -- only the first 12 of 15 selected files were used");
+               "10 pads loaded, 2 not loaded -- only the first 12 of 15 selected files were used");
     EXPECT_EQ (processor->soundboardEngine.getPadFilePath (3), earlier.getFullPathName());
+    EXPECT_TRUE (processor->soundboardEngine.hasPadFile (3));
     EXPECT_FALSE (processor->soundboardEngine.hasPadFile (7));
     EXPECT_EQ (processor->soundboardEngine.getPadFilePath (8), readable[8].getFullPathName());
+
+    const juce::StringArray lines = juce::StringArray::fromLines (general().getImportReportText());
+    ASSERT_EQ (lines.size(), 2) << general().getImportReportText();
+    EXPECT_TRUE (lines[0].startsWith ("Pad 4: notes.txt -- not a supported audio format")) << lines[0];
+    EXPECT_TRUE (lines[0].endsWith ("the pad keeps earlier.wav.")) << lines[0];
+    EXPECT_TRUE (lines[1].startsWith ("Pad 8: broken.wav -- not a supported audio format")) << lines[1];
+    EXPECT_TRUE (lines[1].endsWith ("the pad stays empty.")) << lines[1];
+    auto* dialog = general().getImportReport();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isVisible());
+    EXPECT_EQ (dialog->getName(), "2 files were not loaded");
+    dialog->exitModalState (1);
+    et::dispatchPendingMessages();
+    EXPECT_EQ (general().getImportReport(), nullptr);
 }
 
 TEST_F (PadImportTest, FewFilesAndCancelling)
 {
-    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPad (5, earlier));
+    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (5, earlier));
 
     importThroughButton ({ readable[0] });
     EXPECT_EQ (general().importStatusLabel.getText(), "1 pad loaded");
@@ -413,10 +440,12 @@ TEST_F (PadImportTest, FewFilesAndCancelling)
     EXPECT_EQ (processor->soundboardEngine.getPadFilePath (5), earlier.getFullPathName()); // beyond the chosen files
 
     importThroughButton ({ folder.getChildFile ("notes.txt") });
-    EXPECT_EQ (general().importStatusLabel.getText(), "0 pads loaded, 1 skipped (unsupported format)");
+    EXPECT_EQ (general().importStatusLabel.getText(), "0 pads loaded, 1 not loaded");
+    EXPECT_TRUE (general().getImportReportText().startsWith ("Pad 1: notes.txt -- the file was not found; the pad keeps sound01.wav."))
+        << general().getImportReportText();
 
     importThroughButton ({});
-    EXPECT_EQ (general().importStatusLabel.getText(), "0 pads loaded, 1 skipped (unsupported format)");
+    EXPECT_EQ (general().importStatusLabel.getText(), "0 pads loaded, 1 not loaded");
     EXPECT_EQ (processor->soundboardEngine.getPadFilePath (0), readable[0].getFullPathName());
 }
 

@@ -52,18 +52,19 @@ TEST_F (PadOptions, LayoutAtTheFixedSize)
 {
     SoundboardPadOptionsPanel p;
     ASSERT_EQ (p.getWidth(), 240);
-    ASSERT_EQ (p.getHeight(), 792);
+    ASSERT_EQ (p.getHeight(), 848);
     const std::pair<juce::Component*, R> cases[] = {
-        { &p.titleLabel, { 12, 12, 216, 24 } },         { &p.playbackHeading, { 12, 44, 216, 16 } },
-        { p.modeButtons[0], { 12, 60, 216, 26 } },      { p.modeButtons[6], { 12, 240, 216, 26 } },
-        { &p.retriggerHeading, { 12, 282, 216, 16 } },  { p.retriggerButtons[0], { 12, 298, 216, 26 } },
-        { p.retriggerButtons[3], { 12, 388, 216, 26 } }, { &p.retriggerNote, { 12, 418, 216, 28 } },
-        { &p.volumeHeading, { 12, 458, 216, 16 } },     { &p.volumeSlider, { 12, 474, 216, 28 } },
-        { &p.midiHeading, { 12, 514, 216, 16 } },       { &p.midiBindingText, { 12, 530, 216, 18 } },
-        { &p.learnMidiButton, { 12, 548, 216, 26 } },   { &p.clearMidiButton, { 12, 578, 216, 26 } },
-        { &p.hotkeyHeading, { 12, 616, 216, 16 } },     { &p.hotkeyBindingText, { 12, 632, 216, 18 } },
-        { &p.learnHotkeyButton, { 12, 650, 216, 26 } }, { &p.clearHotkeyButton, { 12, 680, 216, 26 } },
-        { &p.clearPadButton, { 12, 718, 216, 28 } },    { &p.doneButton, { 12, 752, 216, 28 } },
+        { &p.titleLabel, { 12, 12, 216, 24 } },         { &p.fileText, { 12, 36, 216, 56 } },
+        { &p.playbackHeading, { 12, 100, 216, 16 } },
+        { p.modeButtons[0], { 12, 116, 216, 26 } },      { p.modeButtons[6], { 12, 296, 216, 26 } },
+        { &p.retriggerHeading, { 12, 338, 216, 16 } },  { p.retriggerButtons[0], { 12, 354, 216, 26 } },
+        { p.retriggerButtons[3], { 12, 444, 216, 26 } }, { &p.retriggerNote, { 12, 474, 216, 28 } },
+        { &p.volumeHeading, { 12, 514, 216, 16 } },     { &p.volumeSlider, { 12, 530, 216, 28 } },
+        { &p.midiHeading, { 12, 570, 216, 16 } },       { &p.midiBindingText, { 12, 586, 216, 18 } },
+        { &p.learnMidiButton, { 12, 604, 216, 26 } },   { &p.clearMidiButton, { 12, 634, 216, 26 } },
+        { &p.hotkeyHeading, { 12, 672, 216, 16 } },     { &p.hotkeyBindingText, { 12, 688, 216, 18 } },
+        { &p.learnHotkeyButton, { 12, 706, 216, 26 } }, { &p.clearHotkeyButton, { 12, 736, 216, 26 } },
+        { &p.clearPadButton, { 12, 774, 216, 28 } },    { &p.doneButton, { 12, 808, 216, 28 } },
     };
     for (const auto& [c, r] : cases)
         EXPECT_EQ (c->getBounds(), r) << c->getName() << " " << c->getBounds().toString();
@@ -106,7 +107,7 @@ TEST_F (PadOptions, ModesAndTheRetriggerSection)
 
 TEST_F (PadOptions, QueueThenRestartEmptiesTheQueue)
 {
-    ASSERT_TRUE (soundboard().loadFileIntoPad (0, writeAudio ("long.wav", 3.0)));
+    ASSERT_TRUE (soundboard().loadFileIntoPadAndWait (0, writeAudio ("long.wav", 3.0)));
     soundboard().setPadPlayMode (0, PadPlayMode::retrigger);
     auto& p = open (0);
     et::clickButton (*p.retriggerButtons[PadRetriggerMode::queue]);
@@ -294,7 +295,7 @@ TEST_F (PadOptions, HotkeyLearningAndTheHoldWarning)
 // Clearing stops the pad and resets its file and options, but its bindings stay.
 TEST_F (PadOptions, ClearPadKeepsTheBindings)
 {
-    ASSERT_TRUE (soundboard().loadFileIntoPad (4, writeAudio ("loop.wav", 2.0)));
+    ASSERT_TRUE (soundboard().loadFileIntoPadAndWait (4, writeAudio ("loop.wav", 2.0)));
     soundboard().setPadPlayMode (4, PadPlayMode::loop);
     soundboard().setPadRetriggerMode (4, PadRetriggerMode::overlap);
     soundboard().setPadGainDb (4, 6.0f);

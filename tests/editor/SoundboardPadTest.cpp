@@ -140,3 +140,58 @@ TEST (SoundboardPad, DrawsEmptyCardAndLoadedKeyWithProgress)
     const auto ended = pad.createComponentSnapshot (pad.getLocalBounds(), true, 1.0f);
     EXPECT_GE (barPixelsInRow (ended, 44), 68); // (100 - 28 - 1) px long
 }
+
+// A pad with a problem shows the file's name and the reason on an amber-edged card, or, when
+// it still has a sound (a refused replacement), an amber mark on its key; the whole message is
+// its tooltip. A click on a pad without sound asks for a file; on a loaded one it plays.
+TEST (SoundboardPad, NoticesShowTheFileAndWhy)
+{
+    const juce::Colour amber (0xffe8a33d);
+    auto amberPixels = [&] (juce::Component& c, juce::Rectangle<int> area)
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += image.getPixelAt (x, y) == amber ? 1 : 0;
+        return n;
+    };
+
+    using Kind = SoundboardPad::Notice::Kind;
+    const SoundboardPad::Notice problem { Kind::problem, "broken.wav", "damaged header",
+                                          "Pad 3: broken.wav was not loaded -- damaged" };
+    for (auto theme : et::representativeThemes())
+    {
+        SCOPED_TRACE (getThemeName (theme).toStdString());
+        et::ScopedTheme t (theme);
+        PadWindow w;
+        const auto empty = w.pad.createComponentSnapshot (w.pad.getLocalBounds(), true, 1.0f);
+        w.pad.setNotice (problem);
+        EXPECT_EQ (w.pad.getTooltip(), problem.message);
+        EXPECT_GT (amberPixels (w.pad, w.pad.getLocalBounds()), 100); // the card's edge
+        // The file's name and the reason are written on it: far more than the edge differs.
+        const auto card = w.pad.createComponentSnapshot (w.pad.getLocalBounds(), true, 1.0f);
+        int differing = 0;
+        for (int y = 10; y < 46; ++y)
+            for (int x = 10; x < 126; ++x)
+                differing += card.getPixelAt (x, y) != empty.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_GT (differing, 150);
+
+        et::PeerMouse mouse (w);
+        ASSERT_TRUE (mouse.valid());
+        mouse.click ({ 60, 40 }, left);
+        EXPECT_EQ (w.log, juce::StringArray ({ "import", "release" }));
+
+        // Loaded: the key and its name stay; the mark sits in the top right corner.
+        w.log.clear();
+        w.pad.setDisplayName ("Airhorn");
+        EXPECT_GT (amberPixels (w.pad, { 136 - 24, 4, 20, 18 }), 40);
+        EXPECT_EQ (amberPixels (w.pad, { 0, 24, 136, 32 }), 0);
+        mouse.click ({ 60, 40 }, left);
+        EXPECT_EQ (w.log, juce::StringArray ({ "press", "release" }));
+
+        w.pad.setNotice ({});
+        EXPECT_EQ (amberPixels (w.pad, w.pad.getLocalBounds()), 0);
+        EXPECT_TRUE (w.pad.getTooltip().isEmpty());
+    }
+}

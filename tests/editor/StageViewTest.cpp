@@ -18,7 +18,7 @@ using R = juce::Rectangle<int>;
 struct StageWindow : et::MacroHostWindow
 {
     StageWindow (VorlanAudioProcessor& p)
-        : stage (p.valueTreeState, hover, p.soundboardEngine, p.midiLearnEngine, p.hotkeyLearnEngine)
+        : engine (p.soundboardEngine), stage (p.valueTreeState, hover, p.soundboardEngine, p.midiLearnEngine, p.hotkeyLearnEngine)
     {
         setLookAndFeel (&lnf);
         stage.setFileChooserLauncher ([this] (const juce::String& title, const juce::String& patterns,
@@ -36,11 +36,25 @@ struct StageWindow : et::MacroHostWindow
 
     void paint (juce::Graphics& g) override { g.fillAll (themeBackgroundColour()); }
 
+    /** Waits for the soundboard's background loads and lets the page catch up (a refused
+        dropped file gives way to the next one, which loads in turn). */
+    void settle()
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            EXPECT_TRUE (engine.waitForPendingLoads());
+            stage.timerCallback();
+            if (! stage.isTryingDroppedFiles())
+                break;
+        }
+    }
+
     /** The centre of pad i in window coordinates. */
     juce::Point<float> padCentre (int i) { return getLocalPoint (&stage.getPad (i), stage.getPad (i).getLocalBounds().getCentre()).toFloat(); }
 
     VorlanLookAndFeel lnf;
     et::RecordingHoverTarget hover;
+    SoundboardEngine& engine;
     StageView stage;
     juce::StringArray chooserTitles;
     juce::String chooserPatterns;
@@ -113,36 +127,114 @@ TEST (StageViewNames, FileNameWithoutFolderAndExtension)
         EXPECT_EQ (StageView::displayNameForPath (path), name) << path;
 }
 
-// A click on an empty pad asks for a file; what the chooser answers decides what the pad shows.
-TEST_F (StageView_, ChooserLoadsAReadableFileAndIgnoresTheRest)
+// A click on an empty pad asks for a file; what the chooser answers decides what the pad
+// shows: the sound's name, or the refused file's name and why it was refused.
+TEST_F (StageView_, ChooserLoadsAReadableFileAndTellsWhyOthersFail)
 {
     StageWindow w (*processor);
     et::PeerMouse mouse (w);
     ASSERT_TRUE (mouse.valid());
     const auto good = writeAudio ("Crowd.Cheer.wav");
     const auto junk = writeJunk ("broken.wav");
+    using Kind = SoundboardPad::Notice::Kind;
 
     mouse.click (w.padCentre (2), left);
     ASSERT_EQ (w.chooserTitles, juce::StringArray ({ "Choose an audio file for Pad 3" }));
     EXPECT_EQ (w.chooserPatterns, "*.wav;*.aiff;*.aif;*.mp3;*.flac;*.ogg;*.m4a");
 
-    for (const auto& file : { juce::File(), junk, folder, folder.getChildFile ("gone.wav") })
+    w.answer (juce::File()); // cancelled
+    w.settle();
+    EXPECT_EQ (w.stage.getPad (2).getNotice().kind, Kind::none);
+
+    struct Case { juce::File file; juce::String name; const char* reason; const char* why; };
+    const Case cases[] = {
+        { junk, "broken.wav", "unsupported", "not a supported audio format" },
+        { folder, folder.getFileName(), "not a file", "not a regular file" },
+        { folder.getChildFile ("gone.wav"), "gone.wav", "missing", "not found" },
+    };
+    for (const auto& c : cases)
     {
-        w.answer (file);
-        EXPECT_EQ (w.stage.getPad (2).getDisplayName(), "") << file.getFullPathName();
+        SCOPED_TRACE (c.name);
+        w.answer (c.file);
+        w.settle();
+        auto& pad = w.stage.getPad (2);
+        EXPECT_EQ (pad.getDisplayName(), "");
         EXPECT_FALSE (soundboard().hasPadFile (2));
+        EXPECT_EQ (pad.getNotice().kind, Kind::problem);
+        EXPECT_EQ (pad.getNotice().fileName, c.name);
+        EXPECT_EQ (pad.getNotice().reason, c.reason);
+        EXPECT_TRUE (pad.getTooltip().contains (c.why)) << pad.getTooltip();
+        EXPECT_TRUE (pad.getTooltip().contains (c.file.getFullPathName())) << pad.getTooltip();
+        EXPECT_TRUE (pad.getTooltip().contains ("stays empty")) << pad.getTooltip();
     }
 
+    // A pad with a refused file still asks for a file when clicked.
+    mouse.click (w.padCentre (2), left);
+    EXPECT_EQ (w.chooserTitles.size(), 2);
     w.answer (good);
-    EXPECT_EQ (w.stage.getPad (2).getDisplayName(), "Crowd.Cheer"); // at once, not on the next tick
+    w.settle();
+    EXPECT_EQ (w.stage.getPad (2).getDisplayName(), "Crowd.Cheer");
+    EXPECT_EQ (w.stage.getPad (2).getNotice().kind, Kind::none);
     EXPECT_EQ (soundboard().getPadFilePath (2), good.getFullPathName());
 
-    // A loaded pad is not asked for a file again, and an unreadable replacement keeps the sound.
+    // A loaded pad is not asked for a file again, and an unreadable replacement keeps the
+    // sound; the pad is marked and says so.
     mouse.click (w.padCentre (2), left);
-    EXPECT_EQ (w.chooserTitles.size(), 1);
-    EXPECT_FALSE (w.stage.loadFileIntoPad (2, junk));
+    EXPECT_EQ (w.chooserTitles.size(), 2);
+    EXPECT_TRUE (w.stage.loadFileIntoPad (2, junk));
+    w.settle();
     EXPECT_EQ (w.stage.getPad (2).getDisplayName(), "Crowd.Cheer");
     EXPECT_EQ (soundboard().getPadFilePath (2), good.getFullPathName());
+    EXPECT_EQ (w.stage.getPad (2).getNotice().kind, Kind::problem);
+    EXPECT_TRUE (w.stage.getPad (2).getTooltip().contains ("still has Crowd.Cheer.wav")) << w.stage.getPad (2).getTooltip();
+}
+
+// A stored file that has gone missing keeps its place: the pad shows the file's name and
+// that it is missing, its options show the path, and soundboard.json and the pad's MIDI
+// binding keep it, until the user replaces or clears it.
+TEST_F (StageView_, AMissingFileShowsItsNameUntilReplacedOrCleared)
+{
+    const auto gone = folder.getChildFile ("Applause.wav");
+    SoundboardEngine::getStateFile().getParentDirectory().createDirectory();
+    SoundboardEngine::getStateFile().replaceWithText ("[{},{},{},{},{\"path\":" + juce::JSON::toString (gone.getFullPathName()) + "}]");
+    soundboard().loadState();
+    ASSERT_TRUE (soundboard().waitForPendingLoads());
+    processor->midiLearnEngine.startLearningForPad (4);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    processor->midiLearnEngine.processMidi (midi, processor->valueTreeState);
+
+    StageWindow w (*processor);
+    et::PeerMouse mouse (w);
+    ASSERT_TRUE (mouse.valid());
+    auto& pad = w.stage.getPad (4);
+    EXPECT_EQ (pad.getDisplayName(), ""); // no sound to trigger
+    EXPECT_EQ (pad.getNotice().kind, SoundboardPad::Notice::Kind::problem);
+    EXPECT_EQ (pad.getNotice().fileName, "Applause.wav");
+    EXPECT_EQ (pad.getNotice().reason, "missing");
+    EXPECT_TRUE (pad.getTooltip().contains (gone.getFullPathName()));
+
+    mouse.click (w.padCentre (4), right);
+    auto* panel = et::openPopup<SoundboardPadOptionsPanel>();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->titleLabel.getText(), "Pad 5: Applause");
+    EXPECT_TRUE (panel->fileText.getText().startsWith ("File missing: " + gone.getFullPathName())) << panel->fileText.getText();
+    et::closeCallOutBoxes();
+
+    // Still there after any number of ticks, in the file and in the binding.
+    for (int i = 0; i < 3; ++i)
+        w.stage.timerCallback();
+    EXPECT_EQ (pad.getNotice().fileName, "Applause.wav");
+    EXPECT_EQ (juce::JSON::parse (SoundboardEngine::getStateFile())[4]["path"].toString(), gone.getFullPathName());
+    EXPECT_TRUE (processor->midiLearnEngine.getBindingTextForPad (4).isNotEmpty());
+
+    // A click asks for a replacement, which ends the notice.
+    mouse.click (w.padCentre (4), left);
+    ASSERT_EQ (w.chooserTitles.size(), 1);
+    w.answer (writeAudio ("Cheer.wav"));
+    w.settle();
+    EXPECT_EQ (pad.getDisplayName(), "Cheer");
+    EXPECT_EQ (pad.getNotice().kind, SoundboardPad::Notice::Kind::none);
 }
 
 // The first dropped file that is an existing, supported and readable audio file is the one loaded.
@@ -175,6 +267,7 @@ TEST_F (StageView_, DropLoadsTheFirstUsableFile)
         auto& target = w.stage.getPad (pad);
         ASSERT_TRUE (target.isInterestedInFileDrag (c.paths) || juce::String (c.shown).isEmpty());
         target.filesDropped (c.paths, 10, 10);
+        w.settle();
         EXPECT_EQ (target.getDisplayName(), c.shown);
         EXPECT_EQ (soundboard().hasPadFile (pad), juce::String (c.shown).isNotEmpty());
         ++pad;
@@ -182,6 +275,7 @@ TEST_F (StageView_, DropLoadsTheFirstUsableFile)
 
     // Dropping nothing usable on a loaded pad leaves its sound and name.
     w.stage.getPad (0).filesDropped ({ unreadable.getFullPathName(), missing.getFullPathName() }, 10, 10);
+    w.settle();
     EXPECT_EQ (w.stage.getPad (0).getDisplayName(), "second");
     EXPECT_EQ (soundboard().getPadFilePath (0), second.getFullPathName());
 }
@@ -199,6 +293,7 @@ TEST_F (StageView_, PressTriggersAndReleaseStopsOnlyHoldPads)
     {
         SCOPED_TRACE (mode);
         ASSERT_TRUE (w.stage.loadFileIntoPad (4, file));
+        w.settle();
         soundboard().setPadPlayMode (4, mode);
         mouse.click (w.padCentre (4), left);
         EXPECT_EQ (soundboard().isPadPlaying (4), playsOn);
@@ -207,6 +302,7 @@ TEST_F (StageView_, PressTriggersAndReleaseStopsOnlyHoldPads)
 
     // A right-click never triggers.
     ASSERT_TRUE (w.stage.loadFileIntoPad (5, file));
+    w.settle();
     mouse.click (w.padCentre (5), right);
     et::dispatchPendingMessages();
     EXPECT_FALSE (soundboard().isPadPlaying (5));
@@ -216,12 +312,12 @@ TEST_F (StageView_, PressTriggersAndReleaseStopsOnlyHoldPads)
 TEST_F (StageView_, TimerFollowsTheEngine)
 {
     const auto file = writeAudio ("Applause.flac", 2.0);
-    ASSERT_TRUE (soundboard().loadFileIntoPad (7, file));
+    ASSERT_TRUE (soundboard().loadFileIntoPadAndWait (7, file));
     StageWindow w (*processor);
     auto& pad = w.stage.getPad (7);
     EXPECT_EQ (pad.getDisplayName(), "Applause"); // a pad loaded before the page was built
 
-    ASSERT_TRUE (soundboard().loadFileIntoPad (8, file)); // as the settings page's batch import does
+    ASSERT_TRUE (soundboard().loadFileIntoPadAndWait (8, file)); // as the settings page's batch import does
     EXPECT_EQ (w.stage.getPad (8).getDisplayName(), "");
     w.stage.timerCallback();
     EXPECT_EQ (w.stage.getPad (8).getDisplayName(), "Applause");
@@ -252,11 +348,12 @@ TEST_F (StageView_, RightClickOpensTheOptionsWithThePadsTitle)
     EXPECT_EQ (panel->titleLabel.getText(), "Pad 5 (empty)");
     EXPECT_EQ (panel->getPadIndex(), 4);
     EXPECT_EQ (panel->getBounds().getWidth(), 240);
-    EXPECT_EQ (panel->getBounds().getHeight(), 792);
+    EXPECT_EQ (panel->getBounds().getHeight(), 848);
     EXPECT_TRUE (w.chooserTitles.isEmpty()); // a right-click on an empty pad never opens the chooser
     et::closeCallOutBoxes();
 
     ASSERT_TRUE (w.stage.loadFileIntoPad (4, writeAudio ("Sad.Trombone.wav")));
+    w.settle();
     mouse.click (w.padCentre (4), right);
     panel = et::openPopup<SoundboardPadOptionsPanel>();
     ASSERT_NE (panel, nullptr);
@@ -302,8 +399,10 @@ TEST_F (StageView_, GalleryOfTheStagePage)
 {
     const auto file = writeAudio ("Air Horn.wav", 2.0);
     for (int i : { 0, 1, 4, 9 })
-        ASSERT_TRUE (soundboard().loadFileIntoPad (i, file));
-    ASSERT_TRUE (soundboard().loadFileIntoPad (5, writeAudio ("Rimshot with a rather long name.wav")));
+        ASSERT_TRUE (soundboard().loadFileIntoPadAndWait (i, file));
+    ASSERT_TRUE (soundboard().loadFileIntoPadAndWait (5, writeAudio ("Rimshot with a rather long name.wav")));
+    // A refused file, as the page shows it.
+    EXPECT_FALSE (soundboard().loadFileIntoPadAndWait (7, writeJunk ("Broken Sting.wav")));
     soundboard().setPadPlayMode (1, PadPlayMode::loop);
     soundboard().triggerPad (1);
     playBlocks (40);

@@ -51,7 +51,7 @@ TEST (ProcessorSoundboardTest, PadsAreAddedAfterTheOutputGainAndTheVoiceMute)
         processor->prepareToPlay (rate, 512);
         vt::setParam (*processor, globalVoiceMute, 1.0f);
         vt::setParam (*processor, globalOutputGainDb, outputGainDb);
-        ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPad (0, file));
+        ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (0, file));
         processor->soundboardEngine.triggerPad (0);
 
         const auto out = vt::run (*processor, vt::sine (440.0, 0.5f, rate, padLength + 4096), 512);
@@ -68,7 +68,7 @@ TEST (ProcessorSoundboardTest, PadsAreAddedAfterTheOutputGainAndTheVoiceMute)
     auto processor = vt::makeProcessor();
     processor->prepareToPlay (rate, 512);
     vt::setParam (*processor, globalVoiceMute, 1.0f);
-    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPad (0, file));
+    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (0, file));
     processor->soundboardEngine.triggerPad (0);
     vt::run (*processor, vt::sine (440.0, 0.5f, rate, 4096), 512);
     EXPECT_NEAR (processor->outputLevelDb.load(), -12.04f, 0.05f);
@@ -100,7 +100,7 @@ TEST (ProcessorSoundboardTest, RealTimeGuardWithEveryModuleOnPadsPlayingAndMidiA
         auto& pads = p->soundboardEngine;
         for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
         {
-            ASSERT_TRUE (pads.loadFileIntoPad (pad, pad % 3 == 0 ? monoTone : tone));
+            ASSERT_TRUE (pads.loadFileIntoPadAndWait (pad, pad % 3 == 0 ? monoTone : tone));
             pads.setPadPlayMode (pad, PadPlayMode::retrigger);
             pads.setPadRetriggerMode (pad, PadRetriggerMode::overlap);
             pads.setPadGainDb (pad, -12.0f);

@@ -45,7 +45,7 @@ inline void fill (SoundboardEngine& pads, const juce::File& folder)
     const auto tone = writeTone (folder);
     for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
     {
-        pads.loadFileIntoPad (pad, tone);
+        pads.loadFileIntoPadAndWait (pad, tone);
         pads.setPadPlayMode (pad, PadPlayMode::retrigger);
         pads.setPadRetriggerMode (pad, PadRetriggerMode::overlap);
         pads.setPadGainDb (pad, -12.0f);

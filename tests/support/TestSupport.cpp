@@ -54,6 +54,8 @@ std::unique_ptr<VorlanAudioProcessor> makeProcessor (Wrapper wrapper)
                                                       : juce::AudioProcessor::wrapperType_VST3);
     auto p = std::make_unique<VorlanAudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    // The stored pads decode in the background: tests start from a settled board.
+    p->soundboardEngine.waitForPendingLoads();
     return p;
 }
 

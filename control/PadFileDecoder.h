@@ -1,0 +1,40 @@
+#pragma once
+
+#include "control/PadAudio.h"
+#include "control/PadLoadProblem.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+#include <memory>
+
+/** Decodes a soundboard pad's file into memory, trusting nothing the file says about itself.
+
+    Only a regular file is opened (a FIFO, device or folder is refused before it is opened,
+    and the open never blocks). Uncompressed WAV and AIFF go through JUCE's readers: their
+    channel count, rate and sample size must lie within PadAudioLimits and the audio their
+    header announces must fit in the file's real size, or the file is refused as damaged.
+    Everything else goes through FfmpegStreamDecoder (FLAC, Ogg, MP3, M4A), which appends
+    the audio as it is decoded and stops at the real end. Either way the memory held grows
+    with the audio actually read, never with a header's claim, and a file longer than
+    PadAudioLimits::maxSeconds is refused.
+
+    Runs on any thread (the soundboard's loader thread); cancel is polled between blocks. */
+class PadFileDecoder
+{
+public:
+    struct Result
+    {
+        PadAudio::Ptr audio; // set when problem is none
+        PadLoadProblem problem = PadLoadProblem::none;
+        juce::String detail; // the specifics of the problem, where known
+    };
+
+    static Result decodeFile (const juce::File& file, const std::atomic<bool>& cancel);
+
+    /** The same checks and decoders over any stream whose total length is known (the fuzzer
+        feeds memory); the stream's length stands for the file's size. maxSeconds may lower
+        the length limit (the fuzzer keeps its memory small). */
+    static Result decodeStream (std::unique_ptr<juce::InputStream> stream, const std::atomic<bool>& cancel,
+                                double maxSeconds = PadAudioLimits::maxSeconds);
+};

@@ -306,31 +306,67 @@ juce::Array<juce::var> SafeFile::mergeChanges (const juce::var& current, const j
         if (before.count (key) == 0 || before.at (key) != texts)
             changed.insert (key);
 
-    juce::Array<juce::var> merged;
-    std::set<juce::String> placed;
-    auto placeMine = [&] (const juce::String& key)
-    {
-        if (! placed.insert (key).second)
-            return;
-        for (const auto& element : mine)
-            if (keyOf (element) == key)
-                merged.add (element);
-    };
+    // Of a key this writer changed, an element of current that this writer still holds stays
+    // where it is; one it no longer holds gives its place to the next element it holds anew
+    // (a changed version), or goes. What is left of this writer's new elements follows at
+    // the end, in its order. So a list nobody else touched keeps this writer's order.
+    const auto textOf = [] (const juce::var& element) { return juce::JSON::toString (element, true); };
+    std::map<juce::String, juce::StringArray> kept;        // this writer's elements not yet placed
+    std::map<juce::String, juce::Array<juce::var>> fresh; // of those, the ones current lacks
+    for (const auto& key : changed)
+        kept[key] = after.count (key) != 0 ? after.at (key) : juce::StringArray();
 
+    std::map<juce::String, juce::StringArray> inCurrent;
+    for (const auto& element : *current.getArray())
+        inCurrent[keyOf (element)].add (textOf (element));
+    for (const auto& element : mine)
+    {
+        const auto key = keyOf (element);
+        if (changed.count (key) == 0)
+            continue;
+        auto& present = inCurrent[key];
+        const auto index = present.indexOf (textOf (element));
+        if (index >= 0)
+            present.remove (index);
+        else
+            fresh[key].add (element);
+    }
+
+    juce::Array<juce::var> merged;
     for (const auto& element : *current.getArray())
     {
         const auto key = keyOf (element);
         if (changed.count (key) == 0)
+        {
             merged.add (element);
-        else
-            placeMine (key);
+            continue;
+        }
+        auto& mineLeft = kept[key];
+        const auto index = mineLeft.indexOf (textOf (element));
+        if (index >= 0)
+        {
+            mineLeft.remove (index);
+            merged.add (element);
+        }
+        else if (auto& replacements = fresh[key]; ! replacements.isEmpty())
+        {
+            merged.add (replacements.removeAndReturn (0));
+        }
     }
 
     for (const auto& element : mine)
     {
         const auto key = keyOf (element);
-        if (changed.count (key) != 0)
-            placeMine (key);
+        if (changed.count (key) == 0)
+            continue;
+        auto& replacements = fresh[key];
+        const auto text = textOf (element);
+        for (int i = 0; i < replacements.size(); ++i)
+            if (textOf (replacements.getReference (i)) == text)
+            {
+                merged.add (replacements.removeAndReturn (i));
+                break;
+            }
     }
     return merged;
 }

@@ -77,8 +77,9 @@ public:
     /** Merges one writer's changes into a list that others may have changed meanwhile.
         Elements are grouped by key; a key whose elements differ between `base` (what
         this writer last read or wrote) and `mine` (what it holds now) is this writer's
-        change: its elements replace that key's elements of `current` (in place of the
-        first of them, or at the end), and a key gone from `mine` is removed. Every other
+        change: its elements replace that key's elements of `current` (an element it still
+        holds stays in place, a changed one takes the place of the one it replaces, new
+        ones go at the end), and a key gone from `mine` is removed. Every other
         element of `current` stays as it is, in its order. When `current` is not a list
         (no usable file), the result is `mine`. */
     static juce::Array<juce::var> mergeChanges (const juce::var& current, const juce::Array<juce::var>& base,

@@ -9,9 +9,12 @@
 #include "tests/support/WorstCase.h"
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bench
 {
@@ -85,14 +88,45 @@ inline std::unique_ptr<VorlanAudioProcessor> makeProcessor (bool standalone)
 
 using vt::setPlainValue;
 
+/** The wall-clock time of every block a benchmark plays, for the margins a live show
+    needs: a single block that takes longer than the audio it carries is a drop-out, however
+    fast the average is. */
+class BlockTimes
+{
+public:
+    void clear() { seconds.clear(); }
+    void add (double blockSeconds) { seconds.push_back (blockSeconds); }
+
+    /** Reports the longest block and the 99.9th percentile block as percentages of the
+        block's duration (blockSize samples at the benchmark rate), and the audio time at
+        which the longest block started (counted from preparation, over all iterations). */
+    void report (benchmark::State& state, int blockSize)
+    {
+        if (seconds.empty())
+            return;
+        const double duration = blockSize / sampleRate;
+        const auto longest = std::max_element (seconds.begin(), seconds.end());
+        state.counters["longest_at_s"] = (double) (longest - seconds.begin()) * duration;
+        state.counters["longest_pct"] = 100.0 * *longest / duration;
+        const auto rank = (size_t) std::ceil (0.999 * (double) seconds.size()) - 1;
+        std::nth_element (seconds.begin(), seconds.begin() + (std::ptrdiff_t) rank, seconds.end());
+        state.counters["p999_pct"] = 100.0 * seconds[rank] / duration;
+    }
+
+private:
+    std::vector<double> seconds;
+};
+
 /** Plays seconds of audio through a prepared processor per iteration, in blocks of the
     prepared size, and reports the real-time factor. fill writes each block's input; it is
     called for every block once, before timing starts, so that making the test signal is
     not counted as processing; every iteration then plays the same input. beforeIteration
-    (optional) runs untimed-in-spirit set-up such as rewinding pads. */
+    (optional) runs untimed-in-spirit set-up such as rewinding pads. With blockTimes, every
+    block's wall-clock time is kept there as well (clock reads of some tens of nanoseconds a
+    block, counted in the real-time factor). */
 inline void runProcessor (benchmark::State& state, VorlanAudioProcessor& processor, int blockSize, int seconds,
                           const std::function<void (juce::AudioBuffer<float>&)>& fill,
-                          const std::function<void()>& beforeIteration = {})
+                          const std::function<void()>& beforeIteration = {}, BlockTimes* blockTimes = nullptr)
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -106,19 +140,43 @@ inline void runProcessor (benchmark::State& state, VorlanAudioProcessor& process
             input.copyFrom (ch, b * blockSize, buffer, ch, 0, blockSize);
     }
 
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> ends ((size_t) (blockTimes != nullptr ? blocks + 1 : 0));
     for (auto _ : state)
     {
         if (beforeIteration)
             beforeIteration();
-        for (int b = 0; b < blocks; ++b)
+        if (blockTimes == nullptr)
         {
-            for (int ch = 0; ch < 2; ++ch)
-                buffer.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
-            processor.processBlock (buffer, midi);
+            for (int b = 0; b < blocks; ++b)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
+                processor.processBlock (buffer, midi);
+            }
+        }
+        else
+        {
+            // One clock read per block: each block's time runs from the end of the one before
+            // (the input copy, a few nanoseconds, is counted with the block).
+            ends[0] = Clock::now();
+            for (int b = 0; b < blocks; ++b)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
+                processor.processBlock (buffer, midi);
+                ends[(size_t) b + 1] = Clock::now();
+            }
+            state.PauseTiming();
+            for (int b = 0; b < blocks; ++b)
+                blockTimes->add (std::chrono::duration<double> (ends[(size_t) b + 1] - ends[(size_t) b]).count());
+            state.ResumeTiming();
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     reportRealtimeFactor (state, seconds);
+    if (blockTimes != nullptr)
+        blockTimes->report (state, blockSize);
     processor.releaseResources();
 }
 } // namespace bench

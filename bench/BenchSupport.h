@@ -10,8 +10,8 @@
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -88,13 +88,23 @@ inline std::unique_ptr<VorlanAudioProcessor> makeProcessor (bool standalone)
 
 using vt::setPlainValue;
 
-/** The wall-clock time of every block a benchmark plays, for the margins a live show
-    needs: a single block that takes longer than the audio it carries is a drop-out, however
-    fast the average is. */
+/** The time every block a benchmark plays takes, for the margins a live show needs: a
+    single block that takes longer than the audio it carries is a drop-out, however fast the
+    average is. The time is the playing thread's own processor time: on a shared machine the
+    wall clock also counts the turns other programs take on the core, which the audio thread
+    of a live set-up (real-time priority) would not give them. */
 class BlockTimes
 {
 public:
-    void clear() { seconds.clear(); }
+    /** The calling thread's processor time in seconds (a system call: about a tenth of a
+        microsecond, counted in the real-time factor of the cases that keep block times). */
+    static double threadSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
+
     void add (double blockSeconds) { seconds.push_back (blockSeconds); }
 
     /** Reports the longest block and the 99.9th percentile block as percentages of the
@@ -122,8 +132,7 @@ private:
     called for every block once, before timing starts, so that making the test signal is
     not counted as processing; every iteration then plays the same input. beforeIteration
     (optional) runs untimed-in-spirit set-up such as rewinding pads. With blockTimes, every
-    block's wall-clock time is kept there as well (clock reads of some tens of nanoseconds a
-    block, counted in the real-time factor). */
+    block's time is kept there as well. */
 inline void runProcessor (benchmark::State& state, VorlanAudioProcessor& processor, int blockSize, int seconds,
                           const std::function<void (juce::AudioBuffer<float>&)>& fill,
                           const std::function<void()>& beforeIteration = {}, BlockTimes* blockTimes = nullptr)
@@ -140,8 +149,7 @@ inline void runProcessor (benchmark::State& state, VorlanAudioProcessor& process
             input.copyFrom (ch, b * blockSize, buffer, ch, 0, blockSize);
     }
 
-    using Clock = std::chrono::steady_clock;
-    std::vector<Clock::time_point> ends ((size_t) (blockTimes != nullptr ? blocks + 1 : 0));
+    std::vector<double> ends ((size_t) (blockTimes != nullptr ? blocks + 1 : 0));
     for (auto _ : state)
     {
         if (beforeIteration)
@@ -159,17 +167,17 @@ inline void runProcessor (benchmark::State& state, VorlanAudioProcessor& process
         {
             // One clock read per block: each block's time runs from the end of the one before
             // (the input copy, a few nanoseconds, is counted with the block).
-            ends[0] = Clock::now();
+            ends[0] = BlockTimes::threadSeconds();
             for (int b = 0; b < blocks; ++b)
             {
                 for (int ch = 0; ch < 2; ++ch)
                     buffer.copyFrom (ch, 0, input, ch, b * blockSize, blockSize);
                 processor.processBlock (buffer, midi);
-                ends[(size_t) b + 1] = Clock::now();
+                ends[(size_t) b + 1] = BlockTimes::threadSeconds();
             }
             state.PauseTiming();
             for (int b = 0; b < blocks; ++b)
-                blockTimes->add (std::chrono::duration<double> (ends[(size_t) b + 1] - ends[(size_t) b]).count());
+                blockTimes->add (ends[(size_t) b + 1] - ends[(size_t) b]);
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));

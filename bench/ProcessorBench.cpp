@@ -5,7 +5,7 @@
 //
 // The margins a live performer needs at small blocks (BM_Margins*, 16 to 128 samples): the
 // longest block and the 99.9th percentile block as percentages of the block's duration
-// (above 100 the block was late: a drop-out), besides the real-time factor. BM_MarginsOff is
+// (above 100 the block was late: a drop-out), besides the real-time factor. BM_ModulesOff is
 // the plug-in with every module switched off: its cost per sample at 16 samples against 128
 // shows the fixed cost of a call.
 
@@ -87,7 +87,7 @@ void BM_WorstCase (benchmark::State& state) { runWholeProcessor (state, Chain::w
 
 void BM_MarginsDefaults (benchmark::State& state)  { runMargins (state, Chain::defaults); }
 void BM_MarginsWorstCase (benchmark::State& state) { runMargins (state, Chain::worstCase); }
-void BM_MarginsOff (benchmark::State& state)       { runMargins (state, Chain::modulesOff); }
+void BM_ModulesOff (benchmark::State& state)       { runWholeProcessor (state, Chain::modulesOff); }
 } // namespace
 
 BENCHMARK (BM_Defaults)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -95,7 +95,7 @@ BENCHMARK (BM_PrepareToPlay)->ArgName ("fresh")->Arg (0)->Arg (1)->Unit (benchma
 BENCHMARK (BM_WorstCase)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK (BM_MarginsDefaults)->RangeMultiplier (2)->Range (16, 128)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK (BM_MarginsWorstCase)->RangeMultiplier (2)->Range (16, 128)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK (BM_MarginsOff)->Arg (16)->Arg (128)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK (BM_ModulesOff)->Arg (16)->Arg (128)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 int main (int argc, char** argv)
 {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -92,7 +93,14 @@ using vt::setPlainValue;
     single block that takes longer than the audio it carries is a drop-out, however fast the
     average is. The time is the playing thread's own processor time: on a shared machine the
     wall clock also counts the turns other programs take on the core, which the audio thread
-    of a live set-up (real-time priority) would not give them. */
+    of a live set-up (real-time priority) would not give them.
+
+    Even that time carries the machine's stalls (interrupts, caches emptied by other programs):
+    single blocks of a few milliseconds at random. Every iteration plays the same input from
+    the same frame positions (a whole number of every stage's frame periods long), so each
+    block is timed once per iteration and its least time kept: what the code itself costs
+    there. The longest block and the 99.9th percentile are taken over those; longest_raw_pct
+    is the longest single timing, stalls included. */
 class BlockTimes
 {
 public:
@@ -105,26 +113,40 @@ public:
         return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
     }
 
-    void add (double blockSeconds) { seconds.push_back (blockSeconds); }
+    /** Starts the next iteration of blocks blocks. */
+    void beginIteration (int blocks)
+    {
+        if (least.size() != (size_t) blocks)
+            least.assign ((size_t) blocks, std::numeric_limits<double>::max());
+    }
+
+    void add (int block, double blockSeconds)
+    {
+        least[(size_t) block] = std::min (least[(size_t) block], blockSeconds);
+        rawLongest = std::max (rawLongest, blockSeconds);
+    }
 
     /** Reports the longest block and the 99.9th percentile block as percentages of the
-        block's duration (blockSize samples at the benchmark rate), and the audio time at
-        which the longest block started (counted from preparation, over all iterations). */
+        block's duration (blockSize samples at the benchmark rate), and the audio time into an
+        iteration at which the longest block starts. */
     void report (benchmark::State& state, int blockSize)
     {
-        if (seconds.empty())
+        if (least.empty())
             return;
         const double duration = blockSize / sampleRate;
-        const auto longest = std::max_element (seconds.begin(), seconds.end());
-        state.counters["longest_at_s"] = (double) (longest - seconds.begin()) * duration;
+        const auto longest = std::max_element (least.begin(), least.end());
+        state.counters["longest_at_s"] = (double) (longest - least.begin()) * duration;
         state.counters["longest_pct"] = 100.0 * *longest / duration;
-        const auto rank = (size_t) std::ceil (0.999 * (double) seconds.size()) - 1;
-        std::nth_element (seconds.begin(), seconds.begin() + (std::ptrdiff_t) rank, seconds.end());
-        state.counters["p999_pct"] = 100.0 * seconds[rank] / duration;
+        state.counters["longest_raw_pct"] = 100.0 * rawLongest / duration;
+        auto sorted = least;
+        const auto rank = (size_t) std::ceil (0.999 * (double) sorted.size()) - 1;
+        std::nth_element (sorted.begin(), sorted.begin() + (std::ptrdiff_t) rank, sorted.end());
+        state.counters["p999_pct"] = 100.0 * sorted[rank] / duration;
     }
 
 private:
-    std::vector<double> seconds;
+    std::vector<double> least;
+    double rawLongest = 0.0;
 };
 
 /** Plays seconds of audio through a prepared processor per iteration, in blocks of the
@@ -176,8 +198,9 @@ inline void runProcessor (benchmark::State& state, VorlanAudioProcessor& process
                 ends[(size_t) b + 1] = BlockTimes::threadSeconds();
             }
             state.PauseTiming();
+            blockTimes->beginIteration (blocks);
             for (int b = 0; b < blocks; ++b)
-                blockTimes->add (ends[(size_t) b + 1] - ends[(size_t) b]);
+                blockTimes->add (b, ends[(size_t) b + 1] - ends[(size_t) b]);
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));

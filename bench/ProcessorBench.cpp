@@ -18,7 +18,8 @@ constexpr int seconds = 10;
 
 enum class Chain { defaults, worstCase, modulesOff };
 
-void runWholeProcessor (benchmark::State& state, Chain chain, bench::BlockTimes* blockTimes = nullptr)
+void runWholeProcessor (benchmark::State& state, Chain chain, int playSeconds = seconds,
+                        bench::BlockTimes* blockTimes = nullptr)
 {
     bench::TempAppData appData;
     const int blockSize = (int) state.range (0);
@@ -36,7 +37,7 @@ void runWholeProcessor (benchmark::State& state, Chain chain, bench::BlockTimes*
         BusySoundboard::fill (processor->soundboardEngine, appData.folder ("audio"));
 
     double phase = 0.0;
-    bench::runProcessor (state, *processor, blockSize, seconds,
+    bench::runProcessor (state, *processor, blockSize, playSeconds,
                          [&phase] (juce::AudioBuffer<float>& b) { bench::fillSine (b, phase); },
                          [&] {
                              // Every iteration plays the same stretch of the pads.
@@ -48,8 +49,12 @@ void runWholeProcessor (benchmark::State& state, Chain chain, bench::BlockTimes*
 
 void runMargins (benchmark::State& state, Chain chain)
 {
+    // 8 s: a whole number of the denoiser's (480), the spectral shifters' (512) and the
+    // pitch analysis' (128) frame periods, so every iteration meets the same frame positions.
+    constexpr int marginSeconds = 8;
+    static_assert ((marginSeconds * 48000) % (480 * 512 / 32) == 0);
     bench::BlockTimes blockTimes;
-    runWholeProcessor (state, chain, &blockTimes);
+    runWholeProcessor (state, chain, marginSeconds, &blockTimes);
 }
 
 void BM_Defaults (benchmark::State& state)  { runWholeProcessor (state, Chain::defaults); }
@@ -93,8 +98,8 @@ void BM_ModulesOff (benchmark::State& state)       { runWholeProcessor (state, C
 BENCHMARK (BM_Defaults)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK (BM_PrepareToPlay)->ArgName ("fresh")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_WorstCase)->Arg (64)->Arg (128)->Arg (512)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK (BM_MarginsDefaults)->RangeMultiplier (2)->Range (16, 128)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
-BENCHMARK (BM_MarginsWorstCase)->RangeMultiplier (2)->Range (16, 128)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK (BM_MarginsDefaults)->RangeMultiplier (2)->Range (16, 128)->Iterations (5)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK (BM_MarginsWorstCase)->RangeMultiplier (2)->Range (16, 128)->Iterations (5)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK (BM_ModulesOff)->Arg (16)->Arg (128)->Unit (benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 int main (int argc, char** argv)

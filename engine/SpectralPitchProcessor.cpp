@@ -102,8 +102,13 @@ void SpectralPitchProcessor::resetChannels()
         state.outputPosition = 0;
         state.dryPosition = 0;
         state.havePreviousFrame = false;
-        state.samplesUntilFrame = frameLength;
+        state.samplesUntilFrame = frameLength + framePhase;
     }
+}
+
+void SpectralPitchProcessor::setFramePhase (int samples) noexcept
+{
+    framePhase = std::clamp (samples, 0, hopSize - 1);
 }
 
 void SpectralPitchProcessor::setPitchSemitones (float semitones) noexcept

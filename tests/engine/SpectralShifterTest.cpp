@@ -253,8 +253,9 @@ TEST (SpectralPitchProcessorTest, AnUnshiftedWetPathLinesUpWithTheDryPath)
 TEST (SpectralPitchProcessorTest, TheFramePhaseMovesTheFramesButNotTheDelay)
 {
     // Fully wet and unshifted, the output stays silent until the first frame is analysed
-    // (frameLength + phase samples in; its overlap-add starts with the next sample) and is
-    // then the mono input, frameLength samples late, whatever the phase.
+    // (frameLength + phase samples in; its overlap-add starts with the next sample, whose
+    // window weight is zero, so the first sound comes one later) and is then the mono
+    // input, frameLength samples late, whatever the phase.
     const auto in = vt::noise (0.3f, (int) rate, 2, 9);
     for (const int phase : { 0, 48, 304, SpectralPitchProcessor::hopSize - 1 })
     {
@@ -271,7 +272,7 @@ TEST (SpectralPitchProcessorTest, TheFramePhaseMovesTheFramesButNotTheDelay)
         int firstSound = 0;
         while (firstSound < out.getNumSamples() && out.getSample (0, firstSound) == 0.0f)
             ++firstSound;
-        EXPECT_EQ (firstSound, latency + phase);
+        EXPECT_EQ (firstSound, latency + phase + 1);
 
         double error = 0.0, energy = 0.0;
         for (int i = 4 * latency; i < out.getNumSamples(); ++i)

@@ -113,14 +113,20 @@ void SpectralPitchProcessor::setFramePhase (int samples) noexcept
 
 void SpectralPitchProcessor::setPitchSemitones (float semitones) noexcept
 {
-    if (std::isfinite (semitones))
+    if (std::isfinite (semitones) && semitones != pitchSemitones)
+    {
+        pitchSemitones = semitones;
         pitchFactor = std::exp2 (std::clamp (semitones, -48.0f, 48.0f) / 12.0f);
+    }
 }
 
 void SpectralPitchProcessor::setFormantSemitones (float semitones) noexcept
 {
-    if (std::isfinite (semitones))
+    if (std::isfinite (semitones) && semitones != formantSemitones)
+    {
+        formantSemitones = semitones;
         formantFactor = std::exp2 (std::clamp (semitones, -48.0f, 48.0f) / 12.0f);
+    }
 }
 
 void SpectralPitchProcessor::setMix (float amount) noexcept

@@ -92,6 +92,7 @@ private:
     int framePhase = 0;
     float pitchFactor = 1.0f;
     float formantFactor = 1.0f;
+    float pitchSemitones = 0.0f, formantSemitones = 0.0f; // as last set (set every block)
     float mix = 0.0f;
     float dryPower = 0.0f, wetPower = 0.0f;
     float gain = 1.0f;

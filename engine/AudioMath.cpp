@@ -1,13 +1,13 @@
 #include "engine/AudioMath.h"
 
-float bufferPeakDecibels (const juce::AudioBuffer<float>& buffer, int numSamples)
+float bufferPeak (const juce::AudioBuffer<float>& buffer, int numSamples)
 {
     if (buffer.getNumChannels() == 0 || buffer.hasBeenCleared())
-        return -100.0f;
+        return 0.0f;
 
     numSamples = juce::jmin (numSamples, buffer.getNumSamples());
     if (numSamples <= 0)
-        return -100.0f;
+        return 0.0f;
 
     float peak = 0.0f;
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -16,7 +16,12 @@ float bufferPeakDecibels (const juce::AudioBuffer<float>& buffer, int numSamples
         peak = std::max ({ peak, std::abs (range.getStart()), std::abs (range.getEnd()) });
     }
 
-    return AudioMath::levelToDb (peak);
+    return peak;
+}
+
+float bufferPeakDecibels (const juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    return AudioMath::levelToDb (bufferPeak (buffer, numSamples));
 }
 
 float bufferPeakDecibels (const juce::AudioBuffer<float>& buffer)

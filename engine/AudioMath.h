@@ -22,6 +22,8 @@ inline bool approximatelyEqual (float a, float b)
 /** 10^(dB/20), or 0 at -100 dB and below. */
 inline float gainFactorFromDb (float db)
 {
+    if (db == 0.0f)
+        return 1.0f; // the usual setting, without the power function's cost
     return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f;
 }
 
@@ -58,6 +60,10 @@ inline void applyGainFactor (juce::AudioBuffer<float>& buffer, int numSamples, f
     }
 }
 } // namespace AudioMath
+
+/** The largest magnitude among the first numSamples of all channels; 0 for silence, no
+    channels or no samples. A buffer flagged as clear counts as silence. */
+float bufferPeak (const juce::AudioBuffer<float>& buffer, int numSamples);
 
 /** The peak of the first numSamples of all channels in dBFS; -100 for silence, no channels
     or no samples. A buffer flagged as clear counts as silence. */

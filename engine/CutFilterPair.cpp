@@ -34,8 +34,9 @@ float CutFilterPair::hzToNormalisedCut (float hz)
 
 void CutFilterPair::setLowCut (float normalised)
 {
-    if (! std::isfinite (normalised))
+    if (! std::isfinite (normalised) || normalised == lowCutSetting)
         return;
+    lowCutSetting = normalised;
 
     const auto hz = normalisedCutToHz (normalised);
     if (AudioMath::approximatelyEqual (hz, lowCutHz))
@@ -47,8 +48,9 @@ void CutFilterPair::setLowCut (float normalised)
 
 void CutFilterPair::setHighCut (float normalised)
 {
-    if (! std::isfinite (normalised))
+    if (! std::isfinite (normalised) || normalised == highCutSetting)
         return;
+    highCutSetting = normalised;
 
     const auto hz = normalisedCutToHz (normalised);
     if (AudioMath::approximatelyEqual (hz, highCutHz))

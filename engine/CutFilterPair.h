@@ -41,4 +41,6 @@ private:
     BiquadFilter highPassLeft, highPassRight, lowPassLeft, lowPassRight;
     float lowCutHz = 20.0f;
     float highCutHz = 20000.0f;
+    // The settings last given, so that an unchanged one (every block) costs no power function.
+    float lowCutSetting = -1.0f, highCutSetting = -1.0f;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -241,6 +242,7 @@ void ReverbCore::reset()
     // Everything is zero: silence in gives silence out until the next sound.
     idle = true;
     quietSamples = 0;
+    pendingIdle = 0;
 }
 
 void ReverbCore::clearAllpassesAndShelves()
@@ -260,6 +262,12 @@ void ReverbCore::enterIdle()
             comb.silence();
     clearAllpassesAndShelves();
     idle = true;
+}
+
+void ReverbCore::catchUpIdle()
+{
+    if (pendingIdle > 0)
+        skipIdle (std::exchange (pendingIdle, 0));
 }
 
 void ReverbCore::skipIdle (int numSamples)
@@ -360,9 +368,12 @@ void ReverbCore::process (juce::AudioBuffer<float>& buffer, int numSamples)
                              && juce::FloatVectorOperations::findMinAndMax (right, numSamples) == juce::Range<float>();
     if (idle && silentInput)
     {
-        skipIdle (numSamples);
+        pendingIdle += numSamples;
+        if (pendingIdle >= maxPendingIdle)
+            catchUpIdle();
         return; // the buffer already holds the silence
     }
+    catchUpIdle();
     idle = false;
 
     float loudestComb = 0.0f;

@@ -129,10 +129,16 @@ private:
     int quietSamples = 0;
     int idleAfterSamples = 0;
     bool idle = false;
+    // Silent samples not yet stepped through while idle: the LFOs and positions catch up in
+    // one go when the reverb wakes or once maxPendingIdle have gathered, not at every call
+    // (stepping n samples costs about what stepping one does, and the results are the same).
+    int pendingIdle = 0;
+    static constexpr int maxPendingIdle = 4096;
 
     void enterIdle();
     void clearAllpassesAndShelves();
     void skipIdle (int numSamples);
+    void catchUpIdle();
     /** The combs run over stretches of up to maxChunk samples (see ReverbCombs). */
     static constexpr int maxChunk = 256;
     void processChunk (float* left, float* right, int numSamples, float& loudestComb) noexcept;

@@ -105,20 +105,31 @@ void SpectralPitchProcessor::resetChannels()
         state.outputPosition = 0;
         state.dryPosition = 0;
         state.havePreviousFrame = false;
-        state.samplesUntilFrame = frameLength;
+        state.samplesUntilFrame = frameLength + framePhase;
     }
+}
+
+void SpectralPitchProcessor::setFramePhase (int samples) noexcept
+{
+    framePhase = std::clamp (samples, 0, hopSize - 1);
 }
 
 void SpectralPitchProcessor::setPitchSemitones (float semitones) noexcept
 {
-    if (std::isfinite (semitones))
+    if (std::isfinite (semitones) && semitones != pitchSemitones)
+    {
+        pitchSemitones = semitones;
         pitchFactor = std::exp2 (std::clamp (semitones, -48.0f, 48.0f) / 12.0f);
+    }
 }
 
 void SpectralPitchProcessor::setFormantSemitones (float semitones) noexcept
 {
-    if (std::isfinite (semitones))
+    if (std::isfinite (semitones) && semitones != formantSemitones)
+    {
+        formantSemitones = semitones;
         formantFactor = std::exp2 (std::clamp (semitones, -48.0f, 48.0f) / 12.0f);
+    }
 }
 
 void SpectralPitchProcessor::setMix (float amount) noexcept

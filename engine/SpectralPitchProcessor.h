@@ -27,6 +27,13 @@ public:
     void prepare (double sampleRate);
     void reset();
 
+    /** Where the hop grid lies: frames are analysed samples (0..hopSize - 1) later in the
+        stream than counted from the reset, the first after frameLength + samples samples.
+        Several processors in one chain can so take their frames in different host blocks.
+        The delay of both paths stays frameLength. Applies from the next prepare or reset. */
+    void setFramePhase (int samples) noexcept;
+    int getFramePhase() const noexcept { return framePhase; }
+
     void setPitchSemitones (float semitones) noexcept;
     void setFormantSemitones (float semitones) noexcept;
     /** Mix in percent, 0..100 (clamped). */
@@ -82,8 +89,10 @@ private:
     std::vector<float> window, windowSquared;
     SpectralChannelState channel[2];
     int inputRingSize = 0, outputRingSize = 0;
+    int framePhase = 0;
     float pitchFactor = 1.0f;
     float formantFactor = 1.0f;
+    float pitchSemitones = 0.0f, formantSemitones = 0.0f; // as last set (set every block)
     float mix = 0.0f;
     float dryPower = 0.0f, wetPower = 0.0f;
     float gain = 1.0f;

@@ -400,6 +400,9 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     spookyReverb.setRoomSize (1.0f);
     spookyReverb.setDamping (0.5f);
     spookyReverb.setWidth (1.0f);
+    maleToFemaleShifter.setFramePhase (shifterFramePhases[0]);
+    femaleToMaleShifter.setFramePhase (shifterFramePhases[1]);
+    spookyShifter.setFramePhase (shifterFramePhases[2]);
     spookyShifter.prepare (sampleRate);
     maleToFemaleShifter.prepare (sampleRate);
     femaleToMaleShifter.prepare (sampleRate);
@@ -471,12 +474,12 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         while (start < total);
     }
 
-    inputLevelDb = levels.input;
-    reverbSendLevelDb = levels.reverbSend;
-    reverbReturnLevelDb = levels.reverbReturn;
-    delaySendLevelDb = levels.delaySend;
-    delayReturnLevelDb = levels.delayReturn;
-    outputLevelDb = levels.output;
+    inputLevelDb = AudioMath::levelToDb (levels.input);
+    reverbSendLevelDb = AudioMath::levelToDb (levels.reverbSend);
+    reverbReturnLevelDb = AudioMath::levelToDb (levels.reverbReturn);
+    delaySendLevelDb = AudioMath::levelToDb (levels.delaySend);
+    delayReturnLevelDb = AudioMath::levelToDb (levels.delayReturn);
+    outputLevelDb = AudioMath::levelToDb (levels.output);
     reverbDuckingGainDb = levels.reverbDucking;
     delayDuckingGainDb = levels.delayDucking;
 }
@@ -545,7 +548,7 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
                 data[i] = 0.0f;
     }
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.globalInputGainDb)));
-    levels.input = std::max (levels.input, bufferPeakDecibels (buffer, n));
+    levels.input = std::max (levels.input, bufferPeak (buffer, n));
 
     processControlModule (buffer, n);
     processPitchCorrection (buffer, n);
@@ -582,7 +585,7 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
     soundboardEngine.mixInto (buffer);
 
     outputLimiter.process (buffer, n);
-    levels.output = std::max (levels.output, bufferPeakDecibels (buffer, n));
+    levels.output = std::max (levels.output, bufferPeak (buffer, n));
 }
 
 void VorlanAudioProcessor::routeStandaloneInputs (juce::AudioBuffer<float>& buffer, int n)
@@ -881,7 +884,7 @@ void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, 
     // Reverb send. The reverb runs on a silent send too, so its tail rings out after the
     // send or the whole module is switched off.
     fillSend (reverbSend, buffer, n, active && AudioMath::isOn (load (p.atmosphereReverbOn)));
-    levels.reverbSend = std::max (levels.reverbSend, bufferPeakDecibels (reverbSend, n));
+    levels.reverbSend = std::max (levels.reverbSend, bufferPeak (reverbSend, n));
     atmosphereReverb.process (reverbSend, n);
     reverbSendCut.setLowCut (lowCut);
     reverbSendCut.setHighCut (highCut);
@@ -889,7 +892,7 @@ void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, 
     reverbDucker.setAmount (load (p.atmosphereReverbDucking));
     reverbDucker.process (buffer, reverbSend, n); // keyed by the voice before any return
     levels.reverbDucking = std::min (levels.reverbDucking, reverbDucker.getGainReductionDb());
-    levels.reverbReturn = std::max (levels.reverbReturn, bufferPeakDecibels (reverbSend, n));
+    levels.reverbReturn = std::max (levels.reverbReturn, bufferPeak (reverbSend, n));
     addReturn (buffer, reverbSend, n, AudioMath::toPercent (load (p.atmosphereReverbAmount)));
 
     // Delay settings, every block.
@@ -899,7 +902,7 @@ void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, 
 
     // Delay send: the voice with the reverb return. Echoes ring out like the reverb tail.
     fillSend (delaySend, buffer, n, active && AudioMath::isOn (load (p.atmosphereDelayOn)));
-    levels.delaySend = std::max (levels.delaySend, bufferPeakDecibels (delaySend, n));
+    levels.delaySend = std::max (levels.delaySend, bufferPeak (delaySend, n));
     tempoDelay.process (delaySend, n);
     delaySendCut.setLowCut (lowCut);
     delaySendCut.setHighCut (highCut);
@@ -907,7 +910,7 @@ void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, 
     delayDucker.setAmount (load (p.atmosphereDelayDucking));
     delayDucker.process (buffer, delaySend, n);
     levels.delayDucking = std::min (levels.delayDucking, delayDucker.getGainReductionDb());
-    levels.delayReturn = std::max (levels.delayReturn, bufferPeakDecibels (delaySend, n));
+    levels.delayReturn = std::max (levels.delayReturn, bufferPeak (delaySend, n));
     addReturn (buffer, delaySend, n, AudioMath::toPercent (load (p.atmosphereDelayAmount)));
 
     // The module gain applies only while the module is on; the returns are added regardless.

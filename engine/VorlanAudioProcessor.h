@@ -83,6 +83,16 @@ public:
     /** Latency of one denoiser frame, in samples. */
     static constexpr int denoiserLatencySamples = 480;
 
+    /** Where the spectral shifters' hop grids lie (male to female, female to male, spooky;
+        see SpectralPitchProcessor::setFramePhase). The frame-based stages all count from the
+        preparation: the denoiser finishes its frames at multiples of 480 samples, the pitch
+        analysis at multiples of 128, a shifter at its phase plus multiples of 512. Phases 16
+        past a multiple of 32 keep every shifter frame out of the 16-sample blocks that
+        finish a denoiser frame (both periods are multiples of 32), out of the blocks of up to
+        64 samples that run a pitch analysis, and each shifter out of the others' blocks of up
+        to 128 samples. Only where the frames fall moves; no stage's delay changes. */
+    static constexpr int shifterFramePhases[3] = { 48, 176, 304 };
+
     //==============================================================================
     juce::AudioProcessorValueTreeState valueTreeState;
 
@@ -283,11 +293,12 @@ public:
     std::atomic<int> inputSource { 0 }, instrumentSource { 0 };
 
 private:
-    /** Peaks of one host block, gathered over the pieces it is processed in. */
+    /** Peaks of one host block, gathered over the pieces it is processed in (linear; turned
+        into decibels once per block). */
     struct BlockLevels
     {
-        float input = -100.0f, output = -100.0f, reverbSend = -100.0f, reverbReturn = -100.0f,
-              delaySend = -100.0f, delayReturn = -100.0f;
+        float input = 0.0f, output = 0.0f, reverbSend = 0.0f, reverbReturn = 0.0f,
+              delaySend = 0.0f, delayReturn = 0.0f;
         float reverbDucking = 0.0f, delayDucking = 0.0f;
     };
 

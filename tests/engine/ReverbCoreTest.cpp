@@ -225,19 +225,28 @@ TEST (ReverbCore, RestsOnceItsTailHasDiedAwayAndWakesExactlyWhereItWouldHaveBeen
     EXPECT_EQ (vt::peak (tail, (int) (19.0 * rate)), 0.0f);
 
     // Resting keeps the modulation running: the rested reverb and one that was silent all
-    // along (and so rested from the start) answer the next sound identically.
-    auto silence = vt::silence ((int) (20.0 * rate));
-    for (int start = 0; start < silence.getNumSamples(); start += 512)
-    {
-        juce::AudioBuffer<float> view (silence.getArrayOfWritePointers(), 2, start, 512);
-        fresh.process (view);
-    }
+    // along (and so rested from the start) answer the next sound identically, however the
+    // silence was cut into blocks (a rested reverb may step its modulation through many
+    // small blocks at once, but must be caught up when the sound comes).
     const auto a = impulseResponse (rung, 2.0, rate);
-    const auto b = impulseResponse (fresh, 2.0, rate);
     EXPECT_FALSE (rung.isIdle());
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+    for (const int blockSize : { 512, 16, 20 * 48000 })
+    {
+        SCOPED_TRACE (blockSize);
+        ReverbCore silent;
+        silent.prepare (rate);
+        silent.setRoomSize (0.3f);
+        auto silence = vt::silence ((int) (20.0 * rate));
+        for (int start = 0; start < silence.getNumSamples(); start += blockSize)
+        {
+            juce::AudioBuffer<float> view (silence.getArrayOfWritePointers(), 2, start, blockSize);
+            silent.process (view);
+        }
+        const auto b = impulseResponse (silent, 2.0, rate);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+    }
 }
 
 // The combs run over stretches of the block one after another: however the host cuts the

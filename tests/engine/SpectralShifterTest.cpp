@@ -2,11 +2,14 @@
 #include "support/AllocationGuard.h"
 #include "engine/ParameterIDs.h"
 #include "engine/SpectralPitchProcessor.h"
+#include "engine/VorlanAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -247,6 +250,41 @@ TEST (SpectralPitchProcessorTest, AnUnshiftedWetPathLinesUpWithTheDryPath)
     }
 }
 
+TEST (SpectralPitchProcessorTest, TheFramePhaseMovesTheFramesButNotTheDelay)
+{
+    // Fully wet and unshifted, the output stays silent until the first frame is analysed
+    // (frameLength + phase samples in; its overlap-add starts with the next sample, whose
+    // window weight is zero, so the first sound comes one later) and is then the mono
+    // input, frameLength samples late, whatever the phase.
+    const auto in = vt::noise (0.3f, (int) rate, 2, 9);
+    for (const int phase : { 0, 48, 304, SpectralPitchProcessor::hopSize - 1 })
+    {
+        SCOPED_TRACE (phase);
+        SpectralPitchProcessor shifter;
+        shifter.setFramePhase (phase);
+        shifter.prepare (rate);
+        shifter.setPitchSemitones (0.0f);
+        shifter.setFormantSemitones (0.0f);
+        shifter.setMix (100.0f);
+        auto out = in;
+        processInBlocks (shifter, out, 16);
+
+        int firstSound = 0;
+        while (firstSound < out.getNumSamples() && out.getSample (0, firstSound) == 0.0f)
+            ++firstSound;
+        EXPECT_EQ (firstSound, latency + phase + 1);
+
+        double error = 0.0, energy = 0.0;
+        for (int i = 4 * latency; i < out.getNumSamples(); ++i)
+        {
+            const double expected = 0.5 * (in.getSample (0, i - latency) + in.getSample (1, i - latency));
+            error += std::pow (out.getSample (0, i) - expected, 2.0);
+            energy += expected * expected;
+        }
+        EXPECT_LT (db (std::sqrt (error / energy)), -40.0);
+    }
+}
+
 TEST (SpectralPitchProcessorTest, SpookyAtHalfMixesTheDelayedDryVoiceWithTheLoudnessMatchedWet)
 {
     // Two instances see the same voice, one at mix 100 (only wet) and one at mix 50: the wet
@@ -409,4 +447,46 @@ TEST_F (ShifterThroughProcessorTest, SwitchingTheShiftersAndCorrectionLeavesTheR
         vt::setParam (*processor, *id, 1.0f);
     vt::run (*processor, vt::sine (440.0, 0.3f, rate, 8192), 512);
     EXPECT_EQ (processor->getLatencySamples(), reported);
+}
+
+//==============================================================================
+// The frame-based stages count from the preparation, so with blocks of a fixed size each
+// frame finishes at a known place. A block that finishes the denoiser's frame as well as a
+// shifter's (or two shifters') carries the cost of both and is what drops out at small
+// blocks. Every frame position over a whole common period, for the block sizes a live set-up
+// uses: no two shifters in one block up to 128 samples, no shifter with a pitch analysis up
+// to 64, and at 16 samples no shifter with the denoiser.
+TEST (SpectralPitchProcessorTest, TheProcessorsShiftersTakeTheirFramesInBlocksOfTheirOwn)
+{
+    constexpr int hop = SpectralPitchProcessor::hopSize;
+    constexpr int period = AiDenoiser::frameSize * hop / 32; // common period of 480, 512 and 128
+    static_assert (period % PitchCorrector::analysisInterval == 0 && period % AiDenoiser::frameSize == 0);
+
+    // Samples since preparation at which frames finish, mapped to blocks.
+    struct Frame { const char* stage; int end; };
+    std::vector<Frame> frames;
+    const char* shifterNames[] = { "male to female", "female to male", "spooky" };
+    for (int s = 0; s < 3; ++s)
+        for (int end = SpectralPitchProcessor::frameLength + VorlanAudioProcessor::shifterFramePhases[s];
+             end <= SpectralPitchProcessor::frameLength + 2 * period; end += hop)
+            frames.push_back ({ shifterNames[s], end });
+    for (int end = AiDenoiser::frameSize; end <= SpectralPitchProcessor::frameLength + 2 * period; end += AiDenoiser::frameSize)
+        frames.push_back ({ "denoiser", end });
+    for (int end = PitchCorrector::analysisInterval; end <= SpectralPitchProcessor::frameLength + 2 * period;
+         end += PitchCorrector::analysisInterval)
+        frames.push_back ({ "pitch", end });
+
+    const auto isShifter = [] (const Frame& f) { return f.stage[0] != 'd' && f.stage[0] != 'p'; };
+    for (const int blockSize : { 16, 32, 64, 128 })
+        for (const auto& a : frames)
+            for (const auto& b : frames)
+            {
+                if (&a == &b || ! isShifter (a) || (a.end - 1) / blockSize != (b.end - 1) / blockSize)
+                    continue;
+                const bool apart = (isShifter (b) && a.stage == b.stage)
+                                || (std::string (b.stage) == "pitch" && blockSize > 64)
+                                || (std::string (b.stage) == "denoiser" && blockSize > 16);
+                EXPECT_TRUE (apart) << a.stage << " and " << b.stage << " both finish a frame in the block of "
+                                    << blockSize << " ending at sample " << ((a.end - 1) / blockSize + 1) * blockSize;
+            }
 }

@@ -287,6 +287,18 @@ juce::Array<juce::var> SafeFile::mergeChanges (const juce::var& current, const j
     if (! current.isArray())
         return mine;
 
+    // Nobody changed the file since this writer read or wrote it: its list is the file, in
+    // its order (which also tells apart two equal elements of one key).
+    const auto textsOf = [] (const juce::Array<juce::var>& list)
+    {
+        juce::StringArray texts;
+        for (const auto& element : list)
+            texts.add (juce::JSON::toString (element, true));
+        return texts;
+    };
+    if (textsOf (*current.getArray()) == textsOf (base))
+        return mine;
+
     auto groupsOf = [&keyOf] (const juce::Array<juce::var>& list)
     {
         std::map<juce::String, juce::StringArray> groups;

@@ -81,7 +81,7 @@ public:
         holds stays in place, a changed one takes the place of the one it replaces, new
         ones go at the end), and a key gone from `mine` is removed. Every other
         element of `current` stays as it is, in its order. When `current` is not a list
-        (no usable file), the result is `mine`. */
+        (no usable file) or still equals `base`, the result is `mine`. */
     static juce::Array<juce::var> mergeChanges (const juce::var& current, const juce::Array<juce::var>& base,
                                                 const juce::Array<juce::var>& mine,
                                                 const std::function<juce::String (const juce::var&)>& keyOf);

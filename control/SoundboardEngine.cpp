@@ -663,9 +663,8 @@ juce::uint64 SoundboardEngine::loadFileIntoPad (int index, const juce::File& fil
     return queueLoad (index, path, false);
 }
 
-bool SoundboardEngine::isLoadPending (juce::uint64 ticket) const
+bool SoundboardEngine::isLoadPendingLocked (juce::uint64 ticket) const
 {
-    const std::lock_guard<std::mutex> ql (queueLock);
     if (ticket == 0)
         return false;
     if (runningTicket == ticket)
@@ -674,6 +673,12 @@ bool SoundboardEngine::isLoadPending (juce::uint64 ticket) const
         if (r.ticket == ticket)
             return true;
     return false;
+}
+
+bool SoundboardEngine::isLoadPending (juce::uint64 ticket) const
+{
+    const std::lock_guard<std::mutex> ql (queueLock);
+    return isLoadPendingLocked (ticket);
 }
 
 bool SoundboardEngine::waitForPendingLoads (int timeoutMs) const
@@ -690,17 +695,8 @@ bool SoundboardEngine::loadFileIntoPadAndWait (int index, const juce::File& file
         return false;
     {
         std::unique_lock<std::mutex> ql (queueLock);
-        auto pending = [this, ticket]
-        {
-            if (runningTicket == ticket)
-                return true;
-            for (const auto& r : queue)
-                if (r.ticket == ticket)
-                    return true;
-            return false;
-        };
         if (! queueChanged.wait_for (ql, std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
-                                     [&] { return stopLoader || ! pending(); }))
+                                     [&] { return stopLoader || ! isLoadPendingLocked (ticket); }))
             return false;
     }
     const std::lock_guard<std::mutex> sl (statusLock);

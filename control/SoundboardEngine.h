@@ -246,6 +246,8 @@ private:
     void setStoredPadFile (int index, const juce::String& path);
     /** Drops queued requests of the pad and stops its running one (queueLock held). */
     void supersedeLoadsLocked (int index);
+    /** True while the request is queued or running (queueLock held). */
+    bool isLoadPendingLocked (juce::uint64 ticket) const;
     void runLoader();
     void finishLoad (const LoadRequest& request, DecodedAudio::Ptr audio, PadLoadProblem problem, const juce::String& detail);
 

@@ -181,19 +181,24 @@ void SoundboardPad::paintLoaded (juce::Graphics& g)
     }
 }
 
-void SoundboardPad::paintEmpty (juce::Graphics& g)
+juce::Rectangle<float> SoundboardPad::paintUnloadedCard (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    const auto& palette = getThemePalette (getThemeIndex());
     const juce::Rectangle<float> card (4.0f, 4.0f, juce::jmax (0.0f, w - 8.0f), juce::jmax (0.0f, h - 8.0f));
 
     drawThemedCard (g, card, 10.0f);
-
     if (dragHover)
     {
-        g.setColour (palette.c5.withAlpha (0.3f));
+        g.setColour (getThemePalette (getThemeIndex()).c5.withAlpha (0.3f));
         g.fillRoundedRectangle (card.reduced (1.5f), 9.0f);
     }
+    return card;
+}
+
+void SoundboardPad::paintEmpty (juce::Graphics& g)
+{
+    const auto& palette = getThemePalette (getThemeIndex());
+    paintUnloadedCard (g);
 
     // The theme's secondary text vanishes on the light cards of the Fizzet theme.
     g.setColour (isOnLightCard (*this) ? cardTextColour (*this).withAlpha (0.75f) : palette.c11);
@@ -205,16 +210,7 @@ void SoundboardPad::paintEmpty (juce::Graphics& g)
 
 void SoundboardPad::paintNotice (juce::Graphics& g)
 {
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    const auto& palette = getThemePalette (getThemeIndex());
-    const juce::Rectangle<float> card (4.0f, 4.0f, juce::jmax (0.0f, w - 8.0f), juce::jmax (0.0f, h - 8.0f));
-
-    drawThemedCard (g, card, 10.0f);
-    if (dragHover)
-    {
-        g.setColour (palette.c5.withAlpha (0.3f));
-        g.fillRoundedRectangle (card.reduced (1.5f), 9.0f);
-    }
+    const auto card = paintUnloadedCard (g);
 
     const bool problem = notice.kind == Notice::Kind::problem;
     if (problem)

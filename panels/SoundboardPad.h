@@ -78,6 +78,8 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void paintLoaded (juce::Graphics&);
+    /** The card of a pad without sound (empty, or with a notice), with the drop highlight. */
+    juce::Rectangle<float> paintUnloadedCard (juce::Graphics&);
     void paintEmpty (juce::Graphics&);
     void paintNotice (juce::Graphics&);
 

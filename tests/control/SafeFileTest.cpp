@@ -375,3 +375,46 @@ TEST_F (SafeFileFixture, NamesWithCharactersOutsideTheBasicPlaneRoundTrip)
     ASSERT_TRUE (MasterPresetFiles::readMasterPresetFile (exported, readBack));
     EXPECT_EQ (readBack.name, emojiPreset.name);
 }
+
+TEST (SafeFileMerge, KeepsTheWritersOrderAndEveryOtherWritersChange)
+{
+    // Lists of names with an optional ":version"; the key is the name.
+    const auto list = [] (std::initializer_list<const char*> items)
+    {
+        juce::Array<juce::var> result;
+        for (auto* item : items)
+            result.add (juce::String (item));
+        return result;
+    };
+    const auto keyOf = [] (const juce::var& v) { return v.toString().upToFirstOccurrenceOf (":", false, false); };
+    const auto text = [] (const juce::Array<juce::var>& l)
+    {
+        juce::StringArray s;
+        for (const auto& v : l)
+            s.add (v.toString());
+        return s.joinIntoString (",");
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::var current;
+        juce::Array<juce::var> base, mine;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "nobody else wrote: the first of two equal elements goes", juce::var (list ({ "A", "B", "A" })), list ({ "A", "B", "A" }),
+          list ({ "B", "A" }), "B,A" },
+        { "another writer added C: the later of two different A stays in place", juce::var (list ({ "A:1", "B", "A:2", "C" })),
+          list ({ "A:1", "B", "A:2" }), list ({ "B", "A:2" }), "B,A:2,C" },
+        { "a changed element takes the place of the one it replaces", juce::var (list ({ "X", "A:1", "Y", "Z" })),
+          list ({ "X", "A:1", "Y" }), list ({ "X", "A:2", "Y" }), "X,A:2,Y,Z" },
+        { "a new element follows at the end; another writer's removal stays", juce::var (list ({ "X" })), list ({ "X", "Y" }),
+          list ({ "X", "Y", "N" }), "X,N" },
+        { "no usable file: the writer's list", juce::var(), list ({ "X" }), list ({ "Y" }), "Y" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (text (SafeFile::mergeChanges (c.current, c.base, c.mine, keyOf)), c.expected) << c.what;
+    }
+}

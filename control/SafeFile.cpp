@@ -1,5 +1,6 @@
 #include "control/SafeFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <set>
@@ -156,8 +157,11 @@ bool SafeFile::writeText (const juce::File& file, const juce::String& text)
     int fd = -1;
     for (int attempt = 0; attempt < 20 && fd < 0; ++attempt)
     {
-        temporary = folder.getChildFile ("." + file.getFileName() + ".tmp-"
-                                         + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
+        // Unique per process and per call (writers run on more than one thread); O_EXCL
+        // settles what is left to chance.
+        static std::atomic<juce::uint32> counter { 0 };
+        temporary = folder.getChildFile ("." + file.getFileName() + ".tmp-" + juce::String::toHexString ((int) ::getpid())
+                                         + "-" + juce::String::toHexString ((int) counter.fetch_add (1)));
         fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;

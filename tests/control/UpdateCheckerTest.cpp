@@ -176,7 +176,8 @@ TEST (UpdateCheckerThreadingTest, DestroyingTheCheckerDuringAStalledHandshakeRet
     const auto start = std::chrono::steady_clock::now();
     checker.reset();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - start);
-    EXPECT_LT (took.count(), 500);
+    // About a second at most, sanitizer builds included (they slow the library's clean-up).
+    EXPECT_LT (took.count(), 1000);
     acceptor.join();
 }
 

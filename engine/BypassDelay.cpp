@@ -39,7 +39,9 @@ void BypassDelay::write (const juce::AudioBuffer<float>& buffer, int n)
             juce::FloatVectorOperations::copy (line, in + first, n - first);
         }
     }
-    writePosition = (writePosition + n) % size;
+    writePosition += n;
+    if (writePosition >= size)
+        writePosition -= size;
 }
 
 void BypassDelay::readDelayed (juce::AudioBuffer<float>& buffer, int n, int delay) const
@@ -49,6 +51,8 @@ void BypassDelay::readDelayed (juce::AudioBuffer<float>& buffer, int n, int dela
         return;
 
     delay = juce::jlimit (0, maximumDelay, delay);
+    if (delay == 0)
+        return; // the block last written is the buffer as it stands
     int start = writePosition - n - delay;
     while (start < 0)
         start += size;

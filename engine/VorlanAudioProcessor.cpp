@@ -334,8 +334,15 @@ void VorlanAudioProcessor::reportLatency()
         setLatencySamples (latency);
 }
 
+void VorlanAudioProcessor::numChannelsChanged()
+{
+    mainInputChannels = getMainBusNumInputChannels();
+    mainOutputChannels = getMainBusNumOutputChannels();
+}
+
 void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    numChannelsChanged();
     samplesPerBlock = juce::jmax (1, samplesPerBlock);
     preparedSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
@@ -487,8 +494,8 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 void VorlanAudioProcessor::processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels)
 {
     const int numChannels = buffer.getNumChannels();
-    const int inputs = juce::jmin (numChannels, getMainBusNumInputChannels());
-    const int outputs = juce::jmin (numChannels, getMainBusNumOutputChannels());
+    const int inputs = juce::jmin (numChannels, mainInputChannels.load (std::memory_order_relaxed));
+    const int outputs = juce::jmin (numChannels, mainOutputChannels.load (std::memory_order_relaxed));
 
     if (inputs >= 2 && outputs >= 2)
     {

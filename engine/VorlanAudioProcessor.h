@@ -174,6 +174,9 @@ private:
     /** The chain works on two channels: a host bus with one channel (a mono track) is
         processed in this buffer and folded back. */
     juce::AudioBuffer<float> stereoWorkBuffer;
+    /** The main buses' channel counts, read when the layout changes rather than per block. */
+    std::atomic<int> mainInputChannels { 2 }, mainOutputChannels { 2 };
+    void numChannelsChanged() override;
 
     /** What the control and character modules delay the voice by while they are switched
         off: the latency they add while on. */

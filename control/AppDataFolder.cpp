@@ -41,6 +41,21 @@ bool AppDataFolder::updateJson (const juce::File& file, const SafeFile::ShapeTes
     return SafeFile::update (file, shape, merge);
 }
 
+bool AppDataFolder::mergeJsonList (const juce::File& file, const juce::Array<juce::var>& base,
+                                   const juce::Array<juce::var>& mine,
+                                   const std::function<juce::String (const juce::var&)>& keyOf,
+                                   const std::function<juce::String (const juce::var&)>& toText, juce::var* merged)
+{
+    return updateJson (file, SafeFile::isArray, [&] (const juce::var& current, juce::String& text)
+    {
+        const juce::var list (SafeFile::mergeChanges (current, base, mine, keyOf));
+        text = toText (list);
+        if (merged != nullptr)
+            *merged = list;
+        return true;
+    });
+}
+
 bool AppDataFolder::isReadable (const juce::File& file)
 {
     return file.getFullPathName().isNotEmpty() && file.existsAsFile();

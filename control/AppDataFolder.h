@@ -43,4 +43,13 @@ public:
         creating the folder. False when nothing could be written. */
     static bool updateJson (const juce::File& file, const SafeFile::ShapeTest& shape,
                             const std::function<bool (const juce::var& current, juce::String& text)>& merge);
+
+    /** Merges one writer's list into a JSON list file under its lock (SafeFile::mergeChanges
+        over what the file holds now) and writes the result as toText makes it. On success
+        `merged` (when given) receives the list written. False when nothing could be written. */
+    static bool mergeJsonList (const juce::File& file, const juce::Array<juce::var>& base,
+                               const juce::Array<juce::var>& mine,
+                               const std::function<juce::String (const juce::var&)>& keyOf,
+                               const std::function<juce::String (const juce::var&)>& toText,
+                               juce::var* merged = nullptr);
 };

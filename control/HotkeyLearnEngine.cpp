@@ -319,13 +319,8 @@ bool HotkeyLearnEngine::saveBindings()
 
     // Other instances share the file: only the targets learned or cleared here since the
     // last read or write replace theirs; every other binding on the disk stays.
-    const bool written = AppDataFolder::updateJson (hotkeyBindingsFile(), SafeFile::isArray,
-                                                    [&] (const juce::var& current, juce::String& text)
-    {
-        text = juce::JSON::toString (juce::var (SafeFile::mergeChanges (current, storedBindings, array,
-                                                                        BindingTarget::storedKey)), false);
-        return true;
-    });
+    const bool written = AppDataFolder::mergeJsonList (hotkeyBindingsFile(), storedBindings, array, BindingTarget::storedKey,
+                                                       [] (const juce::var& v) { return juce::JSON::toString (v, false); });
     if (written)
         storedBindings = array;
     return written;

@@ -69,12 +69,7 @@ bool writeWhole (const juce::File& file, const juce::Array<juce::var>& list)
 bool writeMerged (const juce::File& file, const juce::Array<juce::var>& base, const juce::Array<juce::var>& mine,
                   const std::function<juce::String (const juce::var&)>& keyOf, juce::var& merged)
 {
-    return AppDataFolder::updateJson (file, SafeFile::isArray, [&] (const juce::var& current, juce::String& text)
-    {
-        merged = SafeFile::mergeChanges (current, base, mine, keyOf);
-        text = toJsonText (merged);
-        return true;
-    });
+    return AppDataFolder::mergeJsonList (file, base, mine, keyOf, [] (const juce::var& v) { return toJsonText (v); }, &merged);
 }
 } // namespace
 

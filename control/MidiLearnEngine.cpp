@@ -312,13 +312,8 @@ bool MidiLearnEngine::saveBindings()
 
     // Other instances share the file: only the targets learned or cleared here since the
     // last read or write replace theirs; every other binding on the disk stays.
-    const bool written = AppDataFolder::updateJson (midiBindingsFile(), SafeFile::isArray,
-                                                    [&] (const juce::var& current, juce::String& text)
-    {
-        text = juce::JSON::toString (juce::var (SafeFile::mergeChanges (current, storedBindings, list,
-                                                                        BindingTarget::storedKey)), false);
-        return true;
-    });
+    const bool written = AppDataFolder::mergeJsonList (midiBindingsFile(), storedBindings, list, BindingTarget::storedKey,
+                                                       [] (const juce::var& v) { return juce::JSON::toString (v, false); });
     if (written)
         storedBindings = list;
     return written;

@@ -568,7 +568,6 @@ void SoundboardEngine::finishLoad (const LoadRequest& request, DecodedAudio::Ptr
 {
     auto& pad = *pads[(size_t) request.pad];
     bool changed = false;
-    DecodedAudio::Ptr released;
     {
         const std::lock_guard<std::mutex> sl (statusLock);
         // A clear or a newer request since this one was queued wins.

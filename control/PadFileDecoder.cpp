@@ -1,5 +1,6 @@
 #include "control/PadFileDecoder.h"
 #include "control/FfmpegStreamDecoder.h"
+#include "control/PlainPcmFileStream.h"
 #include "platform/RegularFileInputStream.h"
 
 #include <new>
@@ -23,14 +24,17 @@ juce::String describeSeconds (double seconds)
     return juce::String (seconds, seconds < 10.0 ? 2 : 1) + " s";
 }
 
+juce::String describeChannels (juce::uint32 channels)
+{
+    return "claims " + juce::String ((juce::int64) channels) + " channels";
+}
+
 /** The header's own numbers against the limits and against the bytes the stream holds. */
 Result checkHeader (const juce::AudioFormatReader& reader, juce::int64 streamBytes, double maxSeconds)
 {
-    // Channel counts come from 16-bit fields that JUCE reads signed: 65535 reaches us as 2^32 - 1.
     const auto channels = reader.numChannels;
     if (channels == 0 || channels > (unsigned int) PadAudioLimits::maxChannels)
-        return refuse (PadLoadProblem::headerLies,
-                       "claims " + juce::String ((juce::int64) (channels > 0xffffu ? (channels & 0xffffu) : channels)) + " channels");
+        return refuse (PadLoadProblem::headerLies, describeChannels (channels));
 
     const double rate = reader.sampleRate;
     if (! (rate >= PadAudioLimits::minSampleRate && rate <= PadAudioLimits::maxSampleRate))
@@ -90,22 +94,28 @@ Result decodeChecked (std::unique_ptr<juce::InputStream> stream, const std::atom
     if (bytes <= 0)
         return refuse (bytes == 0 ? PadLoadProblem::noAudio : PadLoadProblem::unreadable);
 
-    // WAV and AIFF know their magic numbers and refuse anything else at once.
-    juce::WavAudioFormat wav;
-    juce::AiffAudioFormat aiff;
-    for (auto* format : std::initializer_list<juce::AudioFormat*> { &wav, &aiff })
+    // WAV and AIFF go to JUCE's readers as their format and audio chunks only.
+    juce::uint32 refusedChannels = 0;
+    if (auto plain = PlainPcmFileStream::open (*stream, PadAudioLimits::maxChannels, refusedChannels))
     {
-        if (! stream->setPosition (0))
-            return refuse (PadLoadProblem::unreadable);
-        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.get(), false));
-        if (reader == nullptr)
-            continue;
-        stream.release(); // the reader owns it now
-
-        auto checked = checkHeader (*reader, bytes, maxSeconds);
-        if (checked.problem != PadLoadProblem::none)
-            return checked;
-        return readUncompressed (*reader, cancel);
+        juce::WavAudioFormat wav;
+        juce::AiffAudioFormat aiff;
+        auto& format = plain->getContainer() == PlainPcmFileStream::Container::wav ? static_cast<juce::AudioFormat&> (wav)
+                                                                                   : static_cast<juce::AudioFormat&> (aiff);
+        // The reader owns the plain stream; the plain stream reads `stream`, which outlives both.
+        if (std::unique_ptr<juce::AudioFormatReader> reader { format.createReaderFor (plain.get(), false) })
+        {
+            plain.release();
+            auto checked = checkHeader (*reader, bytes, maxSeconds);
+            if (checked.problem != PadLoadProblem::none)
+                return checked;
+            return readUncompressed (*reader, cancel);
+        }
+        // A coding the reader does not know (ADPCM, A-law...) may be FFmpeg's.
+    }
+    else if (refusedChannels > 0)
+    {
+        return refuse (PadLoadProblem::headerLies, describeChannels (refusedChannels));
     }
 
     auto decoded = FfmpegStreamDecoder::decode (*stream, cancel, maxSeconds);

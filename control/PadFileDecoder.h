@@ -11,8 +11,9 @@
 /** Decodes a soundboard pad's file into memory, trusting nothing the file says about itself.
 
     Only a regular file is opened (a FIFO, device or folder is refused before it is opened,
-    and the open never blocks). Uncompressed WAV and AIFF go through JUCE's readers: their
-    channel count, rate and sample size must lie within PadAudioLimits and the audio their
+    and the open never blocks). Uncompressed WAV and AIFF go through JUCE's readers, which
+    see only their format and audio chunks (PlainPcmFileStream): their channel count, rate
+    and sample size must lie within PadAudioLimits and the audio their
     header announces must fit in the file's real size, or the file is refused as damaged.
     Everything else goes through FfmpegStreamDecoder (FLAC, Ogg, MP3, M4A), which appends
     the audio as it is decoded and stops at the real end. Either way the memory held grows

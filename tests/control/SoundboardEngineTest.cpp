@@ -455,22 +455,31 @@ TEST_F (SoundboardFixture, MissingFileKeepsItsPathUntilClearedOrReplaced)
 }
 
 //==============================================================================
-/** A PCM WAV file of 44 header bytes and payloadBytes bytes of quiet audio, whose header
-    says whatever it is told. */
+/** A PCM WAV file of 44 header bytes (68 when extensible) and payloadBytes bytes of quiet
+    audio, whose header says whatever it is told. */
 juce::File writeWavWithHeader (const juce::File& file, int channels, juce::int64 rate, int bits, juce::uint32 dataBytes,
-                               int payloadBytes)
+                               int payloadBytes, bool extensible = false)
 {
     juce::MemoryOutputStream out;
     out.write ("RIFF", 4);
-    out.writeInt (36 + payloadBytes);
+    out.writeInt ((extensible ? 60 : 36) + payloadBytes);
     out.write ("WAVEfmt ", 8);
-    out.writeInt (16);
-    out.writeShort (1); // PCM
+    out.writeInt (extensible ? 40 : 16);
+    out.writeShort ((short) (extensible ? 0xfffe : 1));
     out.writeShort ((short) (juce::uint16) channels);
     out.writeInt ((int) (juce::uint32) rate);
     out.writeInt ((int) (juce::uint32) (rate * channels * bits / 8));
     out.writeShort ((short) (juce::uint16) (channels * bits / 8));
     out.writeShort ((short) bits);
+    if (extensible)
+    {
+        out.writeShort (22);
+        out.writeShort ((short) bits);
+        out.writeInt (0); // no channel mask
+        // The PCM sub-format's GUID.
+        const juce::uint8 pcm[] = { 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+        out.write (pcm, sizeof (pcm));
+    }
     out.write ("data", 4);
     out.writeInt ((int) dataBytes);
     out.writeRepeatedByte (bits == 8 ? 128 : 0, (size_t) payloadBytes);
@@ -482,10 +491,14 @@ juce::File writeWavWithHeader (const juce::File& file, int channels, juce::int64
 // claims what cannot be is refused with its reason, and the pad keeps the sound it had.
 TEST_F (SoundboardFixture, WavHeadersThatLieAreRefused)
 {
-    struct Case { const char* name; int channels; juce::int64 rate; int bits; juce::uint32 dataBytes; int payload; const char* detail; };
+    struct Case { const char* name; int channels; juce::int64 rate; int bits; juce::uint32 dataBytes; int payload; const char* detail; bool extensible = false; };
     const Case cases[] = {
         { "65535 channels in 60 bytes", 65535, 48000, 16, 16, 16, "claims 65535 channels" },
         { "32768 channels in 60 bytes", 32768, 48000, 16, 16, 16, "claims 32768 channels" },
+        // The extensible format makes the reader lay out every channel it is told of.
+        { "32767 channels, extensible", 32767, 48000, 16, 16, 16, "claims 32767 channels", true },
+        { "8192 channels, extensible", 8192, 48000, 16, 16, 16, "claims 8192 channels", true },
+        { "65 channels, extensible", 65, 48000, 16, 16, 16, "claims 65 channels", true },
         { "599 s of 48 kHz stereo in 108 bytes", 2, 48000, 16, 599u * 48000u * 4u, 64, "claims 10.0 minutes of audio" },
         { "2^31 - 1 frames of 4 MHz stereo", 2, 4000000, 8, 0xfffffffeu, 64, "claims a sample rate of 4000000 Hz" },
         { "2^31 - 1 frames of 192 kHz stereo", 2, 192000, 8, 0xfffffffeu, 64, "claims 186.4 minutes of audio" },
@@ -500,7 +513,8 @@ TEST_F (SoundboardFixture, WavHeadersThatLieAreRefused)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto file = writeWavWithHeader (dir.getChildFile ("lying.wav"), c.channels, c.rate, c.bits, c.dataBytes, c.payload);
+        const auto file = writeWavWithHeader (dir.getChildFile ("lying.wav"), c.channels, c.rate, c.bits, c.dataBytes, c.payload,
+                                              c.extensible);
         EXPECT_FALSE (engine->loadFileIntoPadAndWait (0, file));
         const auto status = engine->getPadStatus (0);
         EXPECT_EQ (status.refusedPath, file.getFullPathName());
@@ -511,11 +525,14 @@ TEST_F (SoundboardFixture, WavHeadersThatLieAreRefused)
         EXPECT_NEAR (engine->inspectPad (0)->voices[0].getLengthSeconds(), 0.1, 1.0e-9);
     }
 
-    // A header that tells the truth about a short file is taken.
-    const auto honest = writeWavWithHeader (dir.getChildFile ("honest.wav"), 2, 48000, 16, 64, 64);
-    EXPECT_TRUE (engine->loadFileIntoPadAndWait (0, honest));
-    EXPECT_TRUE (engine->getPadStatus (0).refusedPath.isEmpty());
-    EXPECT_NEAR (engine->inspectPad (0)->voices[0].getLengthSeconds(), 16.0 / 48000.0, 1.0e-9);
+    // A header that tells the truth about a short file is taken, plain or extensible.
+    for (const bool extensible : { false, true })
+    {
+        const auto honest = writeWavWithHeader (dir.getChildFile ("honest.wav"), 2, 48000, 16, 64, 64, extensible);
+        EXPECT_TRUE (engine->loadFileIntoPadAndWait (0, honest)) << extensible;
+        EXPECT_TRUE (engine->getPadStatus (0).refusedPath.isEmpty());
+        EXPECT_NEAR (engine->inspectPad (0)->voices[0].getLengthSeconds(), 16.0 / 48000.0, 1.0e-9);
+    }
 }
 
 // Every way a file can fail gives the pad a reason. A chosen file that fails leaves the pad

@@ -92,11 +92,11 @@ protected:
         et::runMessageLoopFor (40);
     }
 
-    /** Runs the message loop until the condition holds, for at most two seconds (a busy
-        machine may take a while to pass X events on); whether it holds. */
+    /** Runs the message loop until the condition holds, for at most eight seconds (a machine
+        busy with a parallel test run can take seconds to pass X events on); whether it holds. */
     static bool settle (const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 100 && ! condition(); ++i)
+        for (int i = 0; i < 400 && ! condition(); ++i)
             et::runMessageLoopFor (20);
         return condition();
     }

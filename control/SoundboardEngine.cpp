@@ -322,6 +322,7 @@ void SoundboardEngine::prepareToPlay (double newSampleRate, int newBlockSize)
     sampleRate = newSampleRate;
     preparedBlockSize = juce::jmax (1, newBlockSize);
     scratch.resize (preparedBlockSize);
+    anyVoiceMixed = true;
 }
 
 void SoundboardEngine::releaseResources()
@@ -337,6 +338,14 @@ void SoundboardEngine::mixInto (juce::AudioBuffer<float>& buffer)
     if (n <= 0 || channels <= 0)
         return;
 
+    // A voice starts only through a trigger: with no trigger since a block in which nothing
+    // played, nothing plays now.
+    const auto triggers = triggerCount.load();
+    if (! anyVoiceMixed && triggers == triggerCountMixed)
+        return;
+    triggerCountMixed = triggers;
+    bool anyPlaying = false;
+
     for (auto& padPtr : pads)
     {
         auto& pad = *padPtr;
@@ -349,6 +358,7 @@ void SoundboardEngine::mixInto (juce::AudioBuffer<float>& buffer)
             if (! voice.isPlaying())
                 continue;
 
+            anyPlaying = true;
             voice.mixInto (buffer.getArrayOfWritePointers(), channels, n, sampleRate, looping, gain, scratch);
         }
 
@@ -356,6 +366,7 @@ void SoundboardEngine::mixInto (juce::AudioBuffer<float>& buffer)
         if (mode == PadPlayMode::retrigger && pad.retriggerMode.load() == PadRetriggerMode::queue
             && pad.pendingTriggers.load() > 0)
         {
+            anyPlaying = true;
             const juce::ScopedLock sl (pad.lock);
             auto& first = pad.voices[0];
             if (first.hasAudio() && ! first.isPlaying() && pad.pendingTriggers.load() > 0)
@@ -365,6 +376,7 @@ void SoundboardEngine::mixInto (juce::AudioBuffer<float>& buffer)
             }
         }
     }
+    anyVoiceMixed = anyPlaying;
 }
 
 //==============================================================================
@@ -464,6 +476,8 @@ void SoundboardEngine::triggerPad (int index)
         default:
             break;
     }
+    // After the start, so that the audio thread seeing the count sees the voice playing.
+    triggerCount.fetch_add (1);
 }
 
 void SoundboardEngine::releasePad (int index)

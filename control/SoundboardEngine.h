@@ -272,6 +272,12 @@ private:
     double sampleRate = 44100.0;
     int preparedBlockSize = 0;
     Voice::Scratch scratch;
+    /** Counts the triggers (any thread). The audio thread remembers the count it last saw
+        and whether any voice played then: with neither changed, a block has nothing to mix
+        and the twelve pads' voices need not be looked at. */
+    std::atomic<juce::uint32> triggerCount { 0 };
+    juce::uint32 triggerCountMixed = 0;
+    bool anyVoiceMixed = true;
     /** Pads changed since they were last read or written (under saveLock: the message
         thread and the loader change them). */
     mutable std::array<bool, numPads> unsavedPads {};

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 /** Small numeric helpers shared by the processor and its stages. */
@@ -37,6 +39,20 @@ inline float levelToDb (float level)
 inline float onePoleCoefficient (float seconds, float sampleRate)
 {
     return std::exp (-1.0f / (seconds * sampleRate));
+}
+
+/** True when the first n samples are all +0.0, bit for bit (-0.0 and denormals are not):
+    what a stage whose state is also +0.0 may pass through as its own output. */
+inline bool isExactSilence (const float* data, int n)
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, data + i, sizeof (b));
+        bits |= b;
+    }
+    return bits == 0;
 }
 
 /** Parameter readings as the block reads them. */

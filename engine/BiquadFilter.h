@@ -40,6 +40,15 @@ public:
     /** Clears the state; the coefficients stay. */
     void reset() noexcept { s1 = s2 = 0.0f; }
 
+    /** The state is +0.0, bit for bit. */
+    bool isAtRest() const noexcept
+    {
+        std::uint32_t a, b;
+        std::memcpy (&a, &s1, sizeof (a));
+        std::memcpy (&b, &s2, sizeof (b));
+        return (a | b) == 0;
+    }
+
     float processSample (float x) noexcept
     {
         const auto y = b0 * x + s1;

@@ -80,10 +80,14 @@ void CutFilterPair::process (juce::AudioBuffer<float>& buffer, int numSamples)
     if (buffer.getNumChannels() == 0 || numSamples <= 0)
         return;
 
+    auto* left = buffer.getWritePointer (0);
+    if (isAtRest() && AudioMath::isExactSilence (left, numSamples)
+        && (buffer.getNumChannels() < 2 || AudioMath::isExactSilence (buffer.getReadPointer (1), numSamples)))
+        return; // silence through resting filters is that same silence, and they stay at rest
+
     // Local copies keep the filter states in registers through the loop (the buffer could
     // otherwise alias them); both channels run in one loop so their chains overlap.
     auto hpL = highPassLeft, lpL = lowPassLeft;
-    auto* left = buffer.getWritePointer (0);
     if (buffer.getNumChannels() > 1)
     {
         auto* right = buffer.getWritePointer (1);
@@ -111,6 +115,16 @@ void CutFilterPair::process (juce::AudioBuffer<float>& buffer, int numSamples)
     }
     highPassLeft = hpL;
     lowPassLeft = lpL;
+}
+
+bool CutFilterPair::isAtRest() const noexcept
+{
+    // A Butterworth section's b2 and a2 are positive: from a state of +0.0, input +0.0 gives
+    // output +0.0 and leaves the state +0.0, so a block of it may be skipped bit for bit.
+    for (const auto* f : { &highPassLeft, &highPassRight, &lowPassLeft, &lowPassRight })
+        if (! f->isAtRest())
+            return false;
+    return true;
 }
 
 void CutFilterPair::reset()

@@ -33,6 +33,9 @@ public:
 
     void reset();
 
+    /** Every filter's state is +0.0 (a block of silence would change nothing). */
+    bool isAtRest() const noexcept;
+
     float getLowCutHz() const noexcept  { return lowCutHz; }
     float getHighCutHz() const noexcept { return highCutHz; }
 

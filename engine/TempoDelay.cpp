@@ -1,4 +1,5 @@
 #include "engine/TempoDelay.h"
+#include "engine/AudioMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,7 @@ void TempoDelay::prepare (double newSampleRate)
     dampingCoefficient = 1.0f - std::exp (-2.0f * juce::MathConstants<float>::pi * dampingHz / (float) sampleRate);
     writePosLeft = writePosRight = 0;
     lowpassLeft = lowpassRight = 0.0f;
+    restingSamples = getLineLength();
 }
 
 void TempoDelay::setDelayMs (float ms)
@@ -39,6 +41,7 @@ void TempoDelay::reset()
     std::fill (bufferRight.begin(), bufferRight.end(), 0.0f);
     writePosLeft = writePosRight = 0;
     lowpassLeft = lowpassRight = 0.0f;
+    restingSamples = getLineLength();
 }
 
 void TempoDelay::process (juce::AudioBuffer<float>& buffer, int numSamples)
@@ -53,6 +56,19 @@ void TempoDelay::process (juce::AudioBuffer<float>& buffer, int numSamples)
     const int delay = juce::jlimit (1, std::max (1, length - 2), delaySamples);
     auto* left = buffer.getWritePointer (0);
     auto* right = channels > 1 ? buffer.getWritePointer (1) : left;
+
+    // At rest both lines hold +0.0 throughout and so do the low-passes: a block of silence
+    // reads silence and writes silence, so only the write positions move on.
+    const bool silentInput = AudioMath::isExactSilence (left, numSamples)
+                          && (right == left || AudioMath::isExactSilence (right, numSamples));
+    if (silentInput && restingSamples >= length)
+    {
+        writePosLeft = (writePosLeft + numSamples) % length;
+        writePosRight = (writePosRight + numSamples) % length;
+        return;
+    }
+    const float lowpasses[] { lowpassLeft, lowpassRight };
+    const bool quietStart = silentInput && AudioMath::isExactSilence (lowpasses, 2);
 
     // Local copies keep the state in registers: the float stores into the lines and the
     // buffer could otherwise alias the members, forcing a reload every sample.
@@ -98,4 +114,11 @@ void TempoDelay::process (juce::AudioBuffer<float>& buffer, int numSamples)
     writePosRight = posRight;
     lowpassLeft = lpLeft;
     lowpassRight = lpRight;
+
+    // Silence in and silence read, from low-passes at +0.0: every sample written was +0.0
+    // (the feedback is positive). Once a whole line's length of that, the lines are at rest.
+    if (quietStart && AudioMath::isExactSilence (left, numSamples) && AudioMath::isExactSilence (right, numSamples))
+        restingSamples = std::min (length, restingSamples + numSamples);
+    else
+        restingSamples = 0;
 }

@@ -36,6 +36,8 @@ public:
     void process (juce::AudioBuffer<float>& buffer) { process (buffer, buffer.getNumSamples()); }
 
     int getDelaySamples() const noexcept { return delaySamples; }
+    /** Both lines and low-passes hold +0.0: a silent block comes out silent, at no cost. */
+    bool isAtRest() const noexcept       { return restingSamples >= getLineLength(); }
     int getLineLength() const noexcept   { return (int) bufferLeft.size(); }
     bool isStereo() const noexcept       { return stereo; }
     float getDampingCoefficient() const noexcept { return dampingCoefficient; }
@@ -48,4 +50,7 @@ private:
     bool stereo = false;
     float dampingCoefficient = 0.3f;
     float lowpassLeft = 0.0f, lowpassRight = 0.0f;
+    // Samples since anything but +0.0 was last written or held, up to the line length: at
+    // the length both lines and low-passes are +0.0 and silent blocks are skipped.
+    int restingSamples = 0;
 };

@@ -890,8 +890,12 @@ void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, 
 
     // Reverb send. The reverb runs on a silent send too, so its tail rings out after the
     // send or the whole module is switched off.
-    fillSend (reverbSend, buffer, n, active && AudioMath::isOn (load (p.atmosphereReverbOn)));
-    levels.reverbSend = std::max (levels.reverbSend, bufferPeak (reverbSend, n));
+    // The meters skip what is known to be silence: a send switched off, and the return of a
+    // resting reverb or delay through resting cut filters.
+    const bool reverbSendOn = active && AudioMath::isOn (load (p.atmosphereReverbOn));
+    fillSend (reverbSend, buffer, n, reverbSendOn);
+    if (reverbSendOn)
+        levels.reverbSend = std::max (levels.reverbSend, bufferPeak (reverbSend, n));
     atmosphereReverb.process (reverbSend, n);
     reverbSendCut.setLowCut (lowCut);
     reverbSendCut.setHighCut (highCut);
@@ -899,7 +903,8 @@ void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, 
     reverbDucker.setAmount (load (p.atmosphereReverbDucking));
     reverbDucker.process (buffer, reverbSend, n); // keyed by the voice before any return
     levels.reverbDucking = std::min (levels.reverbDucking, reverbDucker.getGainReductionDb());
-    levels.reverbReturn = std::max (levels.reverbReturn, bufferPeak (reverbSend, n));
+    if (! (atmosphereReverb.isIdle() && reverbSendCut.isAtRest()))
+        levels.reverbReturn = std::max (levels.reverbReturn, bufferPeak (reverbSend, n));
     addReturn (buffer, reverbSend, n, AudioMath::toPercent (load (p.atmosphereReverbAmount)));
 
     // Delay settings, every block.
@@ -908,8 +913,10 @@ void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, 
     tempoDelay.setStereo (AudioMath::isOn (load (p.atmosphereDelayStereo)));
 
     // Delay send: the voice with the reverb return. Echoes ring out like the reverb tail.
-    fillSend (delaySend, buffer, n, active && AudioMath::isOn (load (p.atmosphereDelayOn)));
-    levels.delaySend = std::max (levels.delaySend, bufferPeak (delaySend, n));
+    const bool delaySendOn = active && AudioMath::isOn (load (p.atmosphereDelayOn));
+    fillSend (delaySend, buffer, n, delaySendOn);
+    if (delaySendOn)
+        levels.delaySend = std::max (levels.delaySend, bufferPeak (delaySend, n));
     tempoDelay.process (delaySend, n);
     delaySendCut.setLowCut (lowCut);
     delaySendCut.setHighCut (highCut);
@@ -917,7 +924,8 @@ void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, 
     delayDucker.setAmount (load (p.atmosphereDelayDucking));
     delayDucker.process (buffer, delaySend, n);
     levels.delayDucking = std::min (levels.delayDucking, delayDucker.getGainReductionDb());
-    levels.delayReturn = std::max (levels.delayReturn, bufferPeak (delaySend, n));
+    if (! (tempoDelay.isAtRest() && delaySendCut.isAtRest()))
+        levels.delayReturn = std::max (levels.delayReturn, bufferPeak (delaySend, n));
     addReturn (buffer, delaySend, n, AudioMath::toPercent (load (p.atmosphereDelayAmount)));
 
     // The module gain applies only while the module is on; the returns are added regardless.

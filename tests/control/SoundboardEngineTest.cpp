@@ -209,6 +209,22 @@ TEST_F (SoundboardFixture, EndOfFileLoopTogglePlayPauseAndHold)
     EXPECT_TRUE (engine->isPadPlaying (0));
 }
 
+// Blocks in which nothing plays skip the pads; a trigger from any thread, however long the
+// silence before it, sounds in the very next block.
+TEST_F (SoundboardFixture, ATriggerAfterLongSilenceSoundsInTheNextBlock)
+{
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (3, writeDc (dir, blockSize / 2, 0.25f)));
+    for (int round = 0; round < 20; ++round)
+    {
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ (vt::peak (mixBlock (*engine)), 0.0f);
+        std::thread ([&] { engine->triggerPad (3); }).join();
+        EXPECT_FLOAT_EQ (mixBlock (*engine).getSample (0, 0), 0.25f) << "round " << round;
+        EXPECT_FALSE (engine->isPadPlaying (3)) << "half a block long: it ended";
+    }
+}
+
 TEST_F (SoundboardFixture, OverlapStartsUpToEightVoicesAndStealsTheOldest)
 {
     auto engine = makeEngine();

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 
 namespace
 {
@@ -124,5 +125,46 @@ TEST (CutFilterPair, StereoChannelsMatchTheirOwnMonoRunsBitForBit)
             ASSERT_EQ (both.getSample (1, i), r.getSample (0, i)) << "sample " << start + i;
         }
         start += n;
+    }
+}
+
+// Silence through filters whose state has reached +0.0 is skipped: every cutoff, including
+// ones near Nyquist (where the feedback coefficients change sign), gives bit for bit what one
+// unbroken run gives (16-sample blocks against a single call that never sees a silent block).
+TEST (CutFilterPair, RestingThroughSilenceChangesNoBit)
+{
+    juce::ScopedNoDenormals noDenormals; // as the processor runs it: the tails reach +0.0
+    auto signal = vt::silence (96000);
+    const auto burst = vt::noise (0.8f, 1000, 2, 4);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        signal.copyFrom (ch, 0, burst, ch, 0, 1000);
+        signal.copyFrom (ch, 90000, burst, ch, 0, 1000); // the 20 Hz high-pass rests after about 1.5 s
+    }
+
+    const std::pair<float, float> cuts[] = { { 0.0f, 1.0f }, { 0.35f, 0.7f }, { 0.9f, 0.97f }, { 0.1f, 0.2f } };
+    for (const auto& [low, high] : cuts)
+    {
+        SCOPED_TRACE (juce::String (low) + " / " + juce::String (high));
+        CutFilterPair blocks, whole;
+        for (auto* p : { &blocks, &whole })
+        {
+            p->prepare (48000.0);
+            p->setLowCut (low);
+            p->setHighCut (high);
+        }
+        auto inBlocks = signal;
+        auto once = signal;
+        bool rested = false;
+        for (int start = 0; start < inBlocks.getNumSamples(); start += 16)
+        {
+            juce::AudioBuffer<float> view (inBlocks.getArrayOfWritePointers(), 2, start, 16);
+            blocks.process (view);
+            rested = rested || blocks.isAtRest();
+        }
+        whole.process (once);
+        EXPECT_TRUE (rested);
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (std::memcmp (inBlocks.getReadPointer (ch), once.getReadPointer (ch), sizeof (float) * 96000), 0) << "channel " << ch;
     }
 }

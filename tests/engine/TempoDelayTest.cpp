@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -137,4 +138,55 @@ TEST (TempoDelay, LongestDelayAndUnpreparedAndMonoBuffers)
     mono.process (single);
     EXPECT_EQ (vt::peak (single, 0, 96), 0.0f) << "ping-pong: the right line has nothing until the second echo";
     EXPECT_GT (vt::peak (single, 96, 200), 0.0f);
+}
+
+// Once the echoes have died away to exact silence, silent blocks are skipped: the output and
+// everything after it stay bit for bit what an unbroken run gives (16-sample blocks against
+// one call per phase, which never sees a silent block), in both modes. After the rest the
+// delay grows to 1.25 s, so that the reads reach line content written long before the rest
+// (the first burst's) and would play it back if any were left.
+TEST (TempoDelay, RestingThroughSilenceChangesNoBit)
+{
+    juce::ScopedNoDenormals noDenormals; // as the processor runs it: the echoes reach +0.0
+    constexpr int rate = 48000;
+    const auto burst = vt::noise (0.8f, 2000, 2, 9);
+    const auto phase = [&] (int seconds, int burstAt)
+    {
+        auto b = vt::silence (seconds * rate);
+        for (int ch = 0; ch < 2; ++ch)
+            b.copyFrom (ch, burstAt, burst, ch, 0, 2000);
+        return b;
+    };
+
+    for (const bool pingPong : { false, true })
+    {
+        SCOPED_TRACE (pingPong ? "ping-pong" : "straight");
+        TempoDelay blocks, whole;
+        for (auto* d : { &blocks, &whole })
+        {
+            d->prepare (rate);
+            d->setDelayMs (5.0f);
+            d->setStereo (pingPong);
+        }
+
+        // A burst, then four seconds in which the echoes die and the lines come to rest;
+        // then the long delay and a second burst.
+        struct Phase { juce::AudioBuffer<float> signal; float delayMs; };
+        Phase phases[] = { { phase (4, 0), 5.0f }, { phase (3, 0), 1250.0f } };
+        for (auto& [signal, delayMs] : phases)
+        {
+            blocks.setDelayMs (delayMs);
+            whole.setDelayMs (delayMs);
+            auto inBlocks = signal;
+            processInBlocks (blocks, inBlocks, 16);
+            whole.process (signal);
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (std::memcmp (inBlocks.getReadPointer (ch), signal.getReadPointer (ch),
+                                        sizeof (float) * (size_t) signal.getNumSamples()), 0)
+                    << "channel " << ch << ", delay " << delayMs;
+        }
+        EXPECT_EQ (vt::peak (phases[0].signal, 3 * rate, 4 * rate), 0.0f) << "the first burst's echoes died away";
+        EXPECT_EQ (vt::peak (phases[1].signal, 0, 60000), 0.0f) << "nothing stale in the lines";
+        EXPECT_GT (vt::peak (phases[1].signal, 60000, 3 * rate), 0.1f) << "the second burst echoes";
+    }
 }

@@ -103,6 +103,15 @@ protected:
 
     MainView& view() { return editor->getMainView(); }
 
+    /** The open popup of that kind, once the message loop has shown it (null if it never
+        does): a busy machine shows a call-out box a moment after the click that opens it. */
+    template <typename Content>
+    static Content* waitForPopup()
+    {
+        settle ([] { return et::openPopup<Content>() != nullptr; });
+        return et::openPopup<Content>();
+    }
+
     juce::Point<float> centreOf (juce::Component& c) const
     {
         return window->getLocalArea (&c, c.getLocalBounds()).getCentre().toFloat();
@@ -150,7 +159,7 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
     const auto openPicker = [&]
     {
         rightClick (muteButton);
-        if (auto* p = et::openPopup<RightClickPopupContent>())
+        if (auto* p = waitForPopup<RightClickPopupContent>())
             et::clickButton (p->getAddToMacroButton());
     };
     const auto openPadOptions = [&]
@@ -161,7 +170,7 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
     const auto openRenameDialog = [&]
     {
         openMacroPopup();
-        if (auto* p = et::openPopup<MacroButtonPopupContent>())
+        if (auto* p = waitForPopup<MacroButtonPopupContent>())
             et::clickButton (p->getRenameButton());
         // A window manager hands a new dialog the focus once it is mapped; Xvfb has none.
         settle ([] {
@@ -189,20 +198,20 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
     const Case cases[] = {
         { "right-click popup, Escape", openRightClickPopup, escape },
         { "right-click popup, RESET", openRightClickPopup,
-          [] { et::clickButton (et::openPopup<RightClickPopupContent>()->getResetButton()); } },
+          [] { et::clickButton (waitForPopup<RightClickPopupContent>()->getResetButton()); } },
         { "right-click popup, click on the main window", openRightClickPopup, clickOnEmptyTopBar },
         { "macro popup, Escape", openMacroPopup, escape },
         { "macro popup, Toggle mode then click outside", openMacroPopup,
           [&] {
-              et::clickButton (et::openPopup<MacroButtonPopupContent>()->getToggleModeButton());
+              et::clickButton (waitForPopup<MacroButtonPopupContent>()->getToggleModeButton());
               clickOnEmptyTopBar();
           } },
         { "add-to-macro picker, Escape", openPicker, escape },
         { "add-to-macro picker, a macro picked", openPicker,
-          [] { et::clickButton (et::openPopup<PickerContent>()->getMacroButton (3)); } },
+          [] { et::clickButton (waitForPopup<PickerContent>()->getMacroButton (3)); } },
         { "pad options, Escape", openPadOptions, escape },
         { "pad options, Done", openPadOptions,
-          [] { et::clickButton (et::openPopup<SoundboardPadOptionsPanel>()->doneButton); } },
+          [] { et::clickButton (waitForPopup<SoundboardPadOptionsPanel>()->doneButton); } },
         { "rename dialog, Escape", openRenameDialog, escape },
         { "settings window, close button",
           [&] {

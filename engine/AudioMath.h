@@ -55,6 +55,21 @@ inline bool isExactSilence (const float* data, int n)
     return bits == 0;
 }
 
+/** True when no sample is a normal number (nor infinite, nor NaN): every one is +-0.0 or a
+    denormal, which the processor's flush-to-zero mode reads as 0. What the vector minimum
+    and maximum of such a block say under that mode: both 0. */
+inline bool holdsOnlyZeros (const float* data, int n)
+{
+    std::uint32_t bits = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, data + i, sizeof (b));
+        bits |= b;
+    }
+    return (bits & 0x7f800000u) == 0;
+}
+
 /** Parameter readings as the block reads them. */
 inline bool isOn (float raw)                       { return raw > 0.5f; }
 inline int toIndex (float raw)                     { return (int) std::lround (raw); }

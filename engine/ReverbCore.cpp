@@ -364,8 +364,7 @@ void ReverbCore::process (juce::AudioBuffer<float>& buffer, int numSamples)
     auto* right = channels > 1 ? buffer.getWritePointer (1) : left;
 
     // A silent send into a reverb whose tail has died away: the output is silence.
-    const bool silentInput = juce::FloatVectorOperations::findMinAndMax (left, numSamples) == juce::Range<float>()
-                             && juce::FloatVectorOperations::findMinAndMax (right, numSamples) == juce::Range<float>();
+    const bool silentInput = AudioMath::holdsOnlyZeros (left, numSamples) && AudioMath::holdsOnlyZeros (right, numSamples);
     if (idle && silentInput)
     {
         pendingIdle += numSamples;

@@ -41,9 +41,8 @@ inline float onePoleCoefficient (float seconds, float sampleRate)
     return std::exp (-1.0f / (seconds * sampleRate));
 }
 
-/** True when the first n samples are all +0.0, bit for bit (-0.0 and denormals are not):
-    what a stage whose state is also +0.0 may pass through as its own output. */
-inline bool isExactSilence (const float* data, int n)
+/** The bitwise OR of the first n samples' bit patterns: 0 only for a block of +0.0. */
+inline std::uint32_t orOfSampleBits (const float* data, int n)
 {
     std::uint32_t bits = 0;
     for (int i = 0; i < n; ++i)
@@ -52,23 +51,17 @@ inline bool isExactSilence (const float* data, int n)
         std::memcpy (&b, data + i, sizeof (b));
         bits |= b;
     }
-    return bits == 0;
+    return bits;
 }
+
+/** True when the first n samples are all +0.0, bit for bit (-0.0 and denormals are not):
+    what a stage whose state is also +0.0 may pass through as its own output. */
+inline bool isExactSilence (const float* data, int n) { return orOfSampleBits (data, n) == 0; }
 
 /** True when no sample is a normal number (nor infinite, nor NaN): every one is +-0.0 or a
     denormal, which the processor's flush-to-zero mode reads as 0. What the vector minimum
     and maximum of such a block say under that mode: both 0. */
-inline bool holdsOnlyZeros (const float* data, int n)
-{
-    std::uint32_t bits = 0;
-    for (int i = 0; i < n; ++i)
-    {
-        std::uint32_t b;
-        std::memcpy (&b, data + i, sizeof (b));
-        bits |= b;
-    }
-    return (bits & 0x7f800000u) == 0;
-}
+inline bool holdsOnlyZeros (const float* data, int n) { return (orOfSampleBits (data, n) & 0x7f800000u) == 0; }
 
 /** Parameter readings as the block reads them. */
 inline bool isOn (float raw)                       { return raw > 0.5f; }

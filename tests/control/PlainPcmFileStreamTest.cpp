@@ -78,8 +78,8 @@ void writeChunk (juce::MemoryOutputStream& out, const char* id, const juce::Memo
         out.writeByte (0);
 }
 
-/** The chunks of a WAV file written by JUCE: the body after "WAVE", split at each chunk. */
-juce::Array<std::pair<juce::String, juce::MemoryBlock>> wavChunks (const juce::MemoryBlock& file)
+/** The chunks of a WAV or AIFF file: the body after "WAVE" or "AIFF", split at each chunk. */
+juce::Array<std::pair<juce::String, juce::MemoryBlock>> chunksOf (const juce::MemoryBlock& file, bool bigEndian = false)
 {
     juce::Array<std::pair<juce::String, juce::MemoryBlock>> chunks;
     juce::MemoryInputStream in (file, false);
@@ -88,7 +88,7 @@ juce::Array<std::pair<juce::String, juce::MemoryBlock>> wavChunks (const juce::M
     {
         char id[5] = {};
         in.read (id, 4);
-        const auto length = (juce::uint32) in.readInt();
+        const auto length = (juce::uint32) (bigEndian ? in.readIntBigEndian() : in.readInt());
         juce::MemoryBlock body;
         in.readIntoMemoryBlock (body, (ssize_t) length);
         if ((length & 1) != 0)
@@ -100,7 +100,7 @@ juce::Array<std::pair<juce::String, juce::MemoryBlock>> wavChunks (const juce::M
 
 juce::MemoryBlock chunkNamed (const juce::MemoryBlock& file, const char* id)
 {
-    for (const auto& chunk : wavChunks (file))
+    for (const auto& chunk : chunksOf (file))
         if (chunk.first == id)
             return chunk.second;
     return {};
@@ -195,20 +195,11 @@ TEST (PlainPcmFileStream, RareButValidLayoutsDecodeAsThePlainFile)
         const auto file = writeWithJuce (aiff, 2, 16);
         const auto direct = readDirectly (aiff, file);
         // Rebuild with an offset: COMM as written, SSND = offset 6, block size 0, six spare bytes, audio.
-        juce::MemoryInputStream in (file, false);
-        in.setPosition (12);
         juce::MemoryBlock comm, sound;
-        while (in.getNumBytesRemaining() >= 8)
+        for (const auto& [id, body] : chunksOf (file, true))
         {
-            char id[5] = {};
-            in.read (id, 4);
-            const auto length = (juce::uint32) in.readIntBigEndian();
-            juce::MemoryBlock body;
-            in.readIntoMemoryBlock (body, (ssize_t) length);
-            if ((length & 1) != 0)
-                in.skipNextBytes (1);
-            if (juce::String (id) == "COMM") comm = body;
-            if (juce::String (id) == "SSND") sound = body;
+            if (id == "COMM") comm = body;
+            if (id == "SSND") sound = body;
         }
         ASSERT_GT (sound.getSize(), 8u);
         juce::MemoryOutputStream ssnd;
@@ -256,8 +247,8 @@ TEST (PlainPcmFileStream, HostileChunksNeverReachTheReader)
         ASSERT_NE (stream, nullptr);
         juce::MemoryBlock seen;
         stream->readIntoMemoryBlock (seen);
-        EXPECT_EQ (wavChunks (seen).size(), 3) << "ds64, fmt and data only";
-        for (const auto& chunk : wavChunks (seen))
+        EXPECT_EQ (chunksOf (seen).size(), 3) << "ds64, fmt and data only";
+        for (const auto& chunk : chunksOf (seen))
             EXPECT_TRUE (chunk.first == "ds64" || chunk.first == "fmt " || chunk.first == "data") << chunk.first;
 
         expectSameAudio (decode (file), expected);

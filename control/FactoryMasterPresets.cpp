@@ -1,5 +1,6 @@
 #include "control/FactoryMasterPresets.h"
 #include "control/MasterPresetParameters.h"
+#include "engine/ParameterTable.h"
 
 namespace
 {
@@ -32,7 +33,8 @@ void add (std::vector<MasterPreset>& table, const char* category, const char* na
     };
 
     const auto& ids = MasterPresetParameters::getMasterPresetParameterIDs();
-    static_assert (std::size (values) == 32);
+    static_assert (std::size (values) == ParameterTable::numMasterPresetParameters(),
+                   "one value per master preset slot of the parameter table");
     for (size_t i = 0; i < ids.size(); ++i)
         preset.values.push_back ({ ids[i], values[i] });
 

@@ -1,21 +1,17 @@
 #include "control/MasterPresetParameters.h"
-#include "engine/ParameterIDs.h"
+#include "engine/ParameterTable.h"
 
 namespace MasterPresetParameters
 {
 const std::vector<juce::String>& getMasterPresetParameterIDs()
 {
-    using namespace ParameterIDs;
-    static const std::vector<juce::String> ids {
-        controlCompressorMacro, controlColorAmount, controlDeesserAmount, controlDeesserFreq, controlGainDb,
-        characterLowGain, characterMidGain, characterHighGain, characterLowCut, characterHighCut, characterGainDb,
-        characterAirGain, characterAirVintage,
-        atmosphereReverbAmount, atmosphereReverbDecay, atmosphereReverbOn, atmosphereGainDb, atmosphereLowCut,
-        atmosphereHighCut, atmosphereReverbDucking, atmosphereDelayAmount, atmosphereDelayRate, atmosphereDelayStereo,
-        atmosphereDelayOn, atmosphereDelayDucking,
-        powerAmount, powerPostAtmosphere, powerGainDb, powerIntensity,
-        motionAmount, motionIntensity, motionBusMix
-    };
+    static const auto ids = [] {
+        std::vector<juce::String> list ((size_t) ParameterTable::numMasterPresetParameters());
+        for (const auto& spec : ParameterTable::all)
+            if (spec.masterPresetSlot >= 0)
+                list[(size_t) spec.masterPresetSlot] = spec.id;
+        return list;
+    }();
     return ids;
 }
 

@@ -9,7 +9,8 @@
 /** How presets meet the parameter tree. Message thread only. */
 namespace MasterPresetParameters
 {
-/** The 32 identifiers a master preset stores, in order. */
+/** The identifiers a master preset stores (32), in the order of the parameter table's
+    master preset slots. */
 const std::vector<juce::String>& getMasterPresetParameterIDs();
 
 /** Sets each listed parameter (snapped and clamped to its range) through

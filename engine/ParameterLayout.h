@@ -2,5 +2,5 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The 106 host parameters in host order. */
+/** The host parameters of the parameter table (engine/ParameterTable.h), in its order. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

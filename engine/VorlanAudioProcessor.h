@@ -17,6 +17,7 @@
 #include "engine/MultiVoiceDetune.h"
 #include "engine/NoiseGate.h"
 #include "engine/OutputLimiter.h"
+#include "engine/ParameterTable.h"
 #include "control/MidiLearnEngine.h"
 #include "control/SoundboardEngine.h"
 #include "engine/Phaser.h"
@@ -182,105 +183,9 @@ private:
         off: the latency they add while on. */
     BypassDelay controlBypass, characterBypass;
 
-    /** Raw-value pointers of every parameter except the macro switches; the audio
+    /** Raw-value pointers of every parameter, made from the parameter table; the audio
         thread reads parameters only through these. */
-    struct ParameterPointers
-    {
-        std::atomic<float>* controlGateAmount = nullptr;
-        std::atomic<float>* controlGateMode = nullptr;
-        std::atomic<float>* controlCompressorMacro = nullptr;
-        std::atomic<float>* controlColorAmount = nullptr;
-        std::atomic<float>* controlCompressorCurve = nullptr;
-        std::atomic<float>* controlDeesserAmount = nullptr;
-        std::atomic<float>* controlDeesserFreq = nullptr;
-        std::atomic<float>* controlDeesserListen = nullptr;
-        std::atomic<float>* controlGainDb = nullptr;
-        std::atomic<float>* controlActive = nullptr;
-        std::atomic<float>* globalInputGainDb = nullptr;
-        std::atomic<float>* globalOutputGainDb = nullptr;
-        std::atomic<float>* globalVoiceMute = nullptr;
-        std::atomic<float>* characterLowGain = nullptr;
-        std::atomic<float>* characterMidGain = nullptr;
-        std::atomic<float>* characterHighGain = nullptr;
-        std::atomic<float>* characterAirGain = nullptr;
-        std::atomic<float>* characterAirVintage = nullptr;
-        std::atomic<float>* characterLowCut = nullptr;
-        std::atomic<float>* characterHighCut = nullptr;
-        std::atomic<float>* characterGainDb = nullptr;
-        std::atomic<float>* characterActive = nullptr;
-        std::atomic<float>* characterEqCurve = nullptr;
-        std::atomic<float>* atmosphereReverbAmount = nullptr;
-        std::atomic<float>* atmosphereReverbDecay = nullptr;
-        std::atomic<float>* atmosphereReverbCurve = nullptr;
-        std::atomic<float>* atmosphereReverbOn = nullptr;
-        std::atomic<float>* atmosphereGainDb = nullptr;
-        std::atomic<float>* atmosphereActive = nullptr;
-        std::atomic<float>* atmosphereLowCut = nullptr;
-        std::atomic<float>* atmosphereHighCut = nullptr;
-        std::atomic<float>* atmosphereReverbDucking = nullptr;
-        std::atomic<float>* atmosphereBpm = nullptr;
-        std::atomic<float>* atmosphereDelayAmount = nullptr;
-        std::atomic<float>* atmosphereDelayRate = nullptr;
-        std::atomic<float>* atmosphereDelayStereo = nullptr;
-        std::atomic<float>* atmosphereDelayOn = nullptr;
-        std::atomic<float>* atmosphereDelayDucking = nullptr;
-        std::atomic<float>* powerAmount = nullptr;
-        std::atomic<float>* powerIntensity = nullptr;
-        std::atomic<float>* powerPostAtmosphere = nullptr;
-        std::atomic<float>* powerGainDb = nullptr;
-        std::atomic<float>* powerActive = nullptr;
-        std::atomic<float>* powerPresetType = nullptr;
-        std::atomic<float>* motionAmount = nullptr;
-        std::atomic<float>* motionIntensity = nullptr;
-        std::atomic<float>* motionBusMix = nullptr;
-        std::atomic<float>* motionGainDb = nullptr;
-        std::atomic<float>* motionActive = nullptr;
-        std::atomic<float>* motionPresetType = nullptr;
-        std::atomic<float>* stageMegaphoneOn = nullptr;
-        std::atomic<float>* stageMegaphoneAmount = nullptr;
-        std::atomic<float>* stageTelephoneOn = nullptr;
-        std::atomic<float>* stageTelephoneAmount = nullptr;
-        std::atomic<float>* stageSuperReverbOn = nullptr;
-        std::atomic<float>* stageSuperReverbAmount = nullptr;
-        std::atomic<float>* stagePitchStereoOn = nullptr;
-        std::atomic<float>* stagePitchStereoAmount = nullptr;
-        std::atomic<float>* stageChipmunkOn = nullptr;
-        std::atomic<float>* stageChipmunkAmount = nullptr;
-        std::atomic<float>* stageSpookyOn = nullptr;
-        std::atomic<float>* stageSpookyAmount = nullptr;
-        std::atomic<float>* stageMaleToFemaleOn = nullptr;
-        std::atomic<float>* stageMaleToFemaleAmount = nullptr;
-        std::atomic<float>* stageFemaleToMaleOn = nullptr;
-        std::atomic<float>* stageFemaleToMaleAmount = nullptr;
-        std::atomic<float>* instrumentOn = nullptr;
-        std::atomic<float>* instrumentReverbMix = nullptr;
-        std::atomic<float>* instrumentVolume = nullptr;
-        std::atomic<float>* instrumentPreampGain = nullptr;
-        std::atomic<float>* instrumentPreampBass = nullptr;
-        std::atomic<float>* instrumentPreampMid = nullptr;
-        std::atomic<float>* instrumentPreampTreble = nullptr;
-        std::atomic<float>* instrumentPreampLevel = nullptr;
-        std::atomic<float>* instrumentEqCategory = nullptr;
-        std::atomic<float>* instrumentEqActive = nullptr;
-        std::atomic<float>* instrumentPreampActive = nullptr;
-        std::atomic<float>* instrumentEqBand0Gain = nullptr;
-        std::atomic<float>* instrumentEqBand1Gain = nullptr;
-        std::atomic<float>* instrumentEqBand2Gain = nullptr;
-        std::atomic<float>* instrumentEqBand3Gain = nullptr;
-        std::atomic<float>* instrumentEqBand4Gain = nullptr;
-        std::atomic<float>* instrumentEqBand5Gain = nullptr;
-        std::atomic<float>* instrumentEqBand6Gain = nullptr;
-        std::atomic<float>* instrumentReverbAlgorithm = nullptr;
-        std::atomic<float>* instrumentReverbDecay = nullptr;
-        std::atomic<float>* instrumentReverbParam1 = nullptr;
-        std::atomic<float>* instrumentReverbParam2 = nullptr;
-        std::atomic<float>* instrumentReverbParam3 = nullptr;
-        std::atomic<float>* pitcherKey = nullptr;
-        std::atomic<float>* pitcherScale = nullptr;
-        std::atomic<float>* pitcherRetuneSpeed = nullptr;
-        std::atomic<float>* pitcherActive = nullptr;
-        std::atomic<float>* pitcherCorrectionAmount = nullptr;
-    };
+    using ParameterPointers = ParameterTable::Pointers;
     ParameterPointers p;
 
     OutputLimiter outputLimiter;

@@ -109,6 +109,153 @@ bool allFinite (const float* x, int n) noexcept
     return finite;
 }
 
+/** The three level followers of a stretch side by side in the lanes of one vector (slow,
+    mid, fast, and a spare copy of the fast one): each lane does the operations of
+    LevelFollower::process, so one vector step serves all three. */
+struct FollowerBank
+{
+    FollowerLanes attack, release, envelopes;
+
+    forcedinline void follow (float levelDb) noexcept
+    {
+        const FollowerLanes level = FollowerLanes {} + levelDb;
+        const FollowerLanes c = level > envelopes ? attack : release;
+        envelopes = level + (envelopes - level) * c;
+    }
+};
+
+/** ControlCompressor::reductionFor in every lane, with the knee's branches as selects, so
+    no branch depends on the signal. */
+struct KneeLanes
+{
+    FollowerLanes threshold, knee, slope, halfKnee, twiceKnee;
+
+    KneeLanes (float thresholdDb, float kneeDb, float kneeSlope) noexcept
+        : threshold (FollowerLanes {} + thresholdDb), knee (FollowerLanes {} + kneeDb), slope (FollowerLanes {} + kneeSlope),
+          halfKnee (FollowerLanes {} + kneeDb * 0.5f), twiceKnee (FollowerLanes {} + 2.0f * kneeDb)
+    {
+    }
+
+    forcedinline FollowerLanes reductions (FollowerLanes envelopes) const noexcept
+    {
+        const FollowerLanes d = envelopes - threshold;
+        const FollowerLanes k = d + halfKnee;
+        const FollowerLanes inKnee = slope * k * k / twiceKnee;
+        const FollowerLanes above = slope * d;
+        const FollowerLanes twiceD = 2.0f * d;
+        const FollowerLanes r = 2.0f * magnitudeOf (d) <= knee ? inKnee : above;
+        return twiceD < -knee ? FollowerLanes {} : r;
+    }
+};
+
+/** The curve's mix of the three followers' reductions into the one it asks for. */
+struct ReductionBlend
+{
+    const CurveRow& row;
+    float weightSum;
+
+    explicit ReductionBlend (const CurveRow& curveRow) noexcept
+        : row (curveRow), weightSum (std::max (curveRow.slowWeight + curveRow.midWeight, 0.0001f))
+    {
+    }
+
+    forcedinline float target (float rSlow, float rMid, float rFast) const noexcept
+    {
+        // No reduction in either follower (the usual case under the threshold) needs no
+        // division: a zero over the positive weight sum is that same zero.
+        const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
+        const float average = weighted == 0.0f ? weighted : weighted / weightSum;
+        const float blended = average + std::max (rFast * row.fastScale - average, 0.0f) * row.fastBlend;
+        return std::min (row.maxReductionDb, blended);
+    }
+
+    forcedinline float target (FollowerLanes reductions) const noexcept
+    {
+        return target (reductions[0], reductions[1], reductions[2]);
+    }
+};
+
+/** The smoothed gain reduction and the gain factor held for it (that of factorDb). */
+struct GainSmoother
+{
+    float attack, release;
+    float reduction, factorDb, factor;
+
+    forcedinline void moveTowards (float target) noexcept
+    {
+        const float c = target > reduction ? attack : release;
+        reduction = target + (reduction - target) * c;
+    }
+};
+
+/** With a ratio of 1 (the knob at 0) every follower asks for exactly no reduction while
+    the envelopes stay finite (+0 from each branch of the knee for a finite envelope), so a
+    reduction resting at 0 stays there with its factor. */
+bool restsWithoutReduction (const FollowerBank& followers, const GainSmoother& gain, float kneeSlope,
+                            const float* levelsDb, int n) noexcept
+{
+    return kneeSlope == 0.0f && gain.reduction == 0.0f && gain.factorDb == 0.0f
+           && std::isfinite (followers.envelopes[0]) && std::isfinite (followers.envelopes[1])
+           && std::isfinite (followers.envelopes[2]) && allFinite (levelsDb, n);
+}
+
+/** A stretch that restsWithoutReduction: only the followers move on; the held factor and
+    the makeup gain apply to every sample. */
+forcedinline void followOnly (FollowerBank& followers, GainSmoother& gain, float makeup, const float* levelsDb,
+                              float* left, float* right, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        followers.follow (levelsDb[i]);
+    if (n > 0)
+        gain.reduction = 0.0f; // 0 + (r - 0) c for a resting r of either sign
+    const float g = gain.factor * makeup;
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] *= g;
+        right[i] *= g;
+    }
+}
+
+/** The longest piece reducePiece takes. */
+constexpr int piece = 64;
+
+/** The followers and the smoothed reduction through count samples: dbs[i] gets minus
+    sample i's reduction. Returns whether the reduction stayed at the held factor's. */
+forcedinline bool reducePiece (FollowerBank& followers, const KneeLanes& knee, const ReductionBlend& blend,
+                               GainSmoother& gain, const float* levelsDb, float* dbs, int count) noexcept
+{
+    bool resting = true;
+    for (int i = 0; i < count; ++i)
+    {
+        followers.follow (levelsDb[i]);
+        gain.moveTowards (blend.target (knee.reductions (followers.envelopes)));
+        dbs[i] = -gain.reduction;
+        resting &= gain.reduction == gain.factorDb;
+    }
+    return resting;
+}
+
+/** The gain factors of a piece's reductions in place, all together in vector registers
+    (the same function as the per-sample path's, so the same bits). */
+forcedinline void gainsFromReductions (float* dbs, int count, bool resting, float heldFactor) noexcept
+{
+    // The reduction often rests (at 0 dB below the threshold): the held factor stays.
+    if (resting)
+        std::fill (dbs, dbs + count, heldFactor);
+    else
+        DecibelGain::fromDbs (dbs, dbs, count);
+}
+
+forcedinline void applyGains (float* left, float* right, const float* factors, float makeup, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const float g = factors[i] * makeup;
+        left[i] *= g;
+        right[i] *= g;
+    }
+}
+
 float coefficientForMs (float ms, double sampleRate)
 {
     return AudioMath::onePoleCoefficient (ms * 0.001f, (float) sampleRate);
@@ -262,6 +409,41 @@ void ControlCompressor::processSample (float& left, float& right)
     processSampleAtLevel (left, right, LevelDecibels::fromLevel (std::max (std::abs (left), std::abs (right))));
 }
 
+forcedinline void ControlCompressor::updateSettingsFor (float rawMacro)
+{
+    const float m = juce::jlimit (0.0f, 100.0f, rawMacro);
+    if (! (m == settingsMacro && curve == settingsCurve))
+        updateSettings (m);
+}
+
+forcedinline bool ControlCompressor::updateColourFor (float colourValue, float rawMacro)
+{
+    // The colour grows with the macro, so an untouched knob leaves the voice clean.
+    // The strength only changes while a knob moves: it is worked out again only then.
+    if (! (colourValue == strengthColour && rawMacro == strengthMacro))
+    {
+        const float n = juce::jlimit (0.0f, 1.0f, (colourValue / 100.0f) * juce::jlimit (0.0f, 1.0f, rawMacro / 100.0f));
+        strength = n * std::sqrt (n);
+        strengthColour = colourValue;
+        strengthMacro = rawMacro;
+    }
+    const float a = strength;
+    if (a <= 0.0001f)
+        return false;
+    if (! (a == colourStrength && curve == colourCurve))
+        updateColour (a);
+    return true;
+}
+
+bool ControlCompressor::settleOnTargets()
+{
+    // Knobs at rest: each sample's smoothed values are the targets, so the settings and
+    // the colour strength hold for the whole stretch.
+    const float rawMacro = macro.getTargetValue();
+    updateSettingsFor (rawMacro);
+    return updateColourFor (colour.getTargetValue(), rawMacro);
+}
+
 void ControlCompressor::processStretch (float* left, float* right, const float* levelsDb, int n)
 {
     // A moving knob changes the settings from sample to sample: the general path follows it.
@@ -272,123 +454,41 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
         return;
     }
 
-    // Knobs at rest: each sample's smoothed values are the targets, so the settings and
-    // the colour strength hold for the whole stretch.
-    const float rawMacro = macro.getTargetValue();
-    const float m = juce::jlimit (0.0f, 100.0f, rawMacro);
-    if (! (m == settingsMacro && curve == settingsCurve))
-        updateSettings (m);
-
-    const float colourValue = colour.getTargetValue();
-    if (! (colourValue == strengthColour && rawMacro == strengthMacro))
-    {
-        const float s = juce::jlimit (0.0f, 1.0f, (colourValue / 100.0f) * juce::jlimit (0.0f, 1.0f, rawMacro / 100.0f));
-        strength = s * std::sqrt (s);
-        strengthColour = colourValue;
-        strengthMacro = rawMacro;
-    }
-    const float a = strength;
-    const bool coloured = a > 0.0001f;
-    if (coloured && ! (a == colourStrength && curve == colourCurve))
-        updateColour (a);
+    const bool coloured = settleOnTargets();
 
     // The state and the settings in locals, so they stay in registers through the loop
     // (the sample pointers could otherwise alias them); the expressions are those of
     // processSampleAtLevel.
-    const auto& row = curveRows[curve];
-    const float threshold = thresholdDb, knee = kneeDb, kneeSlope = slope, makeup = makeupGain;
-    const float weightSum = std::max (row.slowWeight + row.midWeight, 0.0001f);
-    const float gainAttack = gainAttackCoefficient, gainRelease = gainReleaseCoefficient;
-    auto slow = slowFollower, mid = midFollower, fast = fastFollower;
-    float reduction = reductionDb, factorDb = gainReductionDb, factor = gainReductionFactor;
-
-    // The three followers side by side in the lanes of one vector (slow, mid, fast, and a
-    // spare copy of the fast one): each lane does the operations of LevelFollower::process
-    // and reductionFor, with the knee's branches as selects, so one vector step serves all
-    // three and no branch depends on the signal.
-    using Lanes = FollowerLanes;
-    const Lanes attackLanes { slow.attackCoefficient, mid.attackCoefficient, fast.attackCoefficient, fast.attackCoefficient };
-    const Lanes releaseLanes { slow.releaseCoefficient, mid.releaseCoefficient, fast.releaseCoefficient, fast.releaseCoefficient };
-    Lanes envelopes { slow.envelopeDb, mid.envelopeDb, fast.envelopeDb, fast.envelopeDb };
-    auto follow = [&] (float levelDb) {
-        const Lanes level = Lanes {} + levelDb;
-        const Lanes c = level > envelopes ? attackLanes : releaseLanes;
-        envelopes = level + (envelopes - level) * c;
+    const float makeup = makeupGain;
+    const KneeLanes knee (thresholdDb, kneeDb, slope);
+    const ReductionBlend blend (curveRows[curve]);
+    FollowerBank followers {
+        { slowFollower.attackCoefficient, midFollower.attackCoefficient, fastFollower.attackCoefficient, fastFollower.attackCoefficient },
+        { slowFollower.releaseCoefficient, midFollower.releaseCoefficient, fastFollower.releaseCoefficient, fastFollower.releaseCoefficient },
+        { slowFollower.envelopeDb, midFollower.envelopeDb, fastFollower.envelopeDb, fastFollower.envelopeDb }
     };
-    const Lanes thresholdLanes = Lanes {} + threshold, kneeLanes = Lanes {} + knee, slopeLanes = Lanes {} + kneeSlope;
-    const Lanes halfKnee = Lanes {} + knee * 0.5f, twiceKnee = Lanes {} + 2.0f * knee;
-    auto reductions = [&] {
-        const Lanes d = envelopes - thresholdLanes;
-        const Lanes k = d + halfKnee;
-        const Lanes inKnee = slopeLanes * k * k / twiceKnee;
-        const Lanes above = slopeLanes * d;
-        const Lanes twiceD = 2.0f * d;
-        const Lanes r = 2.0f * magnitudeOf (d) <= kneeLanes ? inKnee : above;
-        return twiceD < -kneeLanes ? Lanes {} : r;
-    };
+    GainSmoother gain { gainAttackCoefficient, gainReleaseCoefficient, reductionDb, gainReductionDb, gainReductionFactor };
 
-    // With a ratio of 1 (the knob at 0) every follower asks for exactly no reduction while
-    // the envelopes stay finite (+0 from each branch of the knee for a finite envelope), so a
-    // reduction resting at 0 stays there with its factor: only the followers move on.
-    const bool followOnly = kneeSlope == 0.0f && reduction == 0.0f && factorDb == 0.0f
-                            && std::isfinite (slow.envelopeDb) && std::isfinite (mid.envelopeDb)
-                            && std::isfinite (fast.envelopeDb) && allFinite (levelsDb, n);
-    if (followOnly)
+    if (restsWithoutReduction (followers, gain, slope, levelsDb, n))
     {
-        for (int i = 0; i < n; ++i)
-            follow (levelsDb[i]);
-        if (n > 0)
-            reduction = 0.0f; // 0 + (r - 0) c for a resting r of either sign
-        const float gain = factor * makeup;
-        for (int i = 0; i < n; ++i)
-        {
-            left[i] *= gain;
-            right[i] *= gain;
-        }
+        followOnly (followers, gain, makeup, levelsDb, left, right, n);
     }
-
-    // In pieces: the followers and the reduction run through a piece with their state in
-    // registers, keeping each sample's reduction; the gain factors of the piece are then
-    // worked out together in vector registers (the same function, so the same bits as the
-    // per-sample path's factor) and applied.
-    constexpr int piece = 64;
-    alignas (16) float factors[piece];
-    for (int start = 0; ! followOnly && start < n; start += piece)
+    else
     {
-        const int count = std::min (piece, n - start);
-        bool resting = true;
-        for (int i = 0; i < count; ++i)
+        // In pieces: the followers and the reduction run through a piece with their state in
+        // registers, keeping each sample's reduction; the gain factors of the piece are then
+        // worked out together in vector registers and applied.
+        alignas (16) float factors[piece];
+        for (int start = 0; start < n; start += piece)
         {
-            follow (levelsDb[start + i]);
-            const Lanes r = reductions();
-            const float rSlow = r[0], rMid = r[1], rFast = r[2];
-
-            const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
-            const float average = weighted == 0.0f ? weighted : weighted / weightSum;
-            const float blended = average + std::max (rFast * row.fastScale - average, 0.0f) * row.fastBlend;
-            const float target = std::min (row.maxReductionDb, blended);
-
-            const float c = target > reduction ? gainAttack : gainRelease;
-            reduction = target + (reduction - target) * c;
-            factors[i] = -reduction;
-            resting &= reduction == factorDb;
+            const int count = std::min (piece, n - start);
+            const bool resting = reducePiece (followers, knee, blend, gain, levelsDb + start, factors, count);
+            gainsFromReductions (factors, count, resting, gain.factor);
+            applyGains (left + start, right + start, factors, makeup, count);
+            // The factor the per-sample path would hold now: that of the last reduction.
+            gain.factor = factors[count - 1];
+            gain.factorDb = gain.reduction;
         }
-        // The reduction often rests (at 0 dB below the threshold): the held factor stays.
-        if (resting)
-            std::fill (factors, factors + count, factor);
-        else
-            DecibelGain::fromDbs (factors, factors, count);
-        float* l = left + start;
-        float* r = right + start;
-        for (int i = 0; i < count; ++i)
-        {
-            const float gain = factors[i] * makeup;
-            l[i] *= gain;
-            r[i] *= gain;
-        }
-        // The factor the per-sample path would hold now: that of the last reduction.
-        factor = factors[count - 1];
-        factorDb = reduction;
     }
 
     // The colour stage depends on nothing but the sample: it runs over the stretch afterwards,
@@ -398,35 +498,24 @@ void ControlCompressor::processStretch (float* left, float* right, const float* 
             for (int i = colourStretch (x, n); i < n; ++i)
                 x[i] = colourSample (x[i]);
 
-    slow.envelopeDb = envelopes[0];
-    mid.envelopeDb = envelopes[1];
-    fast.envelopeDb = envelopes[2];
-    slowFollower = slow;
-    midFollower = mid;
-    fastFollower = fast;
-    reductionDb = reduction;
-    gainReductionDb = factorDb;
-    gainReductionFactor = factor;
+    slowFollower.envelopeDb = followers.envelopes[0];
+    midFollower.envelopeDb = followers.envelopes[1];
+    fastFollower.envelopeDb = followers.envelopes[2];
+    reductionDb = gain.reduction;
+    gainReductionDb = gain.factorDb;
+    gainReductionFactor = gain.factor;
 }
 
 void ControlCompressor::processSampleAtLevel (float& left, float& right, float levelDb)
 {
     const float rawMacro = macro.getNextValue();
-    const float m = juce::jlimit (0.0f, 100.0f, rawMacro);
-    if (! (m == settingsMacro && curve == settingsCurve))
-        updateSettings (m);
+    updateSettingsFor (rawMacro);
 
     const float rSlow = reductionFor (slowFollower.process (levelDb));
     const float rMid = reductionFor (midFollower.process (levelDb));
     const float rFast = reductionFor (fastFollower.process (levelDb));
 
-    const auto& row = curveRows[curve];
-    // No reduction in either follower (the usual case under the threshold) needs no
-    // division: a zero over the positive weight sum is that same zero.
-    const float weighted = row.slowWeight * rSlow + row.midWeight * rMid;
-    const float average = weighted == 0.0f ? weighted : weighted / std::max (row.slowWeight + row.midWeight, 0.0001f);
-    const float blended = average + std::max (rFast * row.fastScale - average, 0.0f) * row.fastBlend;
-    const float target = std::min (row.maxReductionDb, blended);
+    const float target = ReductionBlend (curveRows[curve]).target (rSlow, rMid, rFast);
 
     const float c = target > reductionDb ? gainAttackCoefficient : gainReleaseCoefficient;
     reductionDb = target + (reductionDb - target) * c;
@@ -441,21 +530,8 @@ void ControlCompressor::processSampleAtLevel (float& left, float& right, float l
     left *= gain;
     right *= gain;
 
-    // The colour grows with the macro, so an untouched knob leaves the voice clean.
-    // The strength only changes while a knob moves: it is worked out again only then.
-    const float colourValue = colour.getNextValue();
-    if (! (colourValue == strengthColour && rawMacro == strengthMacro))
+    if (updateColourFor (colour.getNextValue(), rawMacro))
     {
-        const float n = juce::jlimit (0.0f, 1.0f, (colourValue / 100.0f) * juce::jlimit (0.0f, 1.0f, rawMacro / 100.0f));
-        strength = n * std::sqrt (n);
-        strengthColour = colourValue;
-        strengthMacro = rawMacro;
-    }
-    const float a = strength;
-    if (a > 0.0001f)
-    {
-        if (! (a == colourStrength && curve == colourCurve))
-            updateColour (a);
         left = colourSample (left);
         right = colourSample (right);
     }

@@ -57,6 +57,14 @@ private:
     void updateCurve();
     void updateSettings (float clampedMacro);
     void updateColour (float strength);
+    /** updateSettings when the clamped macro or the curve differ from the settings'. */
+    void updateSettingsFor (float rawMacro);
+    /** Brings the colour strength and the colour constants up to the colour and macro
+        values; returns whether the colour stage runs (the strength is above 0.0001). */
+    bool updateColourFor (float colourValue, float rawMacro);
+    /** For knobs at rest: the settings and the colour for their targets; returns whether
+        the colour stage runs. */
+    bool settleOnTargets();
     float reductionFor (float envelopeDb) const;
     float colourSample (float x) const;
     /** colourSample on x[0 .. n), eight at a time: returns how many it did. */

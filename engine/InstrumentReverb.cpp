@@ -32,6 +32,13 @@ constexpr std::array<Voicing, InstrumentReverb::numAlgorithms> voicings { {
 
 using Design = juce::dsp::IIR::ArrayCoefficients<float>;
 
+/** Whether the algorithm's wet signal goes through the drift delay. */
+bool drifts (int algorithm) noexcept
+{
+    using R = InstrumentReverb;
+    return algorithm == R::room || algorithm == R::hall || algorithm == R::plate || algorithm == R::lofi;
+}
+
 /** A view of the first n samples of a work buffer (no allocation for up to 32 channels). */
 juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& work, int channels, int n)
 {
@@ -313,8 +320,133 @@ void InstrumentReverb::updateAlgorithm()
         FilterDesign::assign (lowPassRight, c);
     }
 
-    if (algorithm == room || algorithm == hall || algorithm == plate || algorithm == lofi)
+    if (drifts (algorithm))
         driftDepthSamples = (float) (sampleRate * driftMaxSeconds) * param3 / 100.0f;
+}
+
+void InstrumentReverb::followPhrases (const float* left, const float* right, int numSamples)
+{
+    auto* gains = swellGains.getWritePointer (0);
+    for (int s = 0; s < numSamples; ++s)
+    {
+        const auto p = std::max (std::abs (left[s]), std::abs (right != nullptr ? right[s] : left[s]));
+        gains[s] = swellEnvelope.next (p);
+    }
+}
+
+void InstrumentReverb::filterWet (juce::AudioBuffer<float>& buffer, int channels, int numSamples)
+{
+    auto* left = buffer.getWritePointer (0);
+    auto* right = channels > 1 ? buffer.getWritePointer (1) : nullptr;
+    if (right != nullptr && right != left)
+    {
+        if (algorithm == shimmer)
+            runWetFilters<false> (highPassLeft, highPassRight, lowPassLeft, lowPassRight, left, right, numSamples);
+        else
+            runWetFilters<true> (highPassLeft, highPassRight, lowPassLeft, lowPassRight, left, right, numSamples);
+        return;
+    }
+
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* x = buffer.getWritePointer (c);
+        (c == 0 ? highPassLeft : highPassRight).process (x, numSamples);
+        if (algorithm != shimmer)
+            (c == 0 ? lowPassLeft : lowPassRight).process (x, numSamples);
+    }
+}
+
+void InstrumentReverb::addSpringSlap (float* left, float* right, int numSamples)
+{
+    auto t = param3 / 100.0f;
+    if (t <= effectThreshold)
+        return;
+    t *= 0.5f;
+    const int length = springLine.getNumSamples();
+    auto* lineLeft = springLine.getWritePointer (0);
+    auto* lineRight = springLine.getWritePointer (1);
+    for (int s = 0; s < numSamples; ++s)
+    {
+        auto read = springWritePos - springDelaySamples;
+        if (read < 0)
+            read += length;
+
+        const auto delayedLeft = lineLeft[read];
+        lineLeft[springWritePos] = left[s];
+        left[s] = (1.0f - t) * left[s] + t * delayedLeft;
+
+        if (right != nullptr)
+        {
+            const auto delayedRight = lineRight[read];
+            lineRight[springWritePos] = right[s];
+            right[s] = (1.0f - t) * right[s] + t * delayedRight;
+        }
+
+        if (++springWritePos >= length)
+            springWritePos = 0;
+    }
+}
+
+void InstrumentReverb::addShimmer (juce::AudioBuffer<float>& buffer, int channels, int numSamples)
+{
+    const auto a = param3 / 100.0f;
+    if (a <= effectThreshold)
+        return;
+    auto shifted = viewOf (shimmerBuffer, channels, numSamples);
+    for (int c = 0; c < channels; ++c)
+        shifted.copyFrom (c, 0, buffer, c, 0, numSamples);
+    shimmerShifter.process (shifted);
+    for (int c = 0; c < channels; ++c)
+        buffer.addFrom (c, 0, shifted, c, 0, numSamples, a);
+}
+
+void InstrumentReverb::blendCloud (juce::AudioBuffer<float>& buffer, int channels, int numSamples)
+{
+    const auto a = param3 / 100.0f;
+    if (a <= effectThreshold)
+        return;
+    auto second = viewOf (cloudBuffer, channels, numSamples);
+    for (int c = 0; c < channels; ++c)
+        second.copyFrom (c, 0, buffer, c, 0, numSamples);
+    cloudReverb.process (second, numSamples);
+    for (int c = 0; c < channels; ++c)
+    {
+        buffer.applyGain (c, 0, numSamples, 1.0f - a);
+        buffer.addFrom (c, 0, second, c, 0, numSamples, a);
+    }
+}
+
+void InstrumentReverb::fadeIn (juce::AudioBuffer<float>& buffer, int channels, int numSamples)
+{
+    const auto* gains = swellGains.getReadPointer (0);
+    for (int c = 0; c < channels; ++c)
+        juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), gains, numSamples);
+}
+
+void InstrumentReverb::holdAndHiss (juce::AudioBuffer<float>& buffer, int channels, int numSamples)
+{
+    // Sample and hold: each value is kept for holdSamples samples.
+    for (int c = 0; c < channels; ++c)
+    {
+        auto* x = buffer.getWritePointer (c);
+        for (int s = 0; s < numSamples; ++s)
+        {
+            if (holdCounters[(size_t) c] < 1)
+            {
+                heldValues[(size_t) c] = x[s];
+                holdCounters[(size_t) c] = holdSamples;
+            }
+            x[s] = heldValues[(size_t) c];
+            --holdCounters[(size_t) c];
+        }
+    }
+    if (noiseLevel > 0.0001f)
+        for (int c = 0; c < channels; ++c)
+        {
+            auto* x = buffer.getWritePointer (c);
+            for (int s = 0; s < numSamples; ++s)
+                x[s] += (noise.nextFloat() * 2.0f - 1.0f) * noiseLevel;
+        }
 }
 
 void InstrumentReverb::process (juce::AudioBuffer<float>& buffer, int numSamples)
@@ -330,140 +462,25 @@ void InstrumentReverb::process (juce::AudioBuffer<float>& buffer, int numSamples
 
     // Bloom and Swell listen to the dry input for new phrases before it turns wet.
     if (fades)
-    {
-        auto* gains = swellGains.getWritePointer (0);
-        for (int s = 0; s < numSamples; ++s)
-        {
-            const auto p = std::max (std::abs (left[s]), std::abs (right != nullptr ? right[s] : left[s]));
-            gains[s] = swellEnvelope.next (p);
-        }
-    }
+        followPhrases (left, right, numSamples);
 
     mainReverb.process (buffer, numSamples);
 
-    if (algorithm != lofi && right != nullptr && right != left)
-    {
-        if (algorithm == shimmer)
-            runWetFilters<false> (highPassLeft, highPassRight, lowPassLeft, lowPassRight, left, right, numSamples);
-        else
-            runWetFilters<true> (highPassLeft, highPassRight, lowPassLeft, lowPassRight, left, right, numSamples);
-    }
-    else if (algorithm != lofi)
-    {
-        for (int c = 0; c < h; ++c)
-        {
-            auto* x = buffer.getWritePointer (c);
-            (c == 0 ? highPassLeft : highPassRight).process (x, numSamples);
-            if (algorithm != shimmer)
-                (c == 0 ? lowPassLeft : lowPassRight).process (x, numSamples);
-        }
-    }
+    // Lofi's hold and noise take the place of the wet filters.
+    if (algorithm != lofi)
+        filterWet (buffer, h, numSamples);
 
     switch (algorithm)
     {
-        case spring:
-        {
-            auto t = param3 / 100.0f;
-            if (t <= effectThreshold)
-                break;
-            t *= 0.5f;
-            const int length = springLine.getNumSamples();
-            auto* lineLeft = springLine.getWritePointer (0);
-            auto* lineRight = springLine.getWritePointer (1);
-            for (int s = 0; s < numSamples; ++s)
-            {
-                auto read = springWritePos - springDelaySamples;
-                if (read < 0)
-                    read += length;
-
-                const auto delayedLeft = lineLeft[read];
-                lineLeft[springWritePos] = left[s];
-                left[s] = (1.0f - t) * left[s] + t * delayedLeft;
-
-                if (right != nullptr)
-                {
-                    const auto delayedRight = lineRight[read];
-                    lineRight[springWritePos] = right[s];
-                    right[s] = (1.0f - t) * right[s] + t * delayedRight;
-                }
-
-                if (++springWritePos >= length)
-                    springWritePos = 0;
-            }
-            break;
-        }
-
-        case shimmer:
-        {
-            const auto a = param3 / 100.0f;
-            if (a <= effectThreshold)
-                break;
-            auto shifted = viewOf (shimmerBuffer, h, numSamples);
-            for (int c = 0; c < h; ++c)
-                shifted.copyFrom (c, 0, buffer, c, 0, numSamples);
-            shimmerShifter.process (shifted);
-            for (int c = 0; c < h; ++c)
-                buffer.addFrom (c, 0, shifted, c, 0, numSamples, a);
-            break;
-        }
-
-        case cloud:
-        {
-            const auto a = param3 / 100.0f;
-            if (a <= effectThreshold)
-                break;
-            auto second = viewOf (cloudBuffer, h, numSamples);
-            for (int c = 0; c < h; ++c)
-                second.copyFrom (c, 0, buffer, c, 0, numSamples);
-            cloudReverb.process (second, numSamples);
-            for (int c = 0; c < h; ++c)
-            {
-                buffer.applyGain (c, 0, numSamples, 1.0f - a);
-                buffer.addFrom (c, 0, second, c, 0, numSamples, a);
-            }
-            break;
-        }
-
+        case spring:  addSpringSlap (left, right, numSamples); break;
+        case shimmer: addShimmer (buffer, h, numSamples); break;
+        case cloud:   blendCloud (buffer, h, numSamples); break;
         case bloom:
-        case swell:
-        {
-            const auto* gains = swellGains.getReadPointer (0);
-            for (int c = 0; c < h; ++c)
-                juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), gains, numSamples);
-            break;
-        }
-
-        case lofi:
-        {
-            for (int c = 0; c < h; ++c)
-            {
-                auto* x = buffer.getWritePointer (c);
-                for (int s = 0; s < numSamples; ++s)
-                {
-                    if (holdCounters[(size_t) c] < 1)
-                    {
-                        heldValues[(size_t) c] = x[s];
-                        holdCounters[(size_t) c] = holdSamples;
-                    }
-                    x[s] = heldValues[(size_t) c];
-                    --holdCounters[(size_t) c];
-                }
-            }
-            if (noiseLevel > 0.0001f)
-                for (int c = 0; c < h; ++c)
-                {
-                    auto* x = buffer.getWritePointer (c);
-                    for (int s = 0; s < numSamples; ++s)
-                        x[s] += (noise.nextFloat() * 2.0f - 1.0f) * noiseLevel;
-                }
-            break;
-        }
-
-        default:
-            break;
+        case swell:   fadeIn (buffer, h, numSamples); break;
+        case lofi:    holdAndHiss (buffer, h, numSamples); break;
+        default:      break;
     }
 
-    const bool drifts = algorithm == room || algorithm == hall || algorithm == plate || algorithm == lofi;
-    if (drifts && driftDepthSamples > 0.01f)
+    if (drifts (algorithm) && driftDepthSamples > 0.01f)
         drift.process (buffer, numSamples, driftDepthSamples);
 }

@@ -108,6 +108,22 @@ private:
     static bool takeNew (float percent, float& stored);
     void clearTreatments();
 
+    // The steps of process, each on the first numSamples of the buffer's first channels.
+    /** Bloom and Swell: the fade-in gain of each sample into swellGains, from the dry input. */
+    void followPhrases (const float* left, const float* right, int numSamples);
+    /** The wet high-pass, and the low-pass except for Shimmer. */
+    void filterWet (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
+    /** Spring: mixes in the signal of springDelaySamples ago, by param 3. */
+    void addSpringSlap (float* left, float* right, int numSamples);
+    /** Shimmer: adds the pitch-shifted wet signal, by param 3. */
+    void addShimmer (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
+    /** Cloud: crossfades to the wet signal sent through a second, larger reverb, by param 3. */
+    void blendCloud (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
+    /** Bloom and Swell: applies the gains followPhrases worked out. */
+    void fadeIn (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
+    /** Lofi: sample and hold, then noise. */
+    void holdAndHiss (juce::AudioBuffer<float>& buffer, int channels, int numSamples);
+
     int algorithm = room;
     float decay = 50.0f, param1 = 50.0f, param2 = 50.0f, param3 = 50.0f;
     double sampleRate = 44100.0;

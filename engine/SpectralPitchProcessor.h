@@ -83,6 +83,32 @@ private:
     void resetChannels();
     void updateSourceTables() noexcept;
     void processFrame (SpectralChannelState& state) noexcept;
+    // The steps of processFrame, in order; each works on the frame's work buffers.
+    /** The newest frameLength input samples, oldest first, windowed into frame. */
+    void windowNewestFrame (const SpectralChannelState& state) noexcept;
+    /** Log magnitudes, phases and true frequencies of the analysis spectrum; the phases
+        are left in the state's previousPhase. */
+    void analyseBins (SpectralChannelState& state, bool firstFrame) noexcept;
+    /** The log-magnitude spectrum split into envelope and fineStructure. */
+    void splitEnvelope() noexcept;
+    /** The output magnitudes, shifted frequencies and centred source phases. */
+    void shiftSpectra (const SpectralChannelState& state) noexcept;
+    /** The output magnitudes' local maxima into peakBins, in ascending order; returns how many. */
+    int findPeaks() noexcept;
+    /** The synthesis phase advance per Hz over one hop. */
+    float hopPhasePerHz() const noexcept;
+    /** With no peaks: every bin accumulates its own phase. */
+    void advanceAllPhases (SpectralChannelState& state, bool firstFrame) noexcept;
+    /** The peaks' own accumulated phases. */
+    void advancePeakPhases (SpectralChannelState& state, int numPeaks, bool firstFrame) noexcept;
+    /** Per bin, the peak its phase is locked to, with that peak's phases (lockBin ...). */
+    void assignPeakRegions (const SpectralChannelState& state, int numPeaks) noexcept;
+    /** Every bin's synthesis phase from its peak's, the peaks keeping their own. */
+    void lockToPeaks (SpectralChannelState& state, int numPeaks) noexcept;
+    /** The output spectrum from magnitudes and synthesis phases, transformed into outputFrame. */
+    void resynthesise (const SpectralChannelState& state) noexcept;
+    /** The windowed output frame added into the state's output and weight rings. */
+    void overlapAdd (SpectralChannelState& state) noexcept;
 
     double sampleRate = 44100.0;
     FastFourierTransform fft { fftOrder };

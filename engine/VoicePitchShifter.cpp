@@ -39,6 +39,21 @@ void normalise (double* scores, const double* energies, double tailEnergy, int p
     for (; p < positions; ++p)
         scores[p] = scores[p] / (std::sqrt (tailEnergy * std::max (0.0, energies[p])) + 1.0e-9);
 }
+/** The first position with the highest score (0 when every score is below -1e18 or NaN). */
+int bestPosition (const double* scores, int positions) noexcept
+{
+    double bestScore = -1.0e18;
+    int bestOffset = 0;
+    for (int p = 0; p < positions; ++p)
+    {
+        if (scores[p] > bestScore)
+        {
+            bestScore = scores[p];
+            bestOffset = p;
+        }
+    }
+    return bestOffset;
+}
 } // namespace
 
 void VoicePitchShifter::prepare (double newSampleRate)
@@ -232,87 +247,64 @@ void VoicePitchShifter::refillAnalysis()
     }
 }
 
-bool VoicePitchShifter::renderGrain()
+void VoicePitchShifter::layOutSearchWindow (int64_t first, int positions)
 {
-    const int n = grainLength();
-    const int crossfade = std::max (1, n / 4);
-    const int radius = std::max (0, n / 4);
-    const int middle = std::max (0, n - 2 * crossfade);
+    // In at most two runs (the ring wraps once at most), each a plain widening loop.
+    const int windowLength = positions + tailLength - 1;
+    const int start = (int) (first % analysisSize);
+    const int firstRun = std::min (windowLength, analysisSize - start);
+    widen (analysisLeft.data() + start, searchWindow.data(), firstRun);
+    widen (analysisLeft.data(), searchWindow.data() + firstRun, windowLength - firstRun);
+}
 
-    const auto o = (int64_t) std::nearbyint (frameReadPos);
-    if (o < 0 || analysisWritten < (int64_t) std::max (n, tailLength) + radius + o)
-        return false;
-
-    int64_t d = o;
-    int fadeLength = 0;
-
-    if (hasPrevious && radius > 0 && tailLength > 0)
+void VoicePitchShifter::measureSearchEnergies (int positions)
+{
+    // A running sum, so one after the other.
+    const double* x = searchWindow.data();
+    double* energies = searchEnergies.data();
+    double energy = 0.0;
+    for (int k = 0; k < tailLength; ++k)
+        energy += (double) x[k] * (double) x[k];
+    for (int p = 0; p < positions; ++p)
     {
-        // Lay the searched region out contiguously: positions first .. last, each reading
-        // tailLength samples onwards.
-        const int64_t first = std::max<int64_t> (0, o - radius);
-        const int64_t last = o + radius;
-        const int positions = (int) (last - first + 1);
-        const int windowLength = positions + tailLength - 1;
-        // In at most two runs (the ring wraps once at most), each a plain widening loop.
-        {
-            const int start = (int) (first % analysisSize);
-            const int firstRun = std::min (windowLength, analysisSize - start);
-            widen (analysisLeft.data() + start, searchWindow.data(), firstRun);
-            widen (analysisLeft.data(), searchWindow.data() + firstRun, windowLength - firstRun);
-        }
-
-        const double* x = searchWindow.data();
-
-        // The window's energy at every position: a running sum, so one after the other.
-        double* energies = searchEnergies.data();
-        double energy = 0.0;
-        for (int k = 0; k < tailLength; ++k)
-            energy += (double) x[k] * (double) x[k];
-        for (int p = 0; p < positions; ++p)
-        {
-            energies[p] = energy;
-            if (p + 1 < positions)
-                energy += (double) x[p + tailLength] * x[p + tailLength] - (double) x[p] * x[p];
-        }
-
-        TailCorrelation::correlate (x, tailLeft.data(), tailLength, positions, searchDots.data());
-
-        // The scores do not depend on one another: their square roots and divisions overlap.
-        double* scores = searchDots.data();
-        normalise (scores, energies, tailEnergy, positions);
-
-        double bestScore = -1.0e18;
-        int bestOffset = 0;
-        for (int p = 0; p < positions; ++p)
-        {
-            if (scores[p] > bestScore)
-            {
-                bestScore = scores[p];
-                bestOffset = p;
-            }
-        }
-
-        d = first + bestOffset;
-        fadeLength = std::min (crossfade, tailLength);
+        energies[p] = energy;
+        if (p + 1 < positions)
+            energy += (double) x[p + tailLength] * x[p + tailLength] - (double) x[p] * x[p];
     }
-    else if (hasPrevious)
-    {
-        fadeLength = std::min (crossfade, tailLength);
-    }
+}
 
+int64_t VoicePitchShifter::bestMatchFor (int64_t o, int radius)
+{
+    // The searched region laid out contiguously: positions first .. last, each reading
+    // tailLength samples onwards.
+    const int64_t first = std::max<int64_t> (0, o - radius);
+    const int64_t last = o + radius;
+    const int positions = (int) (last - first + 1);
+    layOutSearchWindow (first, positions);
+    measureSearchEnergies (positions);
+    TailCorrelation::correlate (searchWindow.data(), tailLeft.data(), tailLength, positions, searchDots.data());
+
+    // The scores do not depend on one another: their square roots and divisions overlap.
+    double* scores = searchDots.data();
+    normalise (scores, searchEnergies.data(), tailEnergy, positions);
+    return first + bestPosition (scores, positions);
+}
+
+void VoicePitchShifter::updateFadeWeights (int fadeLength)
+{
     // The fade's weights depend on its length alone, which stays put while the grain length
     // does: they are worked out again only when it changes.
-    if (fadeLength != fadeWeightsLength)
-    {
-        for (int j = 0; j < fadeLength; ++j)
-            fadeWeights[(size_t) j] = (1.0f - std::cos (juce::MathConstants<float>::pi * (float) j / (float) fadeLength
-                                                        + juce::MathConstants<float>::pi)) * 0.5f;
-        fadeWeightsLength = fadeLength;
-    }
+    if (fadeLength == fadeWeightsLength)
+        return;
+    for (int j = 0; j < fadeLength; ++j)
+        fadeWeights[(size_t) j] = (1.0f - std::cos (juce::MathConstants<float>::pi * (float) j / (float) fadeLength
+                                                    + juce::MathConstants<float>::pi)) * 0.5f;
+    fadeWeightsLength = fadeLength;
+}
 
-    // The grain's samples run on from d: the ring index follows them without a division each.
-    int at = (int) (d % analysisSize);
+int VoicePitchShifter::emitGrain (int at, int crossfade, int middle, int fadeLength)
+{
+    // The head, faded in from the previous grain's tail over fadeLength samples.
     for (int j = 0; j < crossfade; ++j, at = nextIndex (at, analysisSize))
     {
         float l = analysisLeft[(size_t) at];
@@ -328,15 +320,48 @@ bool VoicePitchShifter::renderGrain()
 
     for (int k = 0; k < middle; ++k, at = nextIndex (at, analysisSize))
         pushOutput (analysisLeft[(size_t) at], analysisRight[(size_t) at]);
+    return at;
+}
 
-    tailLength = crossfade;
+void VoicePitchShifter::keepTail (int at, int length)
+{
+    tailLength = length;
     tailEnergy = 0.0;
-    for (int k = 0; k < crossfade; ++k, at = nextIndex (at, analysisSize))
+    for (int k = 0; k < length; ++k, at = nextIndex (at, analysisSize))
     {
         tailLeft[(size_t) k] = analysisLeft[(size_t) at];
         tailRight[(size_t) k] = analysisRight[(size_t) at];
         tailEnergy += (double) tailLeft[(size_t) k] * tailLeft[(size_t) k];
     }
+}
+
+bool VoicePitchShifter::renderGrain()
+{
+    const int n = grainLength();
+    const int crossfade = std::max (1, n / 4);
+    const int radius = std::max (0, n / 4);
+    const int middle = std::max (0, n - 2 * crossfade);
+
+    const auto o = (int64_t) std::nearbyint (frameReadPos);
+    if (o < 0 || analysisWritten < (int64_t) std::max (n, tailLength) + radius + o)
+        return false;
+
+    // The grain starts at the read position or, after a grain, where it best continues the
+    // previous one's tail, and fades in from that tail.
+    int64_t d = o;
+    int fadeLength = 0;
+    if (hasPrevious)
+    {
+        if (radius > 0 && tailLength > 0)
+            d = bestMatchFor (o, radius);
+        fadeLength = std::min (crossfade, tailLength);
+    }
+    updateFadeWeights (fadeLength);
+
+    // The grain's samples run on from d: the ring index follows them without a division each.
+    // Its last crossfade samples are held back as the tail the next grain fades out of.
+    const int tailStart = emitGrain ((int) (d % analysisSize), crossfade, middle, fadeLength);
+    keepTail (tailStart, crossfade);
 
     hasPrevious = true;
     frameReadPos += (double) (n - crossfade) / std::max ((double) targetRatio, 1.0e-6);

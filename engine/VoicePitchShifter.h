@@ -45,6 +45,20 @@ private:
     void pushInput (float left, float right);
     void refillAnalysis();
     bool renderGrain();
+    // The steps of renderGrain.
+    /** Where, within radius of o, a grain best continues the tail (normalised correlation). */
+    int64_t bestMatchFor (int64_t o, int radius);
+    /** The left analysis samples from first on into searchWindow, enough for positions
+        positions of a tail's length each. */
+    void layOutSearchWindow (int64_t first, int positions);
+    /** searchEnergies[p]: the energy of the tail-long stretch of searchWindow at p. */
+    void measureSearchEnergies (int positions);
+    void updateFadeWeights (int fadeLength);
+    /** Pushes the grain's first crossfade + middle samples from ring index at, the first
+        fadeLength faded in from the tail; returns the ring index after them. */
+    int emitGrain (int at, int crossfade, int middle, int fadeLength);
+    /** Keeps length samples from ring index at as the next grain's tail, with their energy. */
+    void keepTail (int at, int length);
     void pushOutput (float left, float right);
     int grainLength() const noexcept;
     void updateGrainReadyAt() noexcept;

@@ -4,7 +4,7 @@
 #include "engine/LevelDecibels.h"
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
-#include "engine/ReverbCurveSettings.h"
+#include "engine/SendMixing.h"
 #include "control/UserSettings.h"
 
 #include <set>
@@ -33,15 +33,6 @@ void routeInputPair (juce::AudioBuffer<float>& buffer, int n, int source)
             break;
         default: break;
     }
-}
-
-/** Copies the first n samples of a channel of src into dst; a buffer flagged as clear clears the destination. */
-void copyChannel (juce::AudioBuffer<float>& dst, int dstChannel, const juce::AudioBuffer<float>& src, int srcChannel, int n)
-{
-    if (src.hasBeenCleared())
-        juce::FloatVectorOperations::clear (dst.getWritePointer (dstChannel), n);
-    else
-        juce::FloatVectorOperations::copy (dst.getWritePointer (dstChannel), src.getReadPointer (srcChannel), n);
 }
 
 /** Removes stored parameter values that are not finite numbers, so that the parameter
@@ -377,12 +368,8 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     airBand.prepare (sampleRate);
 
     // 9. Atmosphere.
-    atmosphereReverb.prepare (sampleRate);
-    reverbSendCut.prepare (sampleRate);
-    delaySendCut.prepare (sampleRate);
-    reverbDucker.prepare (sampleRate);
-    tempoDelay.prepare (sampleRate);
-    delayDucker.prepare (sampleRate);
+    const int channels = juce::jmax (2, getTotalNumOutputChannels());
+    atmosphereModule.prepare (sampleRate, channels, samplesPerBlock);
 
     // 10. Power.
     powerLoFiVoice.prepare (sampleRate);
@@ -418,14 +405,12 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     pitchCorrector.prepare (sampleRate);
 
     // 14. Work buffers.
-    const int channels = juce::jmax (2, getTotalNumOutputChannels());
     for (auto* b : { &spookySendBuffer, &spookyTailBuffer, &motionDryBuffer })
         b->setSize (channels, samplesPerBlock, false, true, true);
     superReverb.setRoomSize (1.0f);
     superReverb.setDamping (0.5f);
     superReverb.setWidth (1.0f);
-    for (auto* b : { &superReverbSendBuffer, &delaySendBuffer, &reverbSendBuffer })
-        b->setSize (channels, samplesPerBlock, false, true, true);
+    superReverbSendBuffer.setSize (channels, samplesPerBlock, false, true, true);
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
     stereoWorkBuffer.setSize (2, samplesPerBlock, false, true, true);
     controlBypass.prepare (controlLatencySamples (true), samplesPerBlock);
@@ -482,13 +467,13 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     inputLevelDb = AudioMath::levelToDb (levels.input);
-    reverbSendLevelDb = AudioMath::levelToDb (levels.reverbSend);
-    reverbReturnLevelDb = AudioMath::levelToDb (levels.reverbReturn);
-    delaySendLevelDb = AudioMath::levelToDb (levels.delaySend);
-    delayReturnLevelDb = AudioMath::levelToDb (levels.delayReturn);
+    reverbSendLevelDb = AudioMath::levelToDb (levels.atmosphere.reverb.send);
+    reverbReturnLevelDb = AudioMath::levelToDb (levels.atmosphere.reverb.returned);
+    delaySendLevelDb = AudioMath::levelToDb (levels.atmosphere.delay.send);
+    delayReturnLevelDb = AudioMath::levelToDb (levels.atmosphere.delay.returned);
     outputLevelDb = AudioMath::levelToDb (levels.output);
-    reverbDuckingGainDb = levels.reverbDucking;
-    delayDuckingGainDb = levels.delayDucking;
+    reverbDuckingGainDb = levels.atmosphere.reverb.duckingDb;
+    delayDuckingGainDb = levels.atmosphere.delay.duckingDb;
 }
 
 void VorlanAudioProcessor::processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels)
@@ -572,7 +557,7 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
 
     processStageEffects (buffer, n);
     processMotionModule (buffer, n);
-    processAtmosphere (buffer, n, levels);
+    atmosphereModule.process (buffer, n, readAtmosphereSettings(), levels.atmosphere);
 
     if (powerPost)
         processPowerModule (buffer, n, powerInactive, powerType, powerAmount, powerIntensity);
@@ -599,8 +584,8 @@ void VorlanAudioProcessor::routeStandaloneInputs (juce::AudioBuffer<float>& buff
 {
     if (buffer.getNumChannels() >= 2)
     {
-        copyChannel (instrumentInputBuffer, 0, buffer, 0, n);
-        copyChannel (instrumentInputBuffer, 1, buffer, 1, n);
+        SendMixing::copyChannel (instrumentInputBuffer, 0, buffer, 0, n);
+        SendMixing::copyChannel (instrumentInputBuffer, 1, buffer, 1, n);
         routeInputPair (buffer, n, inputSource.load());
     }
 
@@ -762,7 +747,7 @@ void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer
     for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), spookySendBuffer.getNumChannels()); ++ch)
     {
         if (spookyOn)
-            copyChannel (spookySendBuffer, ch, buffer, ch, n);
+            SendMixing::copyChannel (spookySendBuffer, ch, buffer, ch, n);
         else
             juce::FloatVectorOperations::clear (spookySendBuffer.getWritePointer (ch), n);
     }
@@ -797,7 +782,7 @@ void VorlanAudioProcessor::processMotionModule (juce::AudioBuffer<float>& buffer
     {
         if (parallel)
             for (int ch = 0; ch < channels; ++ch)
-                copyChannel (motionDryBuffer, ch, buffer, ch, n);
+                SendMixing::copyChannel (motionDryBuffer, ch, buffer, ch, n);
 
         const float mixPercent = parallel ? 100.0f : amount;
         switch (type)
@@ -842,112 +827,42 @@ void VorlanAudioProcessor::processMotionModule (juce::AudioBuffer<float>& buffer
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.motionGainDb)));
 }
 
-namespace
+AtmosphereModule::Settings VorlanAudioProcessor::readAtmosphereSettings() const
 {
-/** A view of the first n samples of a work buffer (no allocation for up to 32 channels). */
-juce::AudioBuffer<float> workView (juce::AudioBuffer<float>& work, int n)
-{
-    return { work.getArrayOfWritePointers(), work.getNumChannels(), 0, n };
-}
-
-/** Fills an effect send with a copy of the voice, or with silence while the send is off. */
-void fillSend (juce::AudioBuffer<float>& send, const juce::AudioBuffer<float>& voice, int n, bool on)
-{
-    for (int ch = 0; ch < send.getNumChannels(); ++ch)
-    {
-        if (on && ch < voice.getNumChannels())
-            copyChannel (send, ch, voice, ch, n);
-        else
-            juce::FloatVectorOperations::clear (send.getWritePointer (ch), n);
-    }
-}
-
-/** voice += mix x send on every channel both have. */
-void addReturn (juce::AudioBuffer<float>& voice, const juce::AudioBuffer<float>& send, int n, float mix)
-{
-    if (mix <= 0.0f)
-        return;
-
-    for (int ch = 0; ch < juce::jmin (voice.getNumChannels(), send.getNumChannels()); ++ch)
-        juce::FloatVectorOperations::addWithMultiply (voice.getWritePointer (ch), send.getReadPointer (ch), mix, n);
-}
-} // namespace
-
-void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, int n, BlockLevels& levels)
-{
-    const bool active = AudioMath::isOn (load (p.atmosphereActive));
-    const float lowCut = load (p.atmosphereLowCut);
-    const float highCut = load (p.atmosphereHighCut);
-    auto reverbSend = workView (reverbSendBuffer, n);
-    auto delaySend = workView (delaySendBuffer, n);
-
-    // Reverb settings: the room size follows the decay, the curve sets the rest.
-    atmosphereReverb.setRoomSize (reverbRoomSizeFromDecay (load (p.atmosphereReverbDecay)));
-    const auto curve = reverbCurveSettings (AudioMath::toIndex (load (p.atmosphereReverbCurve)));
-    atmosphereReverb.setDamping (curve.damping);
-    atmosphereReverb.setWidth (curve.width);
-    atmosphereReverb.setShelfGains (curve.lowShelfDb, curve.highShelfDb);
-
-    // Reverb send. The reverb runs on a silent send too, so its tail rings out after the
-    // send or the whole module is switched off.
-    // The meters skip what is known to be silence: a send switched off, and the return of a
-    // resting reverb or delay through resting cut filters.
-    const bool reverbSendOn = active && AudioMath::isOn (load (p.atmosphereReverbOn));
-    fillSend (reverbSend, buffer, n, reverbSendOn);
-    if (reverbSendOn)
-        levels.reverbSend = std::max (levels.reverbSend, bufferPeak (reverbSend, n));
-    atmosphereReverb.process (reverbSend, n);
-    reverbSendCut.setLowCut (lowCut);
-    reverbSendCut.setHighCut (highCut);
-    reverbSendCut.process (reverbSend, n);
-    reverbDucker.setAmount (load (p.atmosphereReverbDucking));
-    reverbDucker.process (buffer, reverbSend, n); // keyed by the voice before any return
-    levels.reverbDucking = std::min (levels.reverbDucking, reverbDucker.getGainReductionDb());
-    if (! (atmosphereReverb.isIdle() && reverbSendCut.isAtRest()))
-        levels.reverbReturn = std::max (levels.reverbReturn, bufferPeak (reverbSend, n));
-    addReturn (buffer, reverbSend, n, AudioMath::toPercent (load (p.atmosphereReverbAmount)));
-
-    // Delay settings, every block.
-    const auto rateIndex = juce::jlimit (0, 3, AudioMath::toIndex (load (p.atmosphereDelayRate)));
-    tempoDelay.setDelayMs (TempoDelay::noteDelayMs (load (p.atmosphereBpm), rateIndex));
-    tempoDelay.setStereo (AudioMath::isOn (load (p.atmosphereDelayStereo)));
-
-    // Delay send: the voice with the reverb return. Echoes ring out like the reverb tail.
-    const bool delaySendOn = active && AudioMath::isOn (load (p.atmosphereDelayOn));
-    fillSend (delaySend, buffer, n, delaySendOn);
-    if (delaySendOn)
-        levels.delaySend = std::max (levels.delaySend, bufferPeak (delaySend, n));
-    tempoDelay.process (delaySend, n);
-    delaySendCut.setLowCut (lowCut);
-    delaySendCut.setHighCut (highCut);
-    delaySendCut.process (delaySend, n);
-    delayDucker.setAmount (load (p.atmosphereDelayDucking));
-    delayDucker.process (buffer, delaySend, n);
-    levels.delayDucking = std::min (levels.delayDucking, delayDucker.getGainReductionDb());
-    if (! (tempoDelay.isAtRest() && delaySendCut.isAtRest()))
-        levels.delayReturn = std::max (levels.delayReturn, bufferPeak (delaySend, n));
-    addReturn (buffer, delaySend, n, AudioMath::toPercent (load (p.atmosphereDelayAmount)));
-
-    // The module gain applies only while the module is on; the returns are added regardless.
-    if (active)
-        AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.atmosphereGainDb)));
+    AtmosphereModule::Settings s;
+    s.active = AudioMath::isOn (load (p.atmosphereActive));
+    s.lowCut = load (p.atmosphereLowCut);
+    s.highCut = load (p.atmosphereHighCut);
+    s.reverbOn = AudioMath::isOn (load (p.atmosphereReverbOn));
+    s.reverbAmount = load (p.atmosphereReverbAmount);
+    s.reverbDecay = load (p.atmosphereReverbDecay);
+    s.reverbCurve = AudioMath::toIndex (load (p.atmosphereReverbCurve));
+    s.reverbDucking = load (p.atmosphereReverbDucking);
+    s.delayOn = AudioMath::isOn (load (p.atmosphereDelayOn));
+    s.delayAmount = load (p.atmosphereDelayAmount);
+    s.delayDucking = load (p.atmosphereDelayDucking);
+    s.bpm = load (p.atmosphereBpm);
+    s.delayRate = AudioMath::toIndex (load (p.atmosphereDelayRate));
+    s.delayStereo = AudioMath::isOn (load (p.atmosphereDelayStereo));
+    s.gainDb = load (p.atmosphereGainDb);
+    return s;
 }
 
 void VorlanAudioProcessor::processStageReverbs (juce::AudioBuffer<float>& buffer, int n)
 {
     // Super reverb: fed while switched on, processed always so that its tail rings out.
-    auto superSend = workView (superReverbSendBuffer, n);
-    fillSend (superSend, buffer, n, AudioMath::isOn (load (p.stageSuperReverbOn)));
+    auto superSend = SendMixing::workView (superReverbSendBuffer, n);
+    SendMixing::fillSend (superSend, buffer, n, AudioMath::isOn (load (p.stageSuperReverbOn)));
     superReverb.process (superSend, n);
-    addReturn (buffer, superSend, n, AudioMath::toPercent (load (p.stageSuperReverbAmount)));
+    SendMixing::addReturn (buffer, superSend, n, AudioMath::toPercent (load (p.stageSuperReverbAmount)));
 
     // Spooky tail: the spooky voice (silence once the effect is off) through its own reverb,
     // added whatever the switch says so that the tail decays naturally.
-    auto tail = workView (spookyTailBuffer, n);
+    auto tail = SendMixing::workView (spookyTailBuffer, n);
     for (int ch = 0; ch < juce::jmin (tail.getNumChannels(), spookySendBuffer.getNumChannels()); ++ch)
-        copyChannel (tail, ch, spookySendBuffer, ch, n);
+        SendMixing::copyChannel (tail, ch, spookySendBuffer, ch, n);
     spookyReverb.process (tail, n);
-    addReturn (buffer, tail, n, AudioMath::toPercent (load (p.stageSpookyAmount)));
+    SendMixing::addReturn (buffer, tail, n, AudioMath::toPercent (load (p.stageSpookyAmount)));
 }
 
 void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n)
@@ -981,7 +896,7 @@ void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>& b
 
     if (channel.isOn())
     {
-        auto instrument = workView (instrumentInputBuffer, n);
+        auto instrument = SendMixing::workView (instrumentInputBuffer, n);
         channel.process (buffer, instrument, n);
     }
 }

@@ -5,10 +5,10 @@
 
 #include "engine/AiDenoiser.h"
 #include "engine/AirBand.h"
+#include "engine/AtmosphereModule.h"
 #include "engine/BypassDelay.h"
 #include "engine/CharacterEq.h"
 #include "engine/ControlCompressor.h"
-#include "engine/CutFilterPair.h"
 #include "engine/DeEsser.h"
 #include "engine/HalfBandOversampler.h"
 #include "engine/InstrumentChannel.h"
@@ -23,9 +23,7 @@
 #include "engine/PitchCorrector.h"
 #include "engine/PowerStage.h"
 #include "engine/ReverbCore.h"
-#include "engine/SendDucker.h"
 #include "engine/SpectralPitchProcessor.h"
-#include "engine/TempoDelay.h"
 #include "control/HotkeyLearnEngine.h"
 #include "control/MacroEngine.h"
 #include "control/UpdateChecker.h"
@@ -129,12 +127,8 @@ private:
     LinearPhaseEqualizer linearPhaseEq;
     AirBand airBand;
 
-    // Atmosphere stages: atmosphereReverb, reverbSendCut, delaySendCut, reverbDucker, tempoDelay, delayDucker
-    ReverbCore atmosphereReverb;
-    CutFilterPair reverbSendCut, delaySendCut;
-    SendDucker reverbDucker;
-    TempoDelay tempoDelay;
-    SendDucker delayDucker;
+    // The atmosphere: its reverb and delay sends.
+    AtmosphereModule atmosphereModule;
 
 public:
     /** The send duckers' deepest gain reduction of the last block, -24..0 dB, for the
@@ -169,7 +163,7 @@ private:
     PitchCorrector pitchCorrector;
 
     juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer,
-                             delaySendBuffer, reverbSendBuffer, instrumentInputBuffer, motionDryBuffer;
+                             instrumentInputBuffer, motionDryBuffer;
 
     /** The chain works on two channels: a host bus with one channel (a mono track) is
         processed in this buffer and folded back. */
@@ -300,9 +294,8 @@ private:
         into decibels once per block). */
     struct BlockLevels
     {
-        float input = 0.0f, output = 0.0f, reverbSend = 0.0f, reverbReturn = 0.0f,
-              delaySend = 0.0f, delayReturn = 0.0f;
-        float reverbDucking = 0.0f, delayDucking = 0.0f;
+        float input = 0.0f, output = 0.0f;
+        AtmosphereModule::Levels atmosphere;
     };
 
     void cacheParameterPointers();
@@ -315,7 +308,8 @@ private:
     void processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type, float amount, float intensity);
     void processStageEffects (juce::AudioBuffer<float>& buffer, int n);
     void processMotionModule (juce::AudioBuffer<float>& buffer, int n);
-    void processAtmosphere (juce::AudioBuffer<float>& buffer, int n, BlockLevels& levels);
+    /** The atmosphere's parameters, read once per piece. */
+    AtmosphereModule::Settings readAtmosphereSettings() const;
     void processStageReverbs (juce::AudioBuffer<float>& buffer, int n);
     void processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n);
     void reportLatency();

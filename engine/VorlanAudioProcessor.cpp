@@ -1,7 +1,6 @@
 #include "engine/VorlanAudioProcessor.h"
 #include "engine/AudioMath.h"
 #include "engine/EditorFactory.h"
-#include "engine/LevelDecibels.h"
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
 #include "engine/SendMixing.h"
@@ -298,12 +297,7 @@ static_assert (VorlanAudioProcessor::denoiserLatencySamples == AiDenoiser::frame
 bool VorlanAudioProcessor::isAiModeEffective() const
 {
     // The denoiser only runs at 48 kHz; until it is prepared there, AI mode adds no latency.
-    return AudioMath::isOn (load (p.controlGateMode)) && aiDenoiser.isReady();
-}
-
-int VorlanAudioProcessor::controlLatencySamples (bool aiActive) const
-{
-    return (int) oversampler.getLatencyInSamples() + (aiActive ? denoiserLatencySamples : 0);
+    return AudioMath::isOn (load (p.controlGateMode)) && controlModule.isDenoiserReady();
 }
 
 int VorlanAudioProcessor::characterLatencySamples() const
@@ -315,7 +309,7 @@ int VorlanAudioProcessor::computeLatencySamples() const
 {
     // Whether the modules are on does not matter: one that is off delays the voice by the
     // same amount (BypassDelay), so the timing never moves when a module is switched.
-    return controlLatencySamples (isAiModeEffective()) + characterLatencySamples();
+    return controlModule.getLatencySamples (isAiModeEffective()) + characterLatencySamples();
 }
 
 void VorlanAudioProcessor::reportLatency()
@@ -338,10 +332,9 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     preparedSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
 
-    // 1. Dynamics at twice the rate (they run inside the oversampled section).
-    noiseGate.prepare (2.0 * sampleRate);
-    controlCompressor.prepare (2.0 * sampleRate);
-    deEsser.prepare (2.0 * sampleRate);
+    // 1. Control module: the dynamics at twice the rate, the denoiser (ready only at
+    //    48 kHz), the oversampler and the delay that stands in for the module while it is off.
+    controlModule.prepare (sampleRate, samplesPerBlock);
 
     // 2. Character EQ, with the current knob values, so that the studio filter built in
     //    step 6 already matches them.
@@ -350,12 +343,6 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
     // 3. Output limiter.
     outputLimiter.prepare (sampleRate);
-
-    // 4. Denoiser (ready only at 48 kHz).
-    aiDenoiser.prepare (sampleRate);
-
-    // 5. Oversampler.
-    oversampler.prepare (samplesPerBlock);
 
     // 6. Linear-phase equaliser.
     linearPhaseEq.prepare (sampleRate, samplesPerBlock, characterEq.getSettings());
@@ -413,7 +400,6 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     superReverbSendBuffer.setSize (channels, samplesPerBlock, false, true, true);
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
     stereoWorkBuffer.setSize (2, samplesPerBlock, false, true, true);
-    controlBypass.prepare (controlLatencySamples (true), samplesPerBlock);
     characterBypass.prepare (linearPhaseEq.getLatencySamples(), samplesPerBlock);
 
     // 15. Instrument channel (prepared whatever the wrapper; it runs only in the standalone program).
@@ -431,7 +417,7 @@ void VorlanAudioProcessor::releaseResources()
     // 2. Linear-phase equaliser, and the delays that stand in for it and for the control
     //    module while they are off: nothing played before the stop comes out after it.
     linearPhaseEq.reset();
-    controlBypass.reset();
+    controlModule.reset();
     characterBypass.reset();
 }
 
@@ -593,73 +579,34 @@ void VorlanAudioProcessor::routeStandaloneInputs (juce::AudioBuffer<float>& buff
         routeInputPair (instrumentInputBuffer, n, instrumentSource.load());
 }
 
+ControlModule::Settings VorlanAudioProcessor::readControlSettings() const
+{
+    ControlModule::Settings s;
+    s.active = AudioMath::isOn (load (p.controlActive));
+    s.aiMode = AudioMath::isOn (load (p.controlGateMode));
+    s.gateAmount = load (p.controlGateAmount);
+    s.compressorCurve = AudioMath::toIndex (load (p.controlCompressorCurve));
+    s.compressorMacro = load (p.controlCompressorMacro);
+    s.colour = load (p.controlColorAmount);
+    s.deEsserAmount = load (p.controlDeesserAmount);
+    s.deEsserFrequency = load (p.controlDeesserFreq);
+    s.deEsserListen = AudioMath::isOn (load (p.controlDeesserListen));
+    s.gainDb = load (p.controlGainDb);
+    return s;
+}
+
 void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffer, int n)
 {
     // Mode and latency, every block: switching AI mode at 48 kHz re-reports the latency at once.
-    const bool aiMode = AudioMath::isOn (load (p.controlGateMode));
-    const bool aiActive = aiMode && aiDenoiser.isReady();
+    const auto settings = readControlSettings();
+    const bool aiActive = settings.aiMode && controlModule.isDenoiserReady();
     if (aiActive != lastAiActive)
     {
         lastAiActive = aiActive;
         reportLatency();
     }
 
-    // Settings, every block, so the module starts again with current values.
-    const float gateAmount = load (p.controlGateAmount);
-    noiseGate.setAmount (gateAmount);
-    aiDenoiser.setAmount (gateAmount);
-    controlCompressor.setCurve (juce::jlimit (0, ControlCompressor::numCurves - 1,
-                                              AudioMath::toIndex (load (p.controlCompressorCurve))));
-    controlCompressor.setMacro (load (p.controlCompressorMacro));
-    controlCompressor.setColour (load (p.controlColorAmount));
-    deEsser.setAmount (load (p.controlDeesserAmount));
-    deEsser.setFrequency (load (p.controlDeesserFreq));
-    deEsser.setListen (AudioMath::isOn (load (p.controlDeesserListen)));
-
-    // Switched off, the module still delays the voice as it does while on.
-    controlBypass.write (buffer, n);
-    if (! AudioMath::isOn (load (p.controlActive)))
-    {
-        controlBypass.readDelayed (buffer, n, controlLatencySamples (aiActive));
-        return;
-    }
-
-    // The denoiser works at the host rate; at other rates than 48 kHz it leaves the voice as it is.
-    if (aiMode)
-        aiDenoiser.process (buffer);
-
-    // Dynamics run at twice the host rate.
-    if (buffer.getNumChannels() >= 2 && n > 0)
-    {
-        oversampler.processUp (buffer.getReadPointer (0), buffer.getReadPointer (1), n);
-        const int upSamples = 2 * n;
-        float* left = oversampler.getUpChannel (0);
-        float* right = oversampler.getUpChannel (1);
-
-        // The gate and the compressor both follow the pair's level in dB; while the gate
-        // leaves a pair untouched (open, gain exactly 1), the compressor reuses its level.
-        // The levels of a stretch are converted together, in vector registers.
-        constexpr int stretch = 64;
-        float levelsDb[stretch];
-        for (int start = 0; start < upSamples; start += stretch)
-        {
-            const int count = juce::jmin (stretch, upSamples - start);
-            float* l = left + start;
-            float* r = right + start;
-            LevelDecibels::fromPairPeaks (l, r, levelsDb, count);
-            if (! aiMode)
-                noiseGate.processStretch (l, r, levelsDb, count);
-            controlCompressor.processStretch (l, r, levelsDb, count);
-        }
-
-        float* upChannels[] { left, right };
-        juce::AudioBuffer<float> upBuffer (upChannels, 2, upSamples);
-        deEsser.process (upBuffer);
-
-        oversampler.processDown (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
-    }
-
-    AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.controlGainDb)));
+    controlModule.process (buffer, n, settings);
 }
 
 void VorlanAudioProcessor::processPitchCorrection (juce::AudioBuffer<float>& buffer, int)

@@ -3,19 +3,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "engine/AiDenoiser.h"
 #include "engine/AirBand.h"
 #include "engine/AtmosphereModule.h"
 #include "engine/BypassDelay.h"
 #include "engine/CharacterEq.h"
-#include "engine/ControlCompressor.h"
-#include "engine/DeEsser.h"
-#include "engine/HalfBandOversampler.h"
+#include "engine/ControlModule.h"
 #include "engine/InstrumentChannel.h"
 #include "engine/LinearPhaseEqualizer.h"
 #include "engine/ModulatedDelay.h"
 #include "engine/MultiVoiceDetune.h"
-#include "engine/NoiseGate.h"
 #include "engine/OutputLimiter.h"
 #include "control/MidiLearnEngine.h"
 #include "control/SoundboardEngine.h"
@@ -113,14 +109,10 @@ public:
     std::atomic<bool> stateRestored { false };
 
 private:
-    HalfBandOversampler oversampler;
     bool lastAiActive = false;
 
-    // Control module stages: noiseGate, aiDenoiser, controlCompressor, deEsser
-    NoiseGate noiseGate;
-    AiDenoiser aiDenoiser;
-    ControlCompressor controlCompressor;
-    DeEsser deEsser;
+    // The control module: denoiser, gate, compressor and de-esser.
+    ControlModule controlModule;
 
     // Character module stages: characterEq, linearPhaseEq, airBand
     CharacterEq characterEq;
@@ -172,9 +164,9 @@ private:
     std::atomic<int> mainInputChannels { 2 }, mainOutputChannels { 2 };
     void numChannelsChanged() override;
 
-    /** What the control and character modules delay the voice by while they are switched
-        off: the latency they add while on. */
-    BypassDelay controlBypass, characterBypass;
+    /** What the character module delays the voice by while it is switched off: the
+        latency it adds while on. */
+    BypassDelay characterBypass;
 
     /** Raw-value pointers of every parameter except the macro switches; the audio
         thread reads parameters only through these. */
@@ -301,6 +293,8 @@ private:
     void cacheParameterPointers();
     void processPiece (juce::AudioBuffer<float>& buffer, BlockLevels& levels);
     void routeStandaloneInputs (juce::AudioBuffer<float>& buffer, int n);
+    /** The control module's parameters, read once per piece. */
+    ControlModule::Settings readControlSettings() const;
     void processControlModule (juce::AudioBuffer<float>& buffer, int n);
     void processPitchCorrection (juce::AudioBuffer<float>& buffer, int n);
     void processCharacterModule (juce::AudioBuffer<float>& buffer, int n);
@@ -314,9 +308,6 @@ private:
     void processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n);
     void reportLatency();
     bool isAiModeEffective() const;
-    /** The delay the control module adds while on: the oversampler's (truncated), plus a
-        denoiser frame while AI mode is effective. */
-    int controlLatencySamples (bool aiActive) const;
     /** The delay the character module adds while on: the linear-phase filter's in studio mode. */
     int characterLatencySamples() const;
     void processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels);

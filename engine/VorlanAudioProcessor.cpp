@@ -137,7 +137,7 @@ VorlanAudioProcessor::VorlanAudioProcessor()
 VorlanAudioProcessor::~VorlanAudioProcessor()
 {
     // No rebuild may start while the processor is being taken apart.
-    linearPhaseEq.stopTimer();
+    characterModule.getLinearPhaseEqualizer().stopTimer();
 }
 
 void VorlanAudioProcessor::cacheParameterPointers()
@@ -300,16 +300,12 @@ bool VorlanAudioProcessor::isAiModeEffective() const
     return AudioMath::isOn (load (p.controlGateMode)) && controlModule.isDenoiserReady();
 }
 
-int VorlanAudioProcessor::characterLatencySamples() const
-{
-    return qualityMode.load() == 1 ? linearPhaseEq.getLatencySamples() : 0;
-}
-
 int VorlanAudioProcessor::computeLatencySamples() const
 {
     // Whether the modules are on does not matter: one that is off delays the voice by the
     // same amount (BypassDelay), so the timing never moves when a module is switched.
-    return controlModule.getLatencySamples (isAiModeEffective()) + characterLatencySamples();
+    return controlModule.getLatencySamples (isAiModeEffective())
+         + characterModule.getLatencySamples (qualityMode.load() == 1);
 }
 
 void VorlanAudioProcessor::reportLatency()
@@ -336,23 +332,16 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     //    48 kHz), the oversampler and the delay that stands in for the module while it is off.
     controlModule.prepare (sampleRate, samplesPerBlock);
 
-    // 2. Character EQ, with the current knob values, so that the studio filter built in
-    //    step 6 already matches them.
-    applyCharacterEqSettings();
-    characterEq.prepare (sampleRate);
+    // 2. Character module, with the current knob values, so that the studio filter
+    //    already matches them; the air band; the delay that stands in for the module.
+    characterModule.prepare (sampleRate, samplesPerBlock, readCharacterSettings());
 
     // 3. Output limiter.
     outputLimiter.prepare (sampleRate);
 
-    // 6. Linear-phase equaliser.
-    linearPhaseEq.prepare (sampleRate, samplesPerBlock, characterEq.getSettings());
-
     // 7. Latency.
     lastAiActive = isAiModeEffective();
     reportLatency();
-
-    // 8. Air band.
-    airBand.prepare (sampleRate);
 
     // 9. Atmosphere.
     const int channels = juce::jmax (2, getTotalNumOutputChannels());
@@ -400,7 +389,6 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     superReverbSendBuffer.setSize (channels, samplesPerBlock, false, true, true);
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
     stereoWorkBuffer.setSize (2, samplesPerBlock, false, true, true);
-    characterBypass.prepare (linearPhaseEq.getLatencySamples(), samplesPerBlock);
 
     // 15. Instrument channel (prepared whatever the wrapper; it runs only in the standalone program).
     instrumentChannel.prepare (sampleRate, samplesPerBlock);
@@ -414,11 +402,10 @@ void VorlanAudioProcessor::releaseResources()
     // 1. Soundboard.
     soundboardEngine.releaseResources();
 
-    // 2. Linear-phase equaliser, and the delays that stand in for it and for the control
-    //    module while they are off: nothing played before the stop comes out after it.
-    linearPhaseEq.reset();
+    // 2. The studio filter, and the delays that stand in for the character and control
+    //    modules while they are off: nothing played before the stop comes out after it.
+    characterModule.reset();
     controlModule.reset();
-    characterBypass.reset();
 }
 
 //==============================================================================
@@ -530,7 +517,7 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
 
     processControlModule (buffer, n);
     processPitchCorrection (buffer, n);
-    processCharacterModule (buffer, n);
+    characterModule.process (buffer, n, readCharacterSettings());
 
     // Power: read once, applied here or after the atmosphere.
     const bool powerInactive = ! AudioMath::isOn (load (p.powerActive));
@@ -617,47 +604,21 @@ void VorlanAudioProcessor::processPitchCorrection (juce::AudioBuffer<float>& buf
     pitchCorrector.process (buffer);
 }
 
-bool VorlanAudioProcessor::applyCharacterEqSettings()
+CharacterModule::Settings VorlanAudioProcessor::readCharacterSettings() const
 {
-    bool changed = characterEq.setCurve (AudioMath::toIndex (load (p.characterEqCurve)));
-    changed = characterEq.setLowGain (load (p.characterLowGain)) || changed;
-    changed = characterEq.setMidGain (load (p.characterMidGain)) || changed;
-    changed = characterEq.setHighGain (load (p.characterHighGain)) || changed;
-    changed = characterEq.setLowCut (load (p.characterLowCut)) || changed;
-    changed = characterEq.setHighCut (load (p.characterHighCut)) || changed;
-    return changed;
-}
-
-void VorlanAudioProcessor::processCharacterModule (juce::AudioBuffer<float>& buffer, int n)
-{
-    // Settings every block, also while the module is off. The studio filter always gets the
-    // latest settings, so that switching to studio mode later builds from current values.
-    if (applyCharacterEqSettings())
-    {
-        linearPhaseEq.setSettings (characterEq.getSettings());
-        if (qualityMode.load() == 1)
-            linearPhaseEq.requestRebuild();
-    }
-
-    airBand.setAmount (load (p.characterAirGain));
-    airBand.setVintage (AudioMath::isOn (load (p.characterAirVintage)));
-
-    // Switched off, the module still delays the voice as it does while on.
-    characterBypass.write (buffer, n);
-    if (! AudioMath::isOn (load (p.characterActive)))
-    {
-        characterBypass.readDelayed (buffer, n, characterLatencySamples());
-        return;
-    }
-
-    if (qualityMode.load() == 1)
-        linearPhaseEq.process (buffer);
-    else
-        characterEq.process (buffer);
-
-    airBand.process (buffer);
-
-    AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.characterGainDb)));
+    CharacterModule::Settings s;
+    s.active = AudioMath::isOn (load (p.characterActive));
+    s.studio = qualityMode.load() == 1;
+    s.curve = AudioMath::toIndex (load (p.characterEqCurve));
+    s.lowGain = load (p.characterLowGain);
+    s.midGain = load (p.characterMidGain);
+    s.highGain = load (p.characterHighGain);
+    s.lowCut = load (p.characterLowCut);
+    s.highCut = load (p.characterHighCut);
+    s.airGain = load (p.characterAirGain);
+    s.airVintage = AudioMath::isOn (load (p.characterAirVintage));
+    s.gainDb = load (p.characterGainDb);
+    return s;
 }
 
 void VorlanAudioProcessor::processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type,
@@ -864,7 +825,7 @@ void VorlanAudioProcessor::setQualityMode (int mode)
     qualityMode = mode;
     UserSettings::writeQualityMode (mode);
     reportLatency();
-    linearPhaseEq.requestRebuild();
+    characterModule.getLinearPhaseEqualizer().requestRebuild();
 }
 
 void VorlanAudioProcessor::setGlobalHotkeysEnabled (bool enabled)

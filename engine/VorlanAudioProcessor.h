@@ -3,13 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "engine/AirBand.h"
 #include "engine/AtmosphereModule.h"
-#include "engine/BypassDelay.h"
-#include "engine/CharacterEq.h"
+#include "engine/CharacterModule.h"
 #include "engine/ControlModule.h"
 #include "engine/InstrumentChannel.h"
-#include "engine/LinearPhaseEqualizer.h"
 #include "engine/ModulatedDelay.h"
 #include "engine/MultiVoiceDetune.h"
 #include "engine/OutputLimiter.h"
@@ -71,9 +68,9 @@ public:
     int getInstrumentSource() const;
 
     /** Latency of the studio-mode linear-phase filter, in samples (its real delay). */
-    int getLinearPhaseLatencySamples() const { return linearPhaseEq.getLatencySamples(); }
+    int getLinearPhaseLatencySamples() const { return characterModule.getLatencySamples (true); }
     /** The studio-mode equaliser, for tests and tools that drive its rebuild timer. */
-    LinearPhaseEqualizer& getLinearPhaseEqualizer() { return linearPhaseEq; }
+    LinearPhaseEqualizer& getLinearPhaseEqualizer() { return characterModule.getLinearPhaseEqualizer(); }
     /** Latency of one denoiser frame, in samples. */
     static constexpr int denoiserLatencySamples = 480;
 
@@ -114,10 +111,8 @@ private:
     // The control module: denoiser, gate, compressor and de-esser.
     ControlModule controlModule;
 
-    // Character module stages: characterEq, linearPhaseEq, airBand
-    CharacterEq characterEq;
-    LinearPhaseEqualizer linearPhaseEq;
-    AirBand airBand;
+    // The character module: character EQ or its linear-phase twin, and the air band.
+    CharacterModule characterModule;
 
     // The atmosphere: its reverb and delay sends.
     AtmosphereModule atmosphereModule;
@@ -163,10 +158,6 @@ private:
     /** The main buses' channel counts, read when the layout changes rather than per block. */
     std::atomic<int> mainInputChannels { 2 }, mainOutputChannels { 2 };
     void numChannelsChanged() override;
-
-    /** What the character module delays the voice by while it is switched off: the
-        latency it adds while on. */
-    BypassDelay characterBypass;
 
     /** Raw-value pointers of every parameter except the macro switches; the audio
         thread reads parameters only through these. */
@@ -297,8 +288,8 @@ private:
     ControlModule::Settings readControlSettings() const;
     void processControlModule (juce::AudioBuffer<float>& buffer, int n);
     void processPitchCorrection (juce::AudioBuffer<float>& buffer, int n);
-    void processCharacterModule (juce::AudioBuffer<float>& buffer, int n);
-    bool applyCharacterEqSettings();
+    /** The character module's parameters (and the quality mode), read once per piece. */
+    CharacterModule::Settings readCharacterSettings() const;
     void processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type, float amount, float intensity);
     void processStageEffects (juce::AudioBuffer<float>& buffer, int n);
     void processMotionModule (juce::AudioBuffer<float>& buffer, int n);
@@ -308,8 +299,6 @@ private:
     void processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n);
     void reportLatency();
     bool isAiModeEffective() const;
-    /** The delay the character module adds while on: the linear-phase filter's in studio mode. */
-    int characterLatencySamples() const;
     void processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels);
 
     int preparedBlockSize = 0;

@@ -348,9 +348,7 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     atmosphereModule.prepare (sampleRate, channels, samplesPerBlock);
 
     // 10. Power.
-    powerLoFiVoice.prepare (sampleRate);
-    powerLoFiVoice.setTelephoneVoicing();
-    stereoWidthDelay.prepare (sampleRate);
+    powerModule.prepare (sampleRate);
 
     // 11. Motion.
     twinVoiceDetune.prepare (sampleRate);
@@ -520,20 +518,16 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
     characterModule.process (buffer, n, readCharacterSettings());
 
     // Power: read once, applied here or after the atmosphere.
-    const bool powerInactive = ! AudioMath::isOn (load (p.powerActive));
-    const bool powerPost = AudioMath::isOn (load (p.powerPostAtmosphere));
-    const int powerType = AudioMath::toIndex (load (p.powerPresetType));
-    const float powerAmount = load (p.powerAmount);
-    const float powerIntensity = load (p.powerIntensity);
-    if (! powerPost)
-        processPowerModule (buffer, n, powerInactive, powerType, powerAmount, powerIntensity);
+    const auto power = readPowerSettings();
+    if (! power.postAtmosphere)
+        powerModule.process (buffer, power);
 
     processStageEffects (buffer, n);
     processMotionModule (buffer, n);
     atmosphereModule.process (buffer, n, readAtmosphereSettings(), levels.atmosphere);
 
-    if (powerPost)
-        processPowerModule (buffer, n, powerInactive, powerType, powerAmount, powerIntensity);
+    if (power.postAtmosphere)
+        powerModule.process (buffer, power);
 
     processStageReverbs (buffer, n);
 
@@ -621,12 +615,16 @@ CharacterModule::Settings VorlanAudioProcessor::readCharacterSettings() const
     return s;
 }
 
-void VorlanAudioProcessor::processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type,
-                                               float amount, float intensity)
+PowerModule::Settings VorlanAudioProcessor::readPowerSettings() const
 {
-    juce::ignoreUnused (n); // the buffer is already a view of the piece's n samples
-    applyPowerStage ({ powerSaturator, powerLoFiVoice, stereoWidthDelay },
-                     { inactive, type, amount, intensity }, *p.powerGainDb, buffer);
+    PowerModule::Settings s;
+    s.active = AudioMath::isOn (load (p.powerActive));
+    s.type = AudioMath::toIndex (load (p.powerPresetType));
+    s.amount = load (p.powerAmount);
+    s.intensity = load (p.powerIntensity);
+    s.gainDb = load (p.powerGainDb);
+    s.postAtmosphere = AudioMath::isOn (load (p.powerPostAtmosphere));
+    return s;
 }
 
 void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer, int n)

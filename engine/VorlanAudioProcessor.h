@@ -14,7 +14,7 @@
 #include "control/SoundboardEngine.h"
 #include "engine/Phaser.h"
 #include "engine/PitchCorrector.h"
-#include "engine/PowerStage.h"
+#include "engine/PowerModule.h"
 #include "engine/ReverbCore.h"
 #include "engine/SpectralPitchProcessor.h"
 #include "control/HotkeyLearnEngine.h"
@@ -125,10 +125,8 @@ public:
 
 private:
 
-    // Power stages: powerSaturator, powerLoFiVoice, stereoWidthDelay
-    PowerSaturator powerSaturator;
-    LoFiVoice powerLoFiVoice;
-    StereoWidthDelay stereoWidthDelay;
+    // The power module: saturator, lo-fi voice or stereo width.
+    PowerModule powerModule;
 
     // Motion stages: twinVoiceDetune, wildMotionDetune, shimmerDelay, sweepPhaser
     MultiVoiceDetune twinVoiceDetune, wildMotionDetune;
@@ -290,7 +288,8 @@ private:
     void processPitchCorrection (juce::AudioBuffer<float>& buffer, int n);
     /** The character module's parameters (and the quality mode), read once per piece. */
     CharacterModule::Settings readCharacterSettings() const;
-    void processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type, float amount, float intensity);
+    /** The power module's parameters, read once per piece. */
+    PowerModule::Settings readPowerSettings() const;
     void processStageEffects (juce::AudioBuffer<float>& buffer, int n);
     void processMotionModule (juce::AudioBuffer<float>& buffer, int n);
     /** The atmosphere's parameters, read once per piece. */

@@ -351,12 +351,7 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     powerModule.prepare (sampleRate);
 
     // 11. Motion.
-    twinVoiceDetune.prepare (sampleRate);
-    twinVoiceDetune.configureTwinVoice();
-    wildMotionDetune.prepare (sampleRate);
-    wildMotionDetune.configureWildMotion();
-    shimmerDelay.prepare (sampleRate);
-    sweepPhaser.prepare (sampleRate);
+    motionModule.prepare (sampleRate, channels, samplesPerBlock);
 
     // 12. Stage effects.
     megaphoneVoice.prepare (sampleRate);
@@ -379,7 +374,7 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     pitchCorrector.prepare (sampleRate);
 
     // 14. Work buffers.
-    for (auto* b : { &spookySendBuffer, &spookyTailBuffer, &motionDryBuffer })
+    for (auto* b : { &spookySendBuffer, &spookyTailBuffer })
         b->setSize (channels, samplesPerBlock, false, true, true);
     superReverb.setRoomSize (1.0f);
     superReverb.setDamping (0.5f);
@@ -523,7 +518,7 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
         powerModule.process (buffer, power);
 
     processStageEffects (buffer, n);
-    processMotionModule (buffer, n);
+    motionModule.process (buffer, n, readMotionSettings());
     atmosphereModule.process (buffer, n, readAtmosphereSettings(), levels.atmosphere);
 
     if (power.postAtmosphere)
@@ -669,68 +664,16 @@ void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer
     telephoneVoice.process (buffer);
 }
 
-void VorlanAudioProcessor::processMotionModule (juce::AudioBuffer<float>& buffer, int n)
+MotionModule::Settings VorlanAudioProcessor::readMotionSettings() const
 {
-    // While the module is off its stages are not touched at all, so they continue from
-    // where they were when it comes back on.
-    if (! AudioMath::isOn (load (p.motionActive)))
-        return;
-
-    const int type = AudioMath::toIndex (load (p.motionPresetType));
-    const float amount = load (p.motionAmount);
-    const float intensity = load (p.motionIntensity);
-    const bool parallel = AudioMath::isOn (load (p.motionBusMix));
-    const int channels = juce::jmin (buffer.getNumChannels(), motionDryBuffer.getNumChannels());
-
-    // In parallel mode the effect runs fully wet and is added to the untouched voice at the
-    // amount; with nothing to add, no effect runs.
-    if (! (parallel && amount <= 0.0f))
-    {
-        if (parallel)
-            for (int ch = 0; ch < channels; ++ch)
-                SendMixing::copyChannel (motionDryBuffer, ch, buffer, ch, n);
-
-        const float mixPercent = parallel ? 100.0f : amount;
-        switch (type)
-        {
-            case 0:
-                twinVoiceDetune.setMix (mixPercent);
-                twinVoiceDetune.setAmount (intensity);
-                twinVoiceDetune.process (buffer);
-                break;
-            case 1:
-                wildMotionDetune.setMix (mixPercent);
-                wildMotionDetune.setAmount (intensity);
-                wildMotionDetune.process (buffer);
-                break;
-            case 2:
-                shimmerDelay.setMix (mixPercent);
-                shimmerDelay.setDepth (intensity);
-                shimmerDelay.process (buffer);
-                break;
-            case 3:
-                sweepPhaser.setFeedback (intensity);
-                sweepPhaser.setMix (mixPercent);
-                sweepPhaser.process (buffer);
-                break;
-            default:
-                break;
-        }
-
-        if (parallel)
-        {
-            const float wetLevel = amount / 100.0f;
-            for (int ch = 0; ch < channels; ++ch)
-            {
-                auto* voice = buffer.getWritePointer (ch);
-                const auto* dry = motionDryBuffer.getReadPointer (ch);
-                for (int i = 0; i < n; ++i)
-                    voice[i] = voice[i] * wetLevel + dry[i];
-            }
-        }
-    }
-
-    AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.motionGainDb)));
+    MotionModule::Settings s;
+    s.active = AudioMath::isOn (load (p.motionActive));
+    s.type = AudioMath::toIndex (load (p.motionPresetType));
+    s.amount = load (p.motionAmount);
+    s.intensity = load (p.motionIntensity);
+    s.parallel = AudioMath::isOn (load (p.motionBusMix));
+    s.gainDb = load (p.motionGainDb);
+    return s;
 }
 
 AtmosphereModule::Settings VorlanAudioProcessor::readAtmosphereSettings() const

@@ -7,12 +7,10 @@
 #include "engine/CharacterModule.h"
 #include "engine/ControlModule.h"
 #include "engine/InstrumentChannel.h"
-#include "engine/ModulatedDelay.h"
-#include "engine/MultiVoiceDetune.h"
+#include "engine/MotionModule.h"
 #include "engine/OutputLimiter.h"
 #include "control/MidiLearnEngine.h"
 #include "control/SoundboardEngine.h"
-#include "engine/Phaser.h"
 #include "engine/PitchCorrector.h"
 #include "engine/PowerModule.h"
 #include "engine/ReverbCore.h"
@@ -128,10 +126,8 @@ private:
     // The power module: saturator, lo-fi voice or stereo width.
     PowerModule powerModule;
 
-    // Motion stages: twinVoiceDetune, wildMotionDetune, shimmerDelay, sweepPhaser
-    MultiVoiceDetune twinVoiceDetune, wildMotionDetune;
-    ModulatedDelay shimmerDelay;
-    Phaser sweepPhaser;
+    // The motion module: detuners, shimmer delay and sweep phaser.
+    MotionModule motionModule;
 
     // Stage voice effects: megaphoneVoice, telephoneVoice, superReverb, spookyShifter, spookyReverb,
     // maleToFemaleShifter, femaleToMaleShifter
@@ -148,7 +144,7 @@ private:
     PitchCorrector pitchCorrector;
 
     juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer,
-                             instrumentInputBuffer, motionDryBuffer;
+                             instrumentInputBuffer;
 
     /** The chain works on two channels: a host bus with one channel (a mono track) is
         processed in this buffer and folded back. */
@@ -291,7 +287,8 @@ private:
     /** The power module's parameters, read once per piece. */
     PowerModule::Settings readPowerSettings() const;
     void processStageEffects (juce::AudioBuffer<float>& buffer, int n);
-    void processMotionModule (juce::AudioBuffer<float>& buffer, int n);
+    /** The motion module's parameters, read once per piece. */
+    MotionModule::Settings readMotionSettings() const;
     /** The atmosphere's parameters, read once per piece. */
     AtmosphereModule::Settings readAtmosphereSettings() const;
     void processStageReverbs (juce::AudioBuffer<float>& buffer, int n);

@@ -339,54 +339,29 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     // 3. Output limiter.
     outputLimiter.prepare (sampleRate);
 
-    // 7. Latency.
+    // 4. Latency.
     lastAiActive = isAiModeEffective();
     reportLatency();
 
-    // 9. Atmosphere.
+    // 5. Atmosphere, power, motion and stage effects; their work buffers have as many
+    //    channels as the output, and at least two.
     const int channels = juce::jmax (2, getTotalNumOutputChannels());
     atmosphereModule.prepare (sampleRate, channels, samplesPerBlock);
-
-    // 10. Power.
     powerModule.prepare (sampleRate);
-
-    // 11. Motion.
     motionModule.prepare (sampleRate, channels, samplesPerBlock);
+    stageEffectsModule.prepare (sampleRate, channels, samplesPerBlock);
 
-    // 12. Stage effects.
-    megaphoneVoice.prepare (sampleRate);
-    megaphoneVoice.setMegaphoneVoicing();
-    telephoneVoice.prepare (sampleRate);
-    telephoneVoice.setTelephoneVoicing();
-    superReverb.prepare (sampleRate);
-    spookyReverb.prepare (sampleRate);
-    spookyReverb.setRoomSize (1.0f);
-    spookyReverb.setDamping (0.5f);
-    spookyReverb.setWidth (1.0f);
-    maleToFemaleShifter.setFramePhase (shifterFramePhases[0]);
-    femaleToMaleShifter.setFramePhase (shifterFramePhases[1]);
-    spookyShifter.setFramePhase (shifterFramePhases[2]);
-    spookyShifter.prepare (sampleRate);
-    maleToFemaleShifter.prepare (sampleRate);
-    femaleToMaleShifter.prepare (sampleRate);
-
-    // 13. Pitch corrector.
+    // 6. Pitch corrector.
     pitchCorrector.prepare (sampleRate);
 
-    // 14. Work buffers.
-    for (auto* b : { &spookySendBuffer, &spookyTailBuffer })
-        b->setSize (channels, samplesPerBlock, false, true, true);
-    superReverb.setRoomSize (1.0f);
-    superReverb.setDamping (0.5f);
-    superReverb.setWidth (1.0f);
-    superReverbSendBuffer.setSize (channels, samplesPerBlock, false, true, true);
+    // 7. Work buffers.
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
     stereoWorkBuffer.setSize (2, samplesPerBlock, false, true, true);
 
-    // 15. Instrument channel (prepared whatever the wrapper; it runs only in the standalone program).
+    // 8. Instrument channel (prepared whatever the wrapper; it runs only in the standalone program).
     instrumentChannel.prepare (sampleRate, samplesPerBlock);
 
-    // 16. Soundboard.
+    // 9. Soundboard.
     soundboardEngine.prepareToPlay (sampleRate, samplesPerBlock);
 }
 
@@ -517,14 +492,16 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
     if (! power.postAtmosphere)
         powerModule.process (buffer, power);
 
-    processStageEffects (buffer, n);
+    // Stage effects: read once, the voices here, their reverbs after the atmosphere.
+    const auto stage = readStageEffectsSettings();
+    stageEffectsModule.process (buffer, n, stage);
     motionModule.process (buffer, n, readMotionSettings());
     atmosphereModule.process (buffer, n, readAtmosphereSettings(), levels.atmosphere);
 
     if (power.postAtmosphere)
         powerModule.process (buffer, power);
 
-    processStageReverbs (buffer, n);
+    stageEffectsModule.processReverbs (buffer, n, stage);
 
     if (wrapperType == wrapperType_Standalone)
         processInstrumentChannel (buffer, n);
@@ -622,46 +599,22 @@ PowerModule::Settings VorlanAudioProcessor::readPowerSettings() const
     return s;
 }
 
-void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer, int n)
+StageEffectsModule::Settings VorlanAudioProcessor::readStageEffectsSettings() const
 {
-    // Spectral voice shifters. Their factors are set every block; a mix of 0 skips them.
-    // Their 2048-sample delay is deliberately not reported: they switch on and off live,
-    // and a reported latency that changed mid-show would make the host re-align.
-    const float maleToFemaleAmount = load (p.stageMaleToFemaleAmount);
-    maleToFemaleShifter.setPitchSemitones (12.0f);
-    maleToFemaleShifter.setFormantSemitones (12.0f * (maleToFemaleAmount - 50.0f) / 50.0f);
-    maleToFemaleShifter.setMix (AudioMath::isOn (load (p.stageMaleToFemaleOn)) ? 100.0f : 0.0f);
-    maleToFemaleShifter.process (buffer);
-
-    const float femaleToMaleAmount = load (p.stageFemaleToMaleAmount);
-    femaleToMaleShifter.setPitchSemitones (-12.0f);
-    femaleToMaleShifter.setFormantSemitones (-12.0f * (femaleToMaleAmount - 50.0f) / 50.0f);
-    femaleToMaleShifter.setMix (AudioMath::isOn (load (p.stageFemaleToMaleOn)) ? 100.0f : 0.0f);
-    femaleToMaleShifter.process (buffer);
-
-    const bool spookyOn = AudioMath::isOn (load (p.stageSpookyOn));
-    spookyShifter.setPitchSemitones (0.0f);
-    spookyShifter.setFormantSemitones (-5.0f);
-    spookyShifter.setMix (spookyOn ? load (p.stageSpookyAmount) : 0.0f);
-    spookyShifter.process (buffer);
-
-    for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), spookySendBuffer.getNumChannels()); ++ch)
-    {
-        if (spookyOn)
-            SendMixing::copyChannel (spookySendBuffer, ch, buffer, ch, n);
-        else
-            juce::FloatVectorOperations::clear (spookySendBuffer.getWritePointer (ch), n);
-    }
-
-    // Megaphone and telephone: band-limited voices on the whole piece. Their presence
-    // peaks stay at their flat starting point: nothing sets an intensity on them.
-    megaphoneVoice.setEnabled (AudioMath::isOn (load (p.stageMegaphoneOn)));
-    megaphoneVoice.setAmount (load (p.stageMegaphoneAmount));
-    megaphoneVoice.process (buffer);
-
-    telephoneVoice.setEnabled (AudioMath::isOn (load (p.stageTelephoneOn)));
-    telephoneVoice.setAmount (load (p.stageTelephoneAmount));
-    telephoneVoice.process (buffer);
+    StageEffectsModule::Settings s;
+    s.maleToFemaleOn = AudioMath::isOn (load (p.stageMaleToFemaleOn));
+    s.maleToFemaleAmount = load (p.stageMaleToFemaleAmount);
+    s.femaleToMaleOn = AudioMath::isOn (load (p.stageFemaleToMaleOn));
+    s.femaleToMaleAmount = load (p.stageFemaleToMaleAmount);
+    s.spookyOn = AudioMath::isOn (load (p.stageSpookyOn));
+    s.spookyAmount = load (p.stageSpookyAmount);
+    s.megaphoneOn = AudioMath::isOn (load (p.stageMegaphoneOn));
+    s.megaphoneAmount = load (p.stageMegaphoneAmount);
+    s.telephoneOn = AudioMath::isOn (load (p.stageTelephoneOn));
+    s.telephoneAmount = load (p.stageTelephoneAmount);
+    s.superReverbOn = AudioMath::isOn (load (p.stageSuperReverbOn));
+    s.superReverbAmount = load (p.stageSuperReverbAmount);
+    return s;
 }
 
 MotionModule::Settings VorlanAudioProcessor::readMotionSettings() const
@@ -695,23 +648,6 @@ AtmosphereModule::Settings VorlanAudioProcessor::readAtmosphereSettings() const
     s.delayStereo = AudioMath::isOn (load (p.atmosphereDelayStereo));
     s.gainDb = load (p.atmosphereGainDb);
     return s;
-}
-
-void VorlanAudioProcessor::processStageReverbs (juce::AudioBuffer<float>& buffer, int n)
-{
-    // Super reverb: fed while switched on, processed always so that its tail rings out.
-    auto superSend = SendMixing::workView (superReverbSendBuffer, n);
-    SendMixing::fillSend (superSend, buffer, n, AudioMath::isOn (load (p.stageSuperReverbOn)));
-    superReverb.process (superSend, n);
-    SendMixing::addReturn (buffer, superSend, n, AudioMath::toPercent (load (p.stageSuperReverbAmount)));
-
-    // Spooky tail: the spooky voice (silence once the effect is off) through its own reverb,
-    // added whatever the switch says so that the tail decays naturally.
-    auto tail = SendMixing::workView (spookyTailBuffer, n);
-    for (int ch = 0; ch < juce::jmin (tail.getNumChannels(), spookySendBuffer.getNumChannels()); ++ch)
-        SendMixing::copyChannel (tail, ch, spookySendBuffer, ch, n);
-    spookyReverb.process (tail, n);
-    SendMixing::addReturn (buffer, tail, n, AudioMath::toPercent (load (p.stageSpookyAmount)));
 }
 
 void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n)

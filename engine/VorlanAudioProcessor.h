@@ -13,8 +13,7 @@
 #include "control/SoundboardEngine.h"
 #include "engine/PitchCorrector.h"
 #include "engine/PowerModule.h"
-#include "engine/ReverbCore.h"
-#include "engine/SpectralPitchProcessor.h"
+#include "engine/StageEffectsModule.h"
 #include "control/HotkeyLearnEngine.h"
 #include "control/MacroEngine.h"
 #include "control/UpdateChecker.h"
@@ -72,15 +71,6 @@ public:
     /** Latency of one denoiser frame, in samples. */
     static constexpr int denoiserLatencySamples = 480;
 
-    /** Where the spectral shifters' hop grids lie (male to female, female to male, spooky;
-        see SpectralPitchProcessor::setFramePhase). The frame-based stages all count from the
-        preparation: the denoiser finishes its frames at multiples of 480 samples, the pitch
-        analysis at multiples of 128, a shifter at its phase plus multiples of 512. Phases 16
-        past a multiple of 32 keep every shifter frame out of the 16-sample blocks that
-        finish a denoiser frame (both periods are multiples of 32), out of the blocks of up to
-        64 samples that run a pitch analysis, and each shifter out of the others' blocks of up
-        to 128 samples. Only where the frames fall moves; no stage's delay changes. */
-    static constexpr int shifterFramePhases[3] = { 48, 176, 304 };
 
     //==============================================================================
     juce::AudioProcessorValueTreeState valueTreeState;
@@ -106,14 +96,16 @@ public:
 private:
     bool lastAiActive = false;
 
-    // The control module: denoiser, gate, compressor and de-esser.
+    // The modules and stages of the chain (processPiece gives their order). Each module owns
+    // its stages and takes the settings the processor reads once per piece.
     ControlModule controlModule;
-
-    // The character module: character EQ or its linear-phase twin, and the air band.
     CharacterModule characterModule;
-
-    // The atmosphere: its reverb and delay sends.
     AtmosphereModule atmosphereModule;
+    PowerModule powerModule;
+    MotionModule motionModule;
+    StageEffectsModule stageEffectsModule;
+    InstrumentChannel instrumentChannel;
+    PitchCorrector pitchCorrector;
 
 public:
     /** The send duckers' deepest gain reduction of the last block, -24..0 dB, for the
@@ -122,29 +114,7 @@ public:
     float getDelayDuckingDb() const noexcept  { return delayDuckingGainDb.load(); }
 
 private:
-
-    // The power module: saturator, lo-fi voice or stereo width.
-    PowerModule powerModule;
-
-    // The motion module: detuners, shimmer delay and sweep phaser.
-    MotionModule motionModule;
-
-    // Stage voice effects: megaphoneVoice, telephoneVoice, superReverb, spookyShifter, spookyReverb,
-    // maleToFemaleShifter, femaleToMaleShifter
-    LoFiVoice megaphoneVoice, telephoneVoice;
-    ReverbCore superReverb;
-    ReverbCore spookyReverb;
-    SpectralPitchProcessor spookyShifter;
-    SpectralPitchProcessor maleToFemaleShifter, femaleToMaleShifter;
-
-    // instrumentChannel
-    InstrumentChannel instrumentChannel;
-
-    // pitchCorrector
-    PitchCorrector pitchCorrector;
-
-    juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer,
-                             instrumentInputBuffer;
+    juce::AudioBuffer<float> instrumentInputBuffer;
 
     /** The chain works on two channels: a host bus with one channel (a mono track) is
         processed in this buffer and folded back. */
@@ -278,20 +248,18 @@ private:
     void cacheParameterPointers();
     void processPiece (juce::AudioBuffer<float>& buffer, BlockLevels& levels);
     void routeStandaloneInputs (juce::AudioBuffer<float>& buffer, int n);
-    /** The control module's parameters, read once per piece. */
-    ControlModule::Settings readControlSettings() const;
     void processControlModule (juce::AudioBuffer<float>& buffer, int n);
     void processPitchCorrection (juce::AudioBuffer<float>& buffer, int n);
-    /** The character module's parameters (and the quality mode), read once per piece. */
+
+    // Each module's parameters, read once per piece into the settings it takes. The
+    // character module's carry the quality mode too.
+    ControlModule::Settings readControlSettings() const;
     CharacterModule::Settings readCharacterSettings() const;
-    /** The power module's parameters, read once per piece. */
     PowerModule::Settings readPowerSettings() const;
-    void processStageEffects (juce::AudioBuffer<float>& buffer, int n);
-    /** The motion module's parameters, read once per piece. */
+    StageEffectsModule::Settings readStageEffectsSettings() const;
     MotionModule::Settings readMotionSettings() const;
-    /** The atmosphere's parameters, read once per piece. */
     AtmosphereModule::Settings readAtmosphereSettings() const;
-    void processStageReverbs (juce::AudioBuffer<float>& buffer, int n);
+
     void processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n);
     void reportLatency();
     bool isAiModeEffective() const;

@@ -594,7 +594,7 @@ PowerModule::Settings VorlanAudioProcessor::readPowerSettings() const
     s.type = AudioMath::toIndex (load (p.powerPresetType));
     s.amount = load (p.powerAmount);
     s.intensity = load (p.powerIntensity);
-    s.gainDb = load (p.powerGainDb);
+    s.gainDb = s.active ? load (p.powerGainDb) : 0.0f; // an inactive module applies no gain
     s.postAtmosphere = AudioMath::isOn (load (p.powerPostAtmosphere));
     return s;
 }
@@ -619,8 +619,11 @@ StageEffectsModule::Settings VorlanAudioProcessor::readStageEffectsSettings() co
 
 MotionModule::Settings VorlanAudioProcessor::readMotionSettings() const
 {
+    // While the module is off nothing else is read: it touches nothing then.
     MotionModule::Settings s;
     s.active = AudioMath::isOn (load (p.motionActive));
+    if (! s.active)
+        return s;
     s.type = AudioMath::toIndex (load (p.motionPresetType));
     s.amount = load (p.motionAmount);
     s.intensity = load (p.motionIntensity);

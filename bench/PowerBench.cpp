@@ -3,7 +3,7 @@
 // with the settings written every block as the processor does.
 
 #include "BenchSupport.h"
-#include "engine/PowerStage.h"
+#include "engine/PowerModule.h"
 #include "engine/PowerTypes.h"
 
 namespace
@@ -15,13 +15,8 @@ constexpr int seconds = 2;
 void BM_PowerVoicing (benchmark::State& state)
 {
     const int type = (int) state.range (0);
-    PowerSaturator saturator;
-    LoFiVoice voice;
-    StereoWidthDelay width;
-    voice.prepare (sampleRate);
-    voice.setTelephoneVoicing();
-    width.prepare (sampleRate);
-    std::atomic<float> gainDb { -3.0f };
+    PowerModule power;
+    power.prepare (sampleRate);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     const int blocks = (int) (seconds * sampleRate) / blockSize;
@@ -34,7 +29,7 @@ void BM_PowerVoicing (benchmark::State& state)
             bench::fillSine (buffer, phase);
             // The intensity moves every block, so the Telephone recomputes its coefficients.
             const auto intensity = (float) (b % 100);
-            applyPowerStage ({ saturator, voice, width }, { false, type, 80.0f, intensity }, gainDb, buffer);
+            power.process (buffer, { true, type, 80.0f, intensity, -3.0f });
         }
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }

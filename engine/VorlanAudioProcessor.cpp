@@ -1,10 +1,9 @@
 #include "engine/VorlanAudioProcessor.h"
 #include "engine/AudioMath.h"
 #include "engine/EditorFactory.h"
-#include "engine/LevelDecibels.h"
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
-#include "engine/ReverbCurveSettings.h"
+#include "engine/SendMixing.h"
 #include "control/UserSettings.h"
 
 #include <set>
@@ -33,15 +32,6 @@ void routeInputPair (juce::AudioBuffer<float>& buffer, int n, int source)
             break;
         default: break;
     }
-}
-
-/** Copies the first n samples of a channel of src into dst; a buffer flagged as clear clears the destination. */
-void copyChannel (juce::AudioBuffer<float>& dst, int dstChannel, const juce::AudioBuffer<float>& src, int srcChannel, int n)
-{
-    if (src.hasBeenCleared())
-        juce::FloatVectorOperations::clear (dst.getWritePointer (dstChannel), n);
-    else
-        juce::FloatVectorOperations::copy (dst.getWritePointer (dstChannel), src.getReadPointer (srcChannel), n);
 }
 
 /** Removes stored parameter values that are not finite numbers, so that the parameter
@@ -147,7 +137,7 @@ VorlanAudioProcessor::VorlanAudioProcessor()
 VorlanAudioProcessor::~VorlanAudioProcessor()
 {
     // No rebuild may start while the processor is being taken apart.
-    linearPhaseEq.stopTimer();
+    characterModule.getLinearPhaseEqualizer().stopTimer();
 }
 
 void VorlanAudioProcessor::cacheParameterPointers()
@@ -214,24 +204,15 @@ static_assert (VorlanAudioProcessor::denoiserLatencySamples == AiDenoiser::frame
 bool VorlanAudioProcessor::isAiModeEffective() const
 {
     // The denoiser only runs at 48 kHz; until it is prepared there, AI mode adds no latency.
-    return AudioMath::isOn (load (p.controlGateMode)) && aiDenoiser.isReady();
-}
-
-int VorlanAudioProcessor::controlLatencySamples (bool aiActive) const
-{
-    return (int) oversampler.getLatencyInSamples() + (aiActive ? denoiserLatencySamples : 0);
-}
-
-int VorlanAudioProcessor::characterLatencySamples() const
-{
-    return qualityMode.load() == 1 ? linearPhaseEq.getLatencySamples() : 0;
+    return AudioMath::isOn (load (p.controlGateMode)) && controlModule.isDenoiserReady();
 }
 
 int VorlanAudioProcessor::computeLatencySamples() const
 {
     // Whether the modules are on does not matter: one that is off delays the voice by the
     // same amount (BypassDelay), so the timing never moves when a module is switched.
-    return controlLatencySamples (isAiModeEffective()) + characterLatencySamples();
+    return controlModule.getLatencySamples (isAiModeEffective())
+         + characterModule.getLatencySamples (qualityMode.load() == 1);
 }
 
 void VorlanAudioProcessor::reportLatency()
@@ -254,94 +235,40 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     preparedSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
 
-    // 1. Dynamics at twice the rate (they run inside the oversampled section).
-    noiseGate.prepare (2.0 * sampleRate);
-    controlCompressor.prepare (2.0 * sampleRate);
-    deEsser.prepare (2.0 * sampleRate);
+    // 1. Control module: the dynamics at twice the rate, the denoiser (ready only at
+    //    48 kHz), the oversampler and the delay that stands in for the module while it is off.
+    controlModule.prepare (sampleRate, samplesPerBlock);
 
-    // 2. Character EQ, with the current knob values, so that the studio filter built in
-    //    step 6 already matches them.
-    applyCharacterEqSettings();
-    characterEq.prepare (sampleRate);
+    // 2. Character module, with the current knob values, so that the studio filter
+    //    already matches them; the air band; the delay that stands in for the module.
+    characterModule.prepare (sampleRate, samplesPerBlock, readCharacterSettings());
 
     // 3. Output limiter.
     outputLimiter.prepare (sampleRate);
 
-    // 4. Denoiser (ready only at 48 kHz).
-    aiDenoiser.prepare (sampleRate);
-
-    // 5. Oversampler.
-    oversampler.prepare (samplesPerBlock);
-
-    // 6. Linear-phase equaliser.
-    linearPhaseEq.prepare (sampleRate, samplesPerBlock, characterEq.getSettings());
-
-    // 7. Latency.
+    // 4. Latency.
     lastAiActive = isAiModeEffective();
     reportLatency();
 
-    // 8. Air band.
-    airBand.prepare (sampleRate);
+    // 5. Atmosphere, power, motion and stage effects; their work buffers have as many
+    //    channels as the output, and at least two.
+    const int channels = juce::jmax (2, getTotalNumOutputChannels());
+    atmosphereModule.prepare (sampleRate, channels, samplesPerBlock);
+    powerModule.prepare (sampleRate);
+    motionModule.prepare (sampleRate, channels, samplesPerBlock);
+    stageEffectsModule.prepare (sampleRate, channels, samplesPerBlock);
 
-    // 9. Atmosphere.
-    atmosphereReverb.prepare (sampleRate);
-    reverbSendCut.prepare (sampleRate);
-    delaySendCut.prepare (sampleRate);
-    reverbDucker.prepare (sampleRate);
-    tempoDelay.prepare (sampleRate);
-    delayDucker.prepare (sampleRate);
-
-    // 10. Power.
-    powerLoFiVoice.prepare (sampleRate);
-    powerLoFiVoice.setTelephoneVoicing();
-    stereoWidthDelay.prepare (sampleRate);
-
-    // 11. Motion.
-    twinVoiceDetune.prepare (sampleRate);
-    twinVoiceDetune.configureTwinVoice();
-    wildMotionDetune.prepare (sampleRate);
-    wildMotionDetune.configureWildMotion();
-    shimmerDelay.prepare (sampleRate);
-    sweepPhaser.prepare (sampleRate);
-
-    // 12. Stage effects.
-    megaphoneVoice.prepare (sampleRate);
-    megaphoneVoice.setMegaphoneVoicing();
-    telephoneVoice.prepare (sampleRate);
-    telephoneVoice.setTelephoneVoicing();
-    superReverb.prepare (sampleRate);
-    spookyReverb.prepare (sampleRate);
-    spookyReverb.setRoomSize (1.0f);
-    spookyReverb.setDamping (0.5f);
-    spookyReverb.setWidth (1.0f);
-    maleToFemaleShifter.setFramePhase (shifterFramePhases[0]);
-    femaleToMaleShifter.setFramePhase (shifterFramePhases[1]);
-    spookyShifter.setFramePhase (shifterFramePhases[2]);
-    spookyShifter.prepare (sampleRate);
-    maleToFemaleShifter.prepare (sampleRate);
-    femaleToMaleShifter.prepare (sampleRate);
-
-    // 13. Pitch corrector.
+    // 6. Pitch corrector.
     pitchCorrector.prepare (sampleRate);
 
-    // 14. Work buffers.
-    const int channels = juce::jmax (2, getTotalNumOutputChannels());
-    for (auto* b : { &spookySendBuffer, &spookyTailBuffer, &motionDryBuffer })
-        b->setSize (channels, samplesPerBlock, false, true, true);
-    superReverb.setRoomSize (1.0f);
-    superReverb.setDamping (0.5f);
-    superReverb.setWidth (1.0f);
-    for (auto* b : { &superReverbSendBuffer, &delaySendBuffer, &reverbSendBuffer })
-        b->setSize (channels, samplesPerBlock, false, true, true);
+    // 7. Work buffers.
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
     stereoWorkBuffer.setSize (2, samplesPerBlock, false, true, true);
-    controlBypass.prepare (controlLatencySamples (true), samplesPerBlock);
-    characterBypass.prepare (linearPhaseEq.getLatencySamples(), samplesPerBlock);
 
-    // 15. Instrument channel (prepared whatever the wrapper; it runs only in the standalone program).
+    // 8. Instrument channel (prepared whatever the wrapper; it runs only in the standalone program).
     instrumentChannel.prepare (sampleRate, samplesPerBlock);
 
-    // 16. Soundboard.
+    // 9. Soundboard.
     soundboardEngine.prepareToPlay (sampleRate, samplesPerBlock);
 }
 
@@ -350,11 +277,10 @@ void VorlanAudioProcessor::releaseResources()
     // 1. Soundboard.
     soundboardEngine.releaseResources();
 
-    // 2. Linear-phase equaliser, and the delays that stand in for it and for the control
-    //    module while they are off: nothing played before the stop comes out after it.
-    linearPhaseEq.reset();
-    controlBypass.reset();
-    characterBypass.reset();
+    // 2. The studio filter, and the delays that stand in for the character and control
+    //    modules while they are off: nothing played before the stop comes out after it.
+    characterModule.reset();
+    controlModule.reset();
 }
 
 //==============================================================================
@@ -389,13 +315,13 @@ void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     inputLevelDb = AudioMath::levelToDb (levels.input);
-    reverbSendLevelDb = AudioMath::levelToDb (levels.reverbSend);
-    reverbReturnLevelDb = AudioMath::levelToDb (levels.reverbReturn);
-    delaySendLevelDb = AudioMath::levelToDb (levels.delaySend);
-    delayReturnLevelDb = AudioMath::levelToDb (levels.delayReturn);
+    reverbSendLevelDb = AudioMath::levelToDb (levels.atmosphere.reverb.send);
+    reverbReturnLevelDb = AudioMath::levelToDb (levels.atmosphere.reverb.returned);
+    delaySendLevelDb = AudioMath::levelToDb (levels.atmosphere.delay.send);
+    delayReturnLevelDb = AudioMath::levelToDb (levels.atmosphere.delay.returned);
     outputLevelDb = AudioMath::levelToDb (levels.output);
-    reverbDuckingGainDb = levels.reverbDucking;
-    delayDuckingGainDb = levels.delayDucking;
+    reverbDuckingGainDb = levels.atmosphere.reverb.duckingDb;
+    delayDuckingGainDb = levels.atmosphere.delay.duckingDb;
 }
 
 void VorlanAudioProcessor::processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels)
@@ -466,25 +392,23 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
 
     processControlModule (buffer, n);
     processPitchCorrection (buffer, n);
-    processCharacterModule (buffer, n);
+    characterModule.process (buffer, n, readCharacterSettings());
 
     // Power: read once, applied here or after the atmosphere.
-    const bool powerInactive = ! AudioMath::isOn (load (p.powerActive));
-    const bool powerPost = AudioMath::isOn (load (p.powerPostAtmosphere));
-    const int powerType = AudioMath::toIndex (load (p.powerPresetType));
-    const float powerAmount = load (p.powerAmount);
-    const float powerIntensity = load (p.powerIntensity);
-    if (! powerPost)
-        processPowerModule (buffer, n, powerInactive, powerType, powerAmount, powerIntensity);
+    const auto power = readPowerSettings();
+    if (! power.postAtmosphere)
+        powerModule.process (buffer, power);
 
-    processStageEffects (buffer, n);
-    processMotionModule (buffer, n);
-    processAtmosphere (buffer, n, levels);
+    // Stage effects: read once, the voices here, their reverbs after the atmosphere.
+    const auto stage = readStageEffectsSettings();
+    stageEffectsModule.process (buffer, n, stage);
+    motionModule.process (buffer, n, readMotionSettings());
+    atmosphereModule.process (buffer, n, readAtmosphereSettings(), levels.atmosphere);
 
-    if (powerPost)
-        processPowerModule (buffer, n, powerInactive, powerType, powerAmount, powerIntensity);
+    if (power.postAtmosphere)
+        powerModule.process (buffer, power);
 
-    processStageReverbs (buffer, n);
+    stageEffectsModule.processReverbs (buffer, n, stage);
 
     if (wrapperType == wrapperType_Standalone)
         processInstrumentChannel (buffer, n);
@@ -506,8 +430,8 @@ void VorlanAudioProcessor::routeStandaloneInputs (juce::AudioBuffer<float>& buff
 {
     if (buffer.getNumChannels() >= 2)
     {
-        copyChannel (instrumentInputBuffer, 0, buffer, 0, n);
-        copyChannel (instrumentInputBuffer, 1, buffer, 1, n);
+        SendMixing::copyChannel (instrumentInputBuffer, 0, buffer, 0, n);
+        SendMixing::copyChannel (instrumentInputBuffer, 1, buffer, 1, n);
         routeInputPair (buffer, n, inputSource.load());
     }
 
@@ -515,73 +439,34 @@ void VorlanAudioProcessor::routeStandaloneInputs (juce::AudioBuffer<float>& buff
         routeInputPair (instrumentInputBuffer, n, instrumentSource.load());
 }
 
+ControlModule::Settings VorlanAudioProcessor::readControlSettings() const
+{
+    ControlModule::Settings s;
+    s.active = AudioMath::isOn (load (p.controlActive));
+    s.aiMode = AudioMath::isOn (load (p.controlGateMode));
+    s.gateAmount = load (p.controlGateAmount);
+    s.compressorCurve = AudioMath::toIndex (load (p.controlCompressorCurve));
+    s.compressorMacro = load (p.controlCompressorMacro);
+    s.colour = load (p.controlColorAmount);
+    s.deEsserAmount = load (p.controlDeesserAmount);
+    s.deEsserFrequency = load (p.controlDeesserFreq);
+    s.deEsserListen = AudioMath::isOn (load (p.controlDeesserListen));
+    s.gainDb = load (p.controlGainDb);
+    return s;
+}
+
 void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffer, int n)
 {
     // Mode and latency, every block: switching AI mode at 48 kHz re-reports the latency at once.
-    const bool aiMode = AudioMath::isOn (load (p.controlGateMode));
-    const bool aiActive = aiMode && aiDenoiser.isReady();
+    const auto settings = readControlSettings();
+    const bool aiActive = settings.aiMode && controlModule.isDenoiserReady();
     if (aiActive != lastAiActive)
     {
         lastAiActive = aiActive;
         reportLatency();
     }
 
-    // Settings, every block, so the module starts again with current values.
-    const float gateAmount = load (p.controlGateAmount);
-    noiseGate.setAmount (gateAmount);
-    aiDenoiser.setAmount (gateAmount);
-    controlCompressor.setCurve (juce::jlimit (0, ControlCompressor::numCurves - 1,
-                                              AudioMath::toIndex (load (p.controlCompressorCurve))));
-    controlCompressor.setMacro (load (p.controlCompressorMacro));
-    controlCompressor.setColour (load (p.controlColorAmount));
-    deEsser.setAmount (load (p.controlDeesserAmount));
-    deEsser.setFrequency (load (p.controlDeesserFreq));
-    deEsser.setListen (AudioMath::isOn (load (p.controlDeesserListen)));
-
-    // Switched off, the module still delays the voice as it does while on.
-    controlBypass.write (buffer, n);
-    if (! AudioMath::isOn (load (p.controlActive)))
-    {
-        controlBypass.readDelayed (buffer, n, controlLatencySamples (aiActive));
-        return;
-    }
-
-    // The denoiser works at the host rate; at other rates than 48 kHz it leaves the voice as it is.
-    if (aiMode)
-        aiDenoiser.process (buffer);
-
-    // Dynamics run at twice the host rate.
-    if (buffer.getNumChannels() >= 2 && n > 0)
-    {
-        oversampler.processUp (buffer.getReadPointer (0), buffer.getReadPointer (1), n);
-        const int upSamples = 2 * n;
-        float* left = oversampler.getUpChannel (0);
-        float* right = oversampler.getUpChannel (1);
-
-        // The gate and the compressor both follow the pair's level in dB; while the gate
-        // leaves a pair untouched (open, gain exactly 1), the compressor reuses its level.
-        // The levels of a stretch are converted together, in vector registers.
-        constexpr int stretch = 64;
-        float levelsDb[stretch];
-        for (int start = 0; start < upSamples; start += stretch)
-        {
-            const int count = juce::jmin (stretch, upSamples - start);
-            float* l = left + start;
-            float* r = right + start;
-            LevelDecibels::fromPairPeaks (l, r, levelsDb, count);
-            if (! aiMode)
-                noiseGate.processStretch (l, r, levelsDb, count);
-            controlCompressor.processStretch (l, r, levelsDb, count);
-        }
-
-        float* upChannels[] { left, right };
-        juce::AudioBuffer<float> upBuffer (upChannels, 2, upSamples);
-        deEsser.process (upBuffer);
-
-        oversampler.processDown (buffer.getWritePointer (0), buffer.getWritePointer (1), n);
-    }
-
-    AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.controlGainDb)));
+    controlModule.process (buffer, n, settings);
 }
 
 void VorlanAudioProcessor::processPitchCorrection (juce::AudioBuffer<float>& buffer, int)
@@ -592,269 +477,87 @@ void VorlanAudioProcessor::processPitchCorrection (juce::AudioBuffer<float>& buf
     pitchCorrector.process (buffer);
 }
 
-bool VorlanAudioProcessor::applyCharacterEqSettings()
+CharacterModule::Settings VorlanAudioProcessor::readCharacterSettings() const
 {
-    bool changed = characterEq.setCurve (AudioMath::toIndex (load (p.characterEqCurve)));
-    changed = characterEq.setLowGain (load (p.characterLowGain)) || changed;
-    changed = characterEq.setMidGain (load (p.characterMidGain)) || changed;
-    changed = characterEq.setHighGain (load (p.characterHighGain)) || changed;
-    changed = characterEq.setLowCut (load (p.characterLowCut)) || changed;
-    changed = characterEq.setHighCut (load (p.characterHighCut)) || changed;
-    return changed;
+    CharacterModule::Settings s;
+    s.active = AudioMath::isOn (load (p.characterActive));
+    s.studio = qualityMode.load() == 1;
+    s.curve = AudioMath::toIndex (load (p.characterEqCurve));
+    s.lowGain = load (p.characterLowGain);
+    s.midGain = load (p.characterMidGain);
+    s.highGain = load (p.characterHighGain);
+    s.lowCut = load (p.characterLowCut);
+    s.highCut = load (p.characterHighCut);
+    s.airGain = load (p.characterAirGain);
+    s.airVintage = AudioMath::isOn (load (p.characterAirVintage));
+    s.gainDb = load (p.characterGainDb);
+    return s;
 }
 
-void VorlanAudioProcessor::processCharacterModule (juce::AudioBuffer<float>& buffer, int n)
+PowerModule::Settings VorlanAudioProcessor::readPowerSettings() const
 {
-    // Settings every block, also while the module is off. The studio filter always gets the
-    // latest settings, so that switching to studio mode later builds from current values.
-    if (applyCharacterEqSettings())
-    {
-        linearPhaseEq.setSettings (characterEq.getSettings());
-        if (qualityMode.load() == 1)
-            linearPhaseEq.requestRebuild();
-    }
-
-    airBand.setAmount (load (p.characterAirGain));
-    airBand.setVintage (AudioMath::isOn (load (p.characterAirVintage)));
-
-    // Switched off, the module still delays the voice as it does while on.
-    characterBypass.write (buffer, n);
-    if (! AudioMath::isOn (load (p.characterActive)))
-    {
-        characterBypass.readDelayed (buffer, n, characterLatencySamples());
-        return;
-    }
-
-    if (qualityMode.load() == 1)
-        linearPhaseEq.process (buffer);
-    else
-        characterEq.process (buffer);
-
-    airBand.process (buffer);
-
-    AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.characterGainDb)));
+    PowerModule::Settings s;
+    s.active = AudioMath::isOn (load (p.powerActive));
+    s.type = AudioMath::toIndex (load (p.powerPresetType));
+    s.amount = load (p.powerAmount);
+    s.intensity = load (p.powerIntensity);
+    s.gainDb = s.active ? load (p.powerGainDb) : 0.0f; // an inactive module applies no gain
+    s.postAtmosphere = AudioMath::isOn (load (p.powerPostAtmosphere));
+    return s;
 }
 
-void VorlanAudioProcessor::processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type,
-                                               float amount, float intensity)
+StageEffectsModule::Settings VorlanAudioProcessor::readStageEffectsSettings() const
 {
-    juce::ignoreUnused (n); // the buffer is already a view of the piece's n samples
-    applyPowerStage ({ powerSaturator, powerLoFiVoice, stereoWidthDelay },
-                     { inactive, type, amount, intensity }, *p.powerGainDb, buffer);
+    StageEffectsModule::Settings s;
+    s.maleToFemaleOn = AudioMath::isOn (load (p.stageMaleToFemaleOn));
+    s.maleToFemaleAmount = load (p.stageMaleToFemaleAmount);
+    s.femaleToMaleOn = AudioMath::isOn (load (p.stageFemaleToMaleOn));
+    s.femaleToMaleAmount = load (p.stageFemaleToMaleAmount);
+    s.spookyOn = AudioMath::isOn (load (p.stageSpookyOn));
+    s.spookyAmount = load (p.stageSpookyAmount);
+    s.megaphoneOn = AudioMath::isOn (load (p.stageMegaphoneOn));
+    s.megaphoneAmount = load (p.stageMegaphoneAmount);
+    s.telephoneOn = AudioMath::isOn (load (p.stageTelephoneOn));
+    s.telephoneAmount = load (p.stageTelephoneAmount);
+    s.superReverbOn = AudioMath::isOn (load (p.stageSuperReverbOn));
+    s.superReverbAmount = load (p.stageSuperReverbAmount);
+    return s;
 }
 
-void VorlanAudioProcessor::processStageEffects (juce::AudioBuffer<float>& buffer, int n)
+MotionModule::Settings VorlanAudioProcessor::readMotionSettings() const
 {
-    // Spectral voice shifters. Their factors are set every block; a mix of 0 skips them.
-    // Their 2048-sample delay is deliberately not reported: they switch on and off live,
-    // and a reported latency that changed mid-show would make the host re-align.
-    const float maleToFemaleAmount = load (p.stageMaleToFemaleAmount);
-    maleToFemaleShifter.setPitchSemitones (12.0f);
-    maleToFemaleShifter.setFormantSemitones (12.0f * (maleToFemaleAmount - 50.0f) / 50.0f);
-    maleToFemaleShifter.setMix (AudioMath::isOn (load (p.stageMaleToFemaleOn)) ? 100.0f : 0.0f);
-    maleToFemaleShifter.process (buffer);
-
-    const float femaleToMaleAmount = load (p.stageFemaleToMaleAmount);
-    femaleToMaleShifter.setPitchSemitones (-12.0f);
-    femaleToMaleShifter.setFormantSemitones (-12.0f * (femaleToMaleAmount - 50.0f) / 50.0f);
-    femaleToMaleShifter.setMix (AudioMath::isOn (load (p.stageFemaleToMaleOn)) ? 100.0f : 0.0f);
-    femaleToMaleShifter.process (buffer);
-
-    const bool spookyOn = AudioMath::isOn (load (p.stageSpookyOn));
-    spookyShifter.setPitchSemitones (0.0f);
-    spookyShifter.setFormantSemitones (-5.0f);
-    spookyShifter.setMix (spookyOn ? load (p.stageSpookyAmount) : 0.0f);
-    spookyShifter.process (buffer);
-
-    for (int ch = 0; ch < juce::jmin (buffer.getNumChannels(), spookySendBuffer.getNumChannels()); ++ch)
-    {
-        if (spookyOn)
-            copyChannel (spookySendBuffer, ch, buffer, ch, n);
-        else
-            juce::FloatVectorOperations::clear (spookySendBuffer.getWritePointer (ch), n);
-    }
-
-    // Megaphone and telephone: band-limited voices on the whole piece. Their presence
-    // peaks stay at their flat starting point: nothing sets an intensity on them.
-    megaphoneVoice.setEnabled (AudioMath::isOn (load (p.stageMegaphoneOn)));
-    megaphoneVoice.setAmount (load (p.stageMegaphoneAmount));
-    megaphoneVoice.process (buffer);
-
-    telephoneVoice.setEnabled (AudioMath::isOn (load (p.stageTelephoneOn)));
-    telephoneVoice.setAmount (load (p.stageTelephoneAmount));
-    telephoneVoice.process (buffer);
+    // While the module is off nothing else is read: it touches nothing then.
+    MotionModule::Settings s;
+    s.active = AudioMath::isOn (load (p.motionActive));
+    if (! s.active)
+        return s;
+    s.type = AudioMath::toIndex (load (p.motionPresetType));
+    s.amount = load (p.motionAmount);
+    s.intensity = load (p.motionIntensity);
+    s.parallel = AudioMath::isOn (load (p.motionBusMix));
+    s.gainDb = load (p.motionGainDb);
+    return s;
 }
 
-void VorlanAudioProcessor::processMotionModule (juce::AudioBuffer<float>& buffer, int n)
+AtmosphereModule::Settings VorlanAudioProcessor::readAtmosphereSettings() const
 {
-    // While the module is off its stages are not touched at all, so they continue from
-    // where they were when it comes back on.
-    if (! AudioMath::isOn (load (p.motionActive)))
-        return;
-
-    const int type = AudioMath::toIndex (load (p.motionPresetType));
-    const float amount = load (p.motionAmount);
-    const float intensity = load (p.motionIntensity);
-    const bool parallel = AudioMath::isOn (load (p.motionBusMix));
-    const int channels = juce::jmin (buffer.getNumChannels(), motionDryBuffer.getNumChannels());
-
-    // In parallel mode the effect runs fully wet and is added to the untouched voice at the
-    // amount; with nothing to add, no effect runs.
-    if (! (parallel && amount <= 0.0f))
-    {
-        if (parallel)
-            for (int ch = 0; ch < channels; ++ch)
-                copyChannel (motionDryBuffer, ch, buffer, ch, n);
-
-        const float mixPercent = parallel ? 100.0f : amount;
-        switch (type)
-        {
-            case 0:
-                twinVoiceDetune.setMix (mixPercent);
-                twinVoiceDetune.setAmount (intensity);
-                twinVoiceDetune.process (buffer);
-                break;
-            case 1:
-                wildMotionDetune.setMix (mixPercent);
-                wildMotionDetune.setAmount (intensity);
-                wildMotionDetune.process (buffer);
-                break;
-            case 2:
-                shimmerDelay.setMix (mixPercent);
-                shimmerDelay.setDepth (intensity);
-                shimmerDelay.process (buffer);
-                break;
-            case 3:
-                sweepPhaser.setFeedback (intensity);
-                sweepPhaser.setMix (mixPercent);
-                sweepPhaser.process (buffer);
-                break;
-            default:
-                break;
-        }
-
-        if (parallel)
-        {
-            const float wetLevel = amount / 100.0f;
-            for (int ch = 0; ch < channels; ++ch)
-            {
-                auto* voice = buffer.getWritePointer (ch);
-                const auto* dry = motionDryBuffer.getReadPointer (ch);
-                for (int i = 0; i < n; ++i)
-                    voice[i] = voice[i] * wetLevel + dry[i];
-            }
-        }
-    }
-
-    AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.motionGainDb)));
-}
-
-namespace
-{
-/** A view of the first n samples of a work buffer (no allocation for up to 32 channels). */
-juce::AudioBuffer<float> workView (juce::AudioBuffer<float>& work, int n)
-{
-    return { work.getArrayOfWritePointers(), work.getNumChannels(), 0, n };
-}
-
-/** Fills an effect send with a copy of the voice, or with silence while the send is off. */
-void fillSend (juce::AudioBuffer<float>& send, const juce::AudioBuffer<float>& voice, int n, bool on)
-{
-    for (int ch = 0; ch < send.getNumChannels(); ++ch)
-    {
-        if (on && ch < voice.getNumChannels())
-            copyChannel (send, ch, voice, ch, n);
-        else
-            juce::FloatVectorOperations::clear (send.getWritePointer (ch), n);
-    }
-}
-
-/** voice += mix x send on every channel both have. */
-void addReturn (juce::AudioBuffer<float>& voice, const juce::AudioBuffer<float>& send, int n, float mix)
-{
-    if (mix <= 0.0f)
-        return;
-
-    for (int ch = 0; ch < juce::jmin (voice.getNumChannels(), send.getNumChannels()); ++ch)
-        juce::FloatVectorOperations::addWithMultiply (voice.getWritePointer (ch), send.getReadPointer (ch), mix, n);
-}
-} // namespace
-
-void VorlanAudioProcessor::processAtmosphere (juce::AudioBuffer<float>& buffer, int n, BlockLevels& levels)
-{
-    const bool active = AudioMath::isOn (load (p.atmosphereActive));
-    const float lowCut = load (p.atmosphereLowCut);
-    const float highCut = load (p.atmosphereHighCut);
-    auto reverbSend = workView (reverbSendBuffer, n);
-    auto delaySend = workView (delaySendBuffer, n);
-
-    // Reverb settings: the room size follows the decay, the curve sets the rest.
-    atmosphereReverb.setRoomSize (reverbRoomSizeFromDecay (load (p.atmosphereReverbDecay)));
-    const auto curve = reverbCurveSettings (AudioMath::toIndex (load (p.atmosphereReverbCurve)));
-    atmosphereReverb.setDamping (curve.damping);
-    atmosphereReverb.setWidth (curve.width);
-    atmosphereReverb.setShelfGains (curve.lowShelfDb, curve.highShelfDb);
-
-    // Reverb send. The reverb runs on a silent send too, so its tail rings out after the
-    // send or the whole module is switched off.
-    // The meters skip what is known to be silence: a send switched off, and the return of a
-    // resting reverb or delay through resting cut filters.
-    const bool reverbSendOn = active && AudioMath::isOn (load (p.atmosphereReverbOn));
-    fillSend (reverbSend, buffer, n, reverbSendOn);
-    if (reverbSendOn)
-        levels.reverbSend = std::max (levels.reverbSend, bufferPeak (reverbSend, n));
-    atmosphereReverb.process (reverbSend, n);
-    reverbSendCut.setLowCut (lowCut);
-    reverbSendCut.setHighCut (highCut);
-    reverbSendCut.process (reverbSend, n);
-    reverbDucker.setAmount (load (p.atmosphereReverbDucking));
-    reverbDucker.process (buffer, reverbSend, n); // keyed by the voice before any return
-    levels.reverbDucking = std::min (levels.reverbDucking, reverbDucker.getGainReductionDb());
-    if (! (atmosphereReverb.isIdle() && reverbSendCut.isAtRest()))
-        levels.reverbReturn = std::max (levels.reverbReturn, bufferPeak (reverbSend, n));
-    addReturn (buffer, reverbSend, n, AudioMath::toPercent (load (p.atmosphereReverbAmount)));
-
-    // Delay settings, every block.
-    const auto rateIndex = juce::jlimit (0, 3, AudioMath::toIndex (load (p.atmosphereDelayRate)));
-    tempoDelay.setDelayMs (TempoDelay::noteDelayMs (load (p.atmosphereBpm), rateIndex));
-    tempoDelay.setStereo (AudioMath::isOn (load (p.atmosphereDelayStereo)));
-
-    // Delay send: the voice with the reverb return. Echoes ring out like the reverb tail.
-    const bool delaySendOn = active && AudioMath::isOn (load (p.atmosphereDelayOn));
-    fillSend (delaySend, buffer, n, delaySendOn);
-    if (delaySendOn)
-        levels.delaySend = std::max (levels.delaySend, bufferPeak (delaySend, n));
-    tempoDelay.process (delaySend, n);
-    delaySendCut.setLowCut (lowCut);
-    delaySendCut.setHighCut (highCut);
-    delaySendCut.process (delaySend, n);
-    delayDucker.setAmount (load (p.atmosphereDelayDucking));
-    delayDucker.process (buffer, delaySend, n);
-    levels.delayDucking = std::min (levels.delayDucking, delayDucker.getGainReductionDb());
-    if (! (tempoDelay.isAtRest() && delaySendCut.isAtRest()))
-        levels.delayReturn = std::max (levels.delayReturn, bufferPeak (delaySend, n));
-    addReturn (buffer, delaySend, n, AudioMath::toPercent (load (p.atmosphereDelayAmount)));
-
-    // The module gain applies only while the module is on; the returns are added regardless.
-    if (active)
-        AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.atmosphereGainDb)));
-}
-
-void VorlanAudioProcessor::processStageReverbs (juce::AudioBuffer<float>& buffer, int n)
-{
-    // Super reverb: fed while switched on, processed always so that its tail rings out.
-    auto superSend = workView (superReverbSendBuffer, n);
-    fillSend (superSend, buffer, n, AudioMath::isOn (load (p.stageSuperReverbOn)));
-    superReverb.process (superSend, n);
-    addReturn (buffer, superSend, n, AudioMath::toPercent (load (p.stageSuperReverbAmount)));
-
-    // Spooky tail: the spooky voice (silence once the effect is off) through its own reverb,
-    // added whatever the switch says so that the tail decays naturally.
-    auto tail = workView (spookyTailBuffer, n);
-    for (int ch = 0; ch < juce::jmin (tail.getNumChannels(), spookySendBuffer.getNumChannels()); ++ch)
-        copyChannel (tail, ch, spookySendBuffer, ch, n);
-    spookyReverb.process (tail, n);
-    addReturn (buffer, tail, n, AudioMath::toPercent (load (p.stageSpookyAmount)));
+    AtmosphereModule::Settings s;
+    s.active = AudioMath::isOn (load (p.atmosphereActive));
+    s.lowCut = load (p.atmosphereLowCut);
+    s.highCut = load (p.atmosphereHighCut);
+    s.reverbOn = AudioMath::isOn (load (p.atmosphereReverbOn));
+    s.reverbAmount = load (p.atmosphereReverbAmount);
+    s.reverbDecay = load (p.atmosphereReverbDecay);
+    s.reverbCurve = AudioMath::toIndex (load (p.atmosphereReverbCurve));
+    s.reverbDucking = load (p.atmosphereReverbDucking);
+    s.delayOn = AudioMath::isOn (load (p.atmosphereDelayOn));
+    s.delayAmount = load (p.atmosphereDelayAmount);
+    s.delayDucking = load (p.atmosphereDelayDucking);
+    s.bpm = load (p.atmosphereBpm);
+    s.delayRate = AudioMath::toIndex (load (p.atmosphereDelayRate));
+    s.delayStereo = AudioMath::isOn (load (p.atmosphereDelayStereo));
+    s.gainDb = load (p.atmosphereGainDb);
+    return s;
 }
 
 void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n)
@@ -888,7 +591,7 @@ void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>& b
 
     if (channel.isOn())
     {
-        auto instrument = workView (instrumentInputBuffer, n);
+        auto instrument = SendMixing::workView (instrumentInputBuffer, n);
         channel.process (buffer, instrument, n);
     }
 }
@@ -909,7 +612,7 @@ void VorlanAudioProcessor::setQualityMode (int mode)
     qualityMode = mode;
     UserSettings::writeQualityMode (mode);
     reportLatency();
-    linearPhaseEq.requestRebuild();
+    characterModule.getLinearPhaseEqualizer().requestRebuild();
 }
 
 void VorlanAudioProcessor::setGlobalHotkeysEnabled (bool enabled)

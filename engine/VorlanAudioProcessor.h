@@ -3,30 +3,18 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-#include "engine/AiDenoiser.h"
-#include "engine/AirBand.h"
-#include "engine/BypassDelay.h"
-#include "engine/CharacterEq.h"
-#include "engine/ControlCompressor.h"
-#include "engine/CutFilterPair.h"
-#include "engine/DeEsser.h"
-#include "engine/HalfBandOversampler.h"
+#include "engine/AtmosphereModule.h"
+#include "engine/CharacterModule.h"
+#include "engine/ControlModule.h"
 #include "engine/InstrumentChannel.h"
-#include "engine/LinearPhaseEqualizer.h"
-#include "engine/ModulatedDelay.h"
-#include "engine/MultiVoiceDetune.h"
-#include "engine/NoiseGate.h"
+#include "engine/MotionModule.h"
 #include "engine/OutputLimiter.h"
 #include "engine/ParameterTable.h"
 #include "control/MidiLearnEngine.h"
 #include "control/SoundboardEngine.h"
-#include "engine/Phaser.h"
 #include "engine/PitchCorrector.h"
-#include "engine/PowerStage.h"
-#include "engine/ReverbCore.h"
-#include "engine/SendDucker.h"
-#include "engine/SpectralPitchProcessor.h"
-#include "engine/TempoDelay.h"
+#include "engine/PowerModule.h"
+#include "engine/StageEffectsModule.h"
 #include "control/HotkeyLearnEngine.h"
 #include "control/MacroEngine.h"
 #include "control/UpdateChecker.h"
@@ -78,21 +66,12 @@ public:
     int getInstrumentSource() const;
 
     /** Latency of the studio-mode linear-phase filter, in samples (its real delay). */
-    int getLinearPhaseLatencySamples() const { return linearPhaseEq.getLatencySamples(); }
+    int getLinearPhaseLatencySamples() const { return characterModule.getLatencySamples (true); }
     /** The studio-mode equaliser, for tests and tools that drive its rebuild timer. */
-    LinearPhaseEqualizer& getLinearPhaseEqualizer() { return linearPhaseEq; }
+    LinearPhaseEqualizer& getLinearPhaseEqualizer() { return characterModule.getLinearPhaseEqualizer(); }
     /** Latency of one denoiser frame, in samples. */
     static constexpr int denoiserLatencySamples = 480;
 
-    /** Where the spectral shifters' hop grids lie (male to female, female to male, spooky;
-        see SpectralPitchProcessor::setFramePhase). The frame-based stages all count from the
-        preparation: the denoiser finishes its frames at multiples of 480 samples, the pitch
-        analysis at multiples of 128, a shifter at its phase plus multiples of 512. Phases 16
-        past a multiple of 32 keep every shifter frame out of the 16-sample blocks that
-        finish a denoiser frame (both periods are multiples of 32), out of the blocks of up to
-        64 samples that run a pitch analysis, and each shifter out of the others' blocks of up
-        to 128 samples. Only where the frames fall moves; no stage's delay changes. */
-    static constexpr int shifterFramePhases[3] = { 48, 176, 304 };
 
     //==============================================================================
     juce::AudioProcessorValueTreeState valueTreeState;
@@ -116,26 +95,18 @@ public:
     std::atomic<bool> stateRestored { false };
 
 private:
-    HalfBandOversampler oversampler;
     bool lastAiActive = false;
 
-    // Control module stages: noiseGate, aiDenoiser, controlCompressor, deEsser
-    NoiseGate noiseGate;
-    AiDenoiser aiDenoiser;
-    ControlCompressor controlCompressor;
-    DeEsser deEsser;
-
-    // Character module stages: characterEq, linearPhaseEq, airBand
-    CharacterEq characterEq;
-    LinearPhaseEqualizer linearPhaseEq;
-    AirBand airBand;
-
-    // Atmosphere stages: atmosphereReverb, reverbSendCut, delaySendCut, reverbDucker, tempoDelay, delayDucker
-    ReverbCore atmosphereReverb;
-    CutFilterPair reverbSendCut, delaySendCut;
-    SendDucker reverbDucker;
-    TempoDelay tempoDelay;
-    SendDucker delayDucker;
+    // The modules and stages of the chain (processPiece gives their order). Each module owns
+    // its stages and takes the settings the processor reads once per piece.
+    ControlModule controlModule;
+    CharacterModule characterModule;
+    AtmosphereModule atmosphereModule;
+    PowerModule powerModule;
+    MotionModule motionModule;
+    StageEffectsModule stageEffectsModule;
+    InstrumentChannel instrumentChannel;
+    PitchCorrector pitchCorrector;
 
 public:
     /** The send duckers' deepest gain reduction of the last block, -24..0 dB, for the
@@ -144,33 +115,7 @@ public:
     float getDelayDuckingDb() const noexcept  { return delayDuckingGainDb.load(); }
 
 private:
-
-    // Power stages: powerSaturator, powerLoFiVoice, stereoWidthDelay
-    PowerSaturator powerSaturator;
-    LoFiVoice powerLoFiVoice;
-    StereoWidthDelay stereoWidthDelay;
-
-    // Motion stages: twinVoiceDetune, wildMotionDetune, shimmerDelay, sweepPhaser
-    MultiVoiceDetune twinVoiceDetune, wildMotionDetune;
-    ModulatedDelay shimmerDelay;
-    Phaser sweepPhaser;
-
-    // Stage voice effects: megaphoneVoice, telephoneVoice, superReverb, spookyShifter, spookyReverb,
-    // maleToFemaleShifter, femaleToMaleShifter
-    LoFiVoice megaphoneVoice, telephoneVoice;
-    ReverbCore superReverb;
-    ReverbCore spookyReverb;
-    SpectralPitchProcessor spookyShifter;
-    SpectralPitchProcessor maleToFemaleShifter, femaleToMaleShifter;
-
-    // instrumentChannel
-    InstrumentChannel instrumentChannel;
-
-    // pitchCorrector
-    PitchCorrector pitchCorrector;
-
-    juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer,
-                             delaySendBuffer, reverbSendBuffer, instrumentInputBuffer, motionDryBuffer;
+    juce::AudioBuffer<float> instrumentInputBuffer;
 
     /** The chain works on two channels: a host bus with one channel (a mono track) is
         processed in this buffer and folded back. */
@@ -178,10 +123,6 @@ private:
     /** The main buses' channel counts, read when the layout changes rather than per block. */
     std::atomic<int> mainInputChannels { 2 }, mainOutputChannels { 2 };
     void numChannelsChanged() override;
-
-    /** What the control and character modules delay the voice by while they are switched
-        off: the latency they add while on. */
-    BypassDelay controlBypass, characterBypass;
 
     /** Raw-value pointers of every parameter, made from the parameter table; the audio
         thread reads parameters only through these. */
@@ -205,9 +146,8 @@ private:
         into decibels once per block). */
     struct BlockLevels
     {
-        float input = 0.0f, output = 0.0f, reverbSend = 0.0f, reverbReturn = 0.0f,
-              delaySend = 0.0f, delayReturn = 0.0f;
-        float reverbDucking = 0.0f, delayDucking = 0.0f;
+        float input = 0.0f, output = 0.0f;
+        AtmosphereModule::Levels atmosphere;
     };
 
     void cacheParameterPointers();
@@ -215,21 +155,19 @@ private:
     void routeStandaloneInputs (juce::AudioBuffer<float>& buffer, int n);
     void processControlModule (juce::AudioBuffer<float>& buffer, int n);
     void processPitchCorrection (juce::AudioBuffer<float>& buffer, int n);
-    void processCharacterModule (juce::AudioBuffer<float>& buffer, int n);
-    bool applyCharacterEqSettings();
-    void processPowerModule (juce::AudioBuffer<float>& buffer, int n, bool inactive, int type, float amount, float intensity);
-    void processStageEffects (juce::AudioBuffer<float>& buffer, int n);
-    void processMotionModule (juce::AudioBuffer<float>& buffer, int n);
-    void processAtmosphere (juce::AudioBuffer<float>& buffer, int n, BlockLevels& levels);
-    void processStageReverbs (juce::AudioBuffer<float>& buffer, int n);
+
+    // Each module's parameters, read once per piece into the settings it takes. The
+    // character module's carry the quality mode too.
+    ControlModule::Settings readControlSettings() const;
+    CharacterModule::Settings readCharacterSettings() const;
+    PowerModule::Settings readPowerSettings() const;
+    StageEffectsModule::Settings readStageEffectsSettings() const;
+    MotionModule::Settings readMotionSettings() const;
+    AtmosphereModule::Settings readAtmosphereSettings() const;
+
     void processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n);
     void reportLatency();
     bool isAiModeEffective() const;
-    /** The delay the control module adds while on: the oversampler's (truncated), plus a
-        denoiser frame while AI mode is effective. */
-    int controlLatencySamples (bool aiActive) const;
-    /** The delay the character module adds while on: the linear-phase filter's in studio mode. */
-    int characterLatencySamples() const;
     void processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels);
 
     int preparedBlockSize = 0;

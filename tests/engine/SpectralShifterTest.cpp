@@ -467,7 +467,7 @@ TEST (SpectralPitchProcessorTest, TheProcessorsShiftersTakeTheirFramesInBlocksOf
     std::vector<Frame> frames;
     const char* shifterNames[] = { "male to female", "female to male", "spooky" };
     for (int s = 0; s < 3; ++s)
-        for (int end = SpectralPitchProcessor::frameLength + VorlanAudioProcessor::shifterFramePhases[s];
+        for (int end = SpectralPitchProcessor::frameLength + StageEffectsModule::shifterFramePhases[s];
              end <= SpectralPitchProcessor::frameLength + 2 * period; end += hop)
             frames.push_back ({ shifterNames[s], end });
     for (int end = AiDenoiser::frameSize; end <= SpectralPitchProcessor::frameLength + 2 * period; end += AiDenoiser::frameSize)

@@ -1,4 +1,4 @@
-#include "engine/PowerStage.h"
+#include "engine/PowerModule.h"
 #include "engine/PowerTypes.h"
 #include "support/TestSupport.h"
 
@@ -9,30 +9,24 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-/** The three power processors as the processor prepares them, with a power gain. */
+/** The power module as the processor prepares it, with a power gain. */
 struct PowerRig
 {
-    PowerSaturator saturator;
-    LoFiVoice voice;
-    StereoWidthDelay width;
-    std::atomic<float> gainDb { 0.0f };
+    PowerModule module;
+    float gainDb = 0.0f;
 
-    PowerRig()
-    {
-        voice.prepare (rate);
-        voice.setTelephoneVoicing();
-        width.prepare (rate);
-    }
+    PowerRig() { module.prepare (rate); }
 
-    void run (const PowerStageSettings& settings, juce::AudioBuffer<float>& buffer)
+    void run (PowerModule::Settings settings, juce::AudioBuffer<float>& buffer)
     {
-        applyPowerStage ({ saturator, voice, width }, settings, gainDb, buffer);
+        settings.gainDb = gainDb;
+        module.process (buffer, settings);
     }
 };
 
-PowerStageSettings active (int type, float amount, float intensity)
+PowerModule::Settings active (int type, float amount, float intensity)
 {
-    return { false, type, amount, intensity };
+    return { true, type, amount, intensity };
 }
 
 void expectBitIdentical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -56,7 +50,7 @@ struct SaturationCase
 
 } // namespace
 
-TEST (PowerStage, SaturatorVoicingsMapSamplesToTheirCurves)
+TEST (PowerModule, SaturatorVoicingsMapSamplesToTheirCurves)
 {
     const double amberHalf = normTanh (4.0, 0.5); // tanh(2)/tanh(4)
     const double floorHalf = normTanh (0.2, 0.5); // tanh(0.1)/tanh(0.2)
@@ -95,18 +89,18 @@ TEST (PowerStage, SaturatorVoicingsMapSamplesToTheirCurves)
     }
 }
 
-TEST (PowerStage, InactiveOrZeroAmountLeavesOnlyTheGain)
+TEST (PowerModule, InactiveOrZeroAmountLeavesOnlyTheGain)
 {
     struct Case
     {
         const char* name;
-        PowerStageSettings settings;
+        PowerModule::Settings settings;
         int channels;
         float gainDb, expectedFactor;
     };
     const Case cases[] = {
-        { "inactive ignores the gain", { true, PowerTypes::gritAmp, 100, 100 }, 2, -24.0f, 1.0f },
-        { "inactive Telephone", { true, PowerTypes::telephone, 100, 100 }, 2, 12.0f, 1.0f },
+        { "inactive ignores the gain", { false, PowerTypes::gritAmp, 100, 100 }, 2, -24.0f, 1.0f },
+        { "inactive Telephone", { false, PowerTypes::telephone, 100, 100 }, 2, 12.0f, 1.0f },
         { "Amber Drive amount 0", active (PowerTypes::amberDrive, 0, 100), 2, 6.0f, std::pow (10.0f, 6.0f / 20.0f) },
         { "Telephone amount 0", active (PowerTypes::telephone, 0, 100), 2, 6.0f, std::pow (10.0f, 6.0f / 20.0f) },
         { "Stage Width amount 0", active (PowerTypes::stageWidth, 0, 100), 2, -6.0f, std::pow (10.0f, -6.0f / 20.0f) },
@@ -133,7 +127,7 @@ TEST (PowerStage, InactiveOrZeroAmountLeavesOnlyTheGain)
     }
 }
 
-TEST (PowerStage, StageWidthDelaysTheRightChannelOnlyBySevenMilliseconds)
+TEST (PowerModule, StageWidthDelaysTheRightChannelOnlyBySevenMilliseconds)
 {
     // 7 ms at 48 kHz is 336 samples; with intensity 0 the delay does not move.
     struct Case { float amount, dryWeight, wetWeight; };
@@ -158,7 +152,7 @@ TEST (PowerStage, StageWidthDelaysTheRightChannelOnlyBySevenMilliseconds)
     }
 }
 
-TEST (PowerStage, StageWidthSwingsBetweenOneAndThirteenMilliseconds)
+TEST (PowerModule, StageWidthSwingsBetweenOneAndThirteenMilliseconds)
 {
     // An impulse every 50 ms for 4 s (more than one 0.3 Hz period): the centre of each
     // delayed copy gives the delay at that moment.
@@ -196,7 +190,7 @@ TEST (PowerStage, StageWidthSwingsBetweenOneAndThirteenMilliseconds)
     EXPECT_GT (longest, 12.9);
 }
 
-TEST (PowerStage, SwitchingTypesResumesEachProcessorWithItsOwnState)
+TEST (PowerModule, SwitchingTypesResumesEachProcessorWithItsOwnState)
 {
     // Rig a runs the type, then another type, then the type again; rig b runs the type
     // twice. The second run must be identical: the other type left its state alone.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/ReverbCore.h"
+#include "engine/SendChain.h"
+#include "engine/TempoDelay.h"
+
+/** The atmosphere: a reverb send, then a delay send fed with the voice and the reverb's
+    return, then the module gain. Both effects run whether the module and their sends are
+    on or not, so that their tails ring out. */
+class AtmosphereModule
+{
+public:
+    using ReverbSend = SendChain<ReverbCore, &ReverbCore::isIdle>;
+    using DelaySend = SendChain<TempoDelay, &TempoDelay::isAtRest>;
+
+    /** One block's settings, raw as the parameters hold them. */
+    struct Settings
+    {
+        bool active = true;
+        float lowCut = 0.0f, highCut = 1.0f; // the cut filters of both sends, 0..1
+        bool reverbOn = false;
+        float reverbAmount = 0.0f, reverbDecay = 0.0f, reverbDucking = 0.0f;
+        int reverbCurve = 0;
+        bool delayOn = false;
+        float delayAmount = 0.0f, delayDucking = 0.0f, bpm = 120.0f;
+        int delayRate = 0;      // index, clamped to the four rates here
+        bool delayStereo = false;
+        float gainDb = 0.0f;    // applied only while the module is on
+    };
+
+    /** What the sends measured over a host block. */
+    struct Levels
+    {
+        SendLevels reverb, delay;
+    };
+
+    /** Not for the audio thread. */
+    void prepare (double sampleRate, int numChannels, int maxBlockSize);
+
+    /** The first n samples of the voice through both sends (the returns are added whether
+        the module is on or not) and the module gain. */
+    void process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings, Levels& levels);
+
+private:
+    ReverbSend reverb;
+    DelaySend delay;
+};

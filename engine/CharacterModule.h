@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/AirBand.h"
+#include "engine/BypassDelay.h"
+#include "engine/CharacterEq.h"
+#include "engine/LinearPhaseEqualizer.h"
+
+/** The character module: the character EQ (or, in studio mode, its linear-phase twin),
+    the air band, then the module gain. Switched off, it delays the voice as it does while on. */
+class CharacterModule
+{
+public:
+    /** One block's settings, raw as the parameters hold them. They reach the stages every
+        block, also while the module is off. */
+    struct Settings
+    {
+        bool active = true;
+        bool studio = false; // the linear-phase equaliser instead of the minimum-phase one
+        int curve = 0;
+        float lowGain = 0.0f, midGain = 0.0f, highGain = 0.0f;
+        float lowCut = 0.0f, highCut = 1.0f;
+        float airGain = 0.0f;
+        bool airVintage = false;
+        float gainDb = 0.0f;
+    };
+
+    /** Prepares the stages with the given settings, so that the studio filter already
+        matches them. Not for the audio thread. */
+    void prepare (double sampleRate, int maxBlockSize, const Settings& settings);
+
+    /** Clears the studio filter and the delay that stands in for the module while it is
+        off, so nothing played before a stop comes out after it. */
+    void reset();
+
+    /** The delay the module adds while on: the linear-phase filter's in studio mode. */
+    int getLatencySamples (bool studio) const { return studio ? linearPhaseEq.getLatencySamples() : 0; }
+
+    /** The studio-mode equaliser, for its rebuilds and for tests and tools that drive its timer. */
+    LinearPhaseEqualizer& getLinearPhaseEqualizer() noexcept { return linearPhaseEq; }
+    const LinearPhaseEqualizer& getLinearPhaseEqualizer() const noexcept { return linearPhaseEq; }
+
+    /** The first n samples of channels 0 and 1 through the module. The studio filter always
+        gets the latest settings, so that switching to studio mode later builds from them. */
+    void process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings);
+
+private:
+    CharacterEq characterEq;
+    LinearPhaseEqualizer linearPhaseEq;
+    AirBand airBand;
+    BypassDelay bypass;
+
+    /** Gives the equaliser the settings' curve, gains and cuts; true when one changed. */
+    bool applyEqSettings (const Settings& settings);
+};

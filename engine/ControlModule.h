@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/AiDenoiser.h"
+#include "engine/BypassDelay.h"
+#include "engine/ControlCompressor.h"
+#include "engine/DeEsser.h"
+#include "engine/HalfBandOversampler.h"
+#include "engine/NoiseGate.h"
+
+/** The control module: the denoiser in AI mode at the host rate, then the gate (outside AI
+    mode), the compressor and the de-esser at twice the rate, then the module gain. Switched
+    off, it delays the voice as it does while on. */
+class ControlModule
+{
+public:
+    /** One block's settings, raw as the parameters hold them. They reach the stages every
+        block, also while the module is off, so it starts again with current values. */
+    struct Settings
+    {
+        bool active = true;
+        bool aiMode = false;          // the denoiser instead of the gate
+        float gateAmount = 0.0f;      // gate or denoiser amount
+        int compressorCurve = 0;      // index, clamped to the compressor's curves here
+        float compressorMacro = 0.0f, colour = 0.0f;
+        float deEsserAmount = 0.0f, deEsserFrequency = 0.0f;
+        bool deEsserListen = false;
+        float gainDb = 0.0f;
+    };
+
+    /** Not for the audio thread. The dynamics run at twice sampleRate. */
+    void prepare (double sampleRate, int maxBlockSize);
+
+    /** Clears the delay that stands in for the module while it is off, so nothing played
+        before a stop comes out after it. */
+    void reset();
+
+    /** Whether the denoiser can run (it is prepared only at 48 kHz). */
+    bool isDenoiserReady() const noexcept { return denoiser.isReady(); }
+
+    /** The delay the module adds while on: the oversampler's (truncated), plus a denoiser
+        frame while AI mode is effective. */
+    int getLatencySamples (bool aiActive) const noexcept;
+
+    /** The first n samples of channels 0 and 1 (a stereo pair) through the module. */
+    void process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings);
+
+private:
+    HalfBandOversampler oversampler;
+    NoiseGate noiseGate;
+    AiDenoiser denoiser;
+    ControlCompressor compressor;
+    DeEsser deEsser;
+    BypassDelay bypass;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/ModulatedDelay.h"
+#include "engine/MultiVoiceDetune.h"
+#include "engine/Phaser.h"
+
+/** The motion module: one of four movement effects, chosen by the type, in series (mixed at
+    the amount) or in parallel (fully wet, added to the untouched voice at the amount), then
+    the module gain. While the module is off its effects are not touched at all, so they
+    continue from where they were when it comes back on. */
+class MotionModule
+{
+public:
+    /** One block's settings, raw as the parameters hold them. */
+    struct Settings
+    {
+        bool active = false;
+        int type = 0;           // 0 twin voice, 1 wild motion, 2 shimmer, 3 sweep; others run nothing
+        float amount = 0.0f;    // mix, percent
+        float intensity = 0.0f;
+        bool parallel = false;
+        float gainDb = 0.0f;
+    };
+
+    /** Not for the audio thread. */
+    void prepare (double sampleRate, int numChannels, int maxBlockSize);
+
+    /** The first n samples of the voice through the module. */
+    void process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings);
+
+private:
+    MultiVoiceDetune twinVoice, wildMotion;
+    ModulatedDelay shimmer;
+    Phaser sweep;
+    juce::AudioBuffer<float> dry;
+};

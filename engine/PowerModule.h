@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/LoFiVoice.h"
+#include "engine/PowerSaturator.h"
+#include "engine/StereoWidthDelay.h"
+
+/** The power module: one of three processors, chosen by the type, then the power gain.
+    Only the selected processor is written and run in a block; the others keep their
+    settings and state, so switching back resumes them where they were. */
+class PowerModule
+{
+public:
+    /** The power settings as the block read them, once, before the stage effects. */
+    struct Settings
+    {
+        bool active = false;
+        int type = 0;           // index of "power_preset_type", not clamped
+        float amount = 0.0f;    // "power_amount", raw 0..100
+        float intensity = 0.0f; // "power_intensity", raw 0..100
+        float gainDb = 0.0f;    // "power_gain_db"
+        bool postAtmosphere = false; // where the processor runs the module: after the atmosphere
+    };
+
+    /** Not for the audio thread. */
+    void prepare (double sampleRate);
+
+    /** Nothing at all while inactive (not even the gain); otherwise the processor of the
+        type with the block's settings, then the power gain, on the whole buffer. */
+    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+
+private:
+    PowerSaturator saturator;
+    LoFiVoice loFiVoice;
+    StereoWidthDelay widthDelay;
+};

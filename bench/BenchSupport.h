@@ -4,7 +4,7 @@
 // counter (audio seconds processed per CPU second), a temporary application-data folder,
 // and the loop that plays seconds of audio through a whole processor.
 
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 #include "platform/UserFolders.h"
 #include "tests/support/WorstCase.h"
 

@@ -1,7 +1,7 @@
 // The editor of programs that link the engine library without the editor library (the
 // engine tests and the benchmarks): JUCE's generic parameter editor.
-#include "engine/EditorFactory.h"
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/EditorFactory.h"
+#include "processor/VorlanAudioProcessor.h"
 
 juce::AudioProcessorEditor* createVorlanEditor (VorlanAudioProcessor& processor)
 {

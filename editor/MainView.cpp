@@ -9,7 +9,7 @@
 #include "editor/LayoutModuleGrid.h"
 #include "editor/ModulePresetTables.h"
 #include "engine/ParameterIDs.h"
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 
 namespace
 {

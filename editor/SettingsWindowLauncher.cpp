@@ -1,6 +1,6 @@
 #include "editor/SettingsWindowLauncher.h"
 
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 #include "panels/SettingsWindow.h"
 
 #include <map>

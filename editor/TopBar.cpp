@@ -4,7 +4,7 @@
 #include "editor/RightClickReset.h"
 #include "engine/AudioMath.h"
 #include "engine/ParameterIDs.h"
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 
 const juce::String TopBar::settingsTooltip { "Settings -- app preferences (General, About)" };
 const juce::String TopBar::updateTooltip { "Settings -- an update is available, see About" };

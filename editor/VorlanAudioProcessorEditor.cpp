@@ -3,8 +3,8 @@
 #include "control/SafeFile.h"
 #include "editor/ColourThemes.h"
 #include "editor/SettingsWindowLauncher.h"
-#include "engine/EditorFactory.h"
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/EditorFactory.h"
+#include "processor/VorlanAudioProcessor.h"
 #include "platform/BrowserLauncher.h"
 
 juce::AudioProcessorEditor* createVorlanEditor (VorlanAudioProcessor& processor)

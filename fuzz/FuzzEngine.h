@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

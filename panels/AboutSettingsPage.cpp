@@ -3,7 +3,7 @@
 #include "control/UpdateChecker.h"
 #include "editor/ColourThemes.h"
 #include "editor/EditorFonts.h"
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 #include "platform/BrowserLauncher.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "control/SoundboardEngine.h"
 #include "editor/ColourThemes.h"
 #include "editor/EditorFonts.h"
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "panels/SettingsWindow.h"
 
 #include "editor/ColourThemes.h"
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "editor/HoverInfoTarget.h"
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "support/AllocationGuard.h"
 #include "engine/ParameterIDs.h"
 #include "engine/SpectralPitchProcessor.h"
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

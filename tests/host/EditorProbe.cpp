@@ -16,7 +16,7 @@
 #include "editor/RightClickPopupContent.h"
 #include "editor/VorlanAudioProcessorEditor.h"
 #include "engine/ParameterIDs.h"
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 #include "panels/SettingsWindow.h"
 #include "platform/UserFolders.h"
 

@@ -9,7 +9,7 @@
 // It runs with the same HOME as the program, so the processor reads the same user
 // settings (input routing) from the same application-data folder.
 
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // Fills the soundboard for the benchmarks: twelve pads, each with all eight voices playing
 // (RETRIGGER with Overlap), a 30 s stereo tone at 44.1 kHz resampled to the host's rate.
 
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 
 #include <cmath>
 

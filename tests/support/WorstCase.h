@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ParameterIDs.h"
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
-#include "engine/VorlanAudioProcessor.h"
+#include "processor/VorlanAudioProcessor.h"
 #include "engine/AudioMath.h"
-#include "engine/EditorFactory.h"
+#include "processor/EditorFactory.h"
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
 #include "engine/SendMixing.h"

@@ -12,5 +12,7 @@ fi
 cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" >/dev/null
 # VORLAN_BUILD_JOBS caps the compile jobs (several builds sharing one machine).
 jobs="${VORLAN_BUILD_JOBS:-$(nproc)}"
-# VORLAN_BUILD_TARGET builds one target only (for example the tests of a sanitizer build).
-cmake --build "$dir" --parallel "$jobs" ${VORLAN_BUILD_TARGET:+--target "$VORLAN_BUILD_TARGET"}
+# VORLAN_BUILD_TARGET builds only the targets it names, separated by spaces (for example the
+# tests of a sanitizer build).
+read -r -a targets <<<"${VORLAN_BUILD_TARGET:-}"
+cmake --build "$dir" --parallel "$jobs" ${targets[@]+--target "${targets[@]}"}

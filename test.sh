@@ -7,6 +7,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$here"
 scripts/setup.sh
 jobs="$(nproc)"
+# Every build links with lld: GNU ld takes several times as long on these programs' debug info.
+export VORLAN_LINKER=lld
 
 scripts/build.sh build/test RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON -DVORLAN_BUILD_TESTS=ON -DVORLAN_BUILD_BENCH=ON
 # The editor tests drive real windows on a virtual display and a few engine tests watch

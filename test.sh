@@ -7,6 +7,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$here"
 scripts/setup.sh
 jobs="$(nproc)"
+# Every build links with lld: GNU ld takes several times as long on these programs' debug info.
+export VORLAN_LINKER=lld
 
 scripts/build.sh build/test RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON -DVORLAN_BUILD_TESTS=ON -DVORLAN_BUILD_BENCH=ON
 # The editor tests drive real windows on a virtual display and a few engine tests watch
@@ -20,18 +22,23 @@ VORLAN_BUILD_TARGET=vorlan_tests scripts/build.sh build/portable RelWithDebInfo 
   -DVORLAN_PORTABLE_SIMD=ON -DVORLAN_BUILD_PLUGIN=OFF -DVORLAN_BUILD_BENCH=OFF
 (cd build/portable && ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 -E 'ThreadingTest|_NOT_BUILT')
 
-# Threaded tests under ThreadSanitizer (the test binary only).
-VORLAN_BUILD_TARGET=vorlan_tests scripts/build.sh build/tsan RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON -DVORLAN_SANITIZE=thread -DVORLAN_BUILD_BENCH=OFF
+# Threaded tests under ThreadSanitizer: the test binary, built from the test files that hold them.
+threaded='ThreadingTest'
+VORLAN_BUILD_TARGET=vorlan_tests scripts/build.sh build/tsan RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON -DVORLAN_SANITIZE=thread \
+  -DVORLAN_BUILD_BENCH=OFF -DVORLAN_TEST_SUITES="$threaded"
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-   ctest --output-on-failure --parallel "$jobs" -R 'ThreadingTest')
+   ctest --output-on-failure --parallel "$jobs" -R "$threaded")
 
-# Window lifetimes under AddressSanitizer: the settings window refers to the processor, so
-# closing the editor or deleting the plug-in while it is open must leave nothing dangling.
-VORLAN_BUILD_TARGET=vorlan_editor_tests scripts/build.sh build/asan RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON -DVORLAN_SANITIZE=address,undefined -DVORLAN_BUILD_BENCH=OFF
+# One clang build with AddressSanitizer and UBSan serves two checks: its objects carry
+# libFuzzer's coverage hooks too, so the fuzz harnesses and the window tests link the same ones.
+# Window lifetimes: the settings window refers to the processor, so closing the editor or
+# deleting the plug-in while it is open must leave nothing dangling.
+lifetimes='SettingsWindowTest|PadImportTest'
+VORLAN_BUILD_TARGET="vorlan_editor_tests vorlan_fuzzers" scripts/build.sh build/asan RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVORLAN_JUCE_CHECKS=ON -DVORLAN_SANITIZE=address,undefined \
+  -DVORLAN_FUZZ=ON -DVORLAN_BUILD_PLUGIN=OFF -DVORLAN_BUILD_BENCH=OFF -DVORLAN_TEST_SUITES="$lifetimes"
 (cd build/asan && ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-   ctest --output-on-failure --parallel "$jobs" -R 'SettingsWindowTest|PadImportTest')
+   ctest --output-on-failure --parallel "$jobs" -R "$lifetimes")
 
-# A short, bounded fuzzing run of every reader (clang, AddressSanitizer + UBSan).
-scripts/build.sh build/fuzz RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVORLAN_FUZZ=ON -DVORLAN_BUILD_PLUGIN=OFF -DVORLAN_BUILD_TESTS=OFF -DVORLAN_BUILD_BENCH=OFF
-scripts/run-fuzzers.sh build/fuzz
+# A short, bounded fuzzing run of every reader.
+scripts/run-fuzzers.sh build/asan

@@ -9,8 +9,15 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER="cmake;-E;env;CCACHE_SLOPPINESS=time_macros;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=true;ccache"
             -DCMAKE_CXX_COMPILER_LAUNCHER="cmake;-E;env;CCACHE_SLOPPINESS=time_macros;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=true;ccache")
 fi
-cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" >/dev/null
+linker=()
+# VORLAN_LINKER picks the linker (for example lld) for every program and module of the build.
+if [ -n "${VORLAN_LINKER:-}" ]; then
+  for kind in EXE SHARED MODULE; do linker+=(-DCMAKE_${kind}_LINKER_FLAGS="-fuse-ld=$VORLAN_LINKER"); done
+fi
+cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" ${linker[@]+"${linker[@]}"} "$@" >/dev/null
 # VORLAN_BUILD_JOBS caps the compile jobs (several builds sharing one machine).
 jobs="${VORLAN_BUILD_JOBS:-$(nproc)}"
-# VORLAN_BUILD_TARGET builds one target only (for example the tests of a sanitizer build).
-cmake --build "$dir" --parallel "$jobs" ${VORLAN_BUILD_TARGET:+--target "$VORLAN_BUILD_TARGET"}
+# VORLAN_BUILD_TARGET builds only the targets it names, separated by spaces (for example the
+# tests of a sanitizer build).
+read -r -a targets <<<"${VORLAN_BUILD_TARGET:-}"
+cmake --build "$dir" --parallel "$jobs" ${targets[@]+--target "${targets[@]}"}

@@ -25,13 +25,29 @@ harnesses=(
   "vorlan_fuzz_settings settings"
   "vorlan_fuzz_update_reply update-reply"
 )
+# The harnesses run side by side, at most one per processor (VORLAN_FUZZ_JOBS overrides): each
+# still gets its own core for its whole time.
+parallel="${VORLAN_FUZZ_JOBS:-$(nproc)}"
+fuzz_one() {
+  local name="$1" corpus="$2"
+  mkdir -p "$work/$name"
+  if "$build/fuzz/$name" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
+       -artifact_prefix="$work/$name-" "$work/$name" "$here/fuzz/corpus/$corpus" 2>"$work/$name.log"; then
+    touch "$work/$name.passed"
+  fi
+}
+for entry in "${harnesses[@]}"; do
+  read -r name corpus <<<"$entry"
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  echo "fuzzing $name for ${seconds}s"
+  fuzz_one "$name" "$corpus" &
+done
+wait
+
 passed=0; failed=0
 for entry in "${harnesses[@]}"; do
   read -r name corpus <<<"$entry"
-  mkdir -p "$work/$name"
-  echo "fuzzing $name for ${seconds}s"
-  if "$build/fuzz/$name" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
-       -artifact_prefix="$work/$name-" "$work/$name" "$here/fuzz/corpus/$corpus" 2>"$work/$name.log"; then
+  if [ -e "$work/$name.passed" ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))

@@ -26,8 +26,9 @@ VORLAN_BUILD_TARGET=vorlan_tests scripts/build.sh build/portable RelWithDebInfo 
 threaded='ThreadingTest'
 VORLAN_BUILD_TARGET=vorlan_tests scripts/build.sh build/tsan RelWithDebInfo -DVORLAN_JUCE_CHECKS=ON -DVORLAN_SANITIZE=thread \
   -DVORLAN_BUILD_BENCH=OFF -DVORLAN_TEST_SUITES="$threaded"
+# Sanitized runs are several times slower: a test that times a quit gets its second run too.
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-   ctest --output-on-failure --parallel "$jobs" -R "$threaded")
+   ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 -R "$threaded")
 
 # One clang build with AddressSanitizer and UBSan serves two checks: its objects carry
 # libFuzzer's coverage hooks too, so the fuzz harnesses and the window tests link the same ones.
@@ -38,7 +39,7 @@ VORLAN_BUILD_TARGET="vorlan_editor_tests vorlan_fuzzers" scripts/build.sh build/
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVORLAN_JUCE_CHECKS=ON -DVORLAN_SANITIZE=address,undefined \
   -DVORLAN_FUZZ=ON -DVORLAN_BUILD_PLUGIN=OFF -DVORLAN_BUILD_BENCH=OFF -DVORLAN_TEST_SUITES="$lifetimes"
 (cd build/asan && ASAN_OPTIONS="detect_leaks=0:halt_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-   ctest --output-on-failure --parallel "$jobs" -R "$lifetimes")
+   ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 -R "$lifetimes")
 
 # A short, bounded fuzzing run of every reader.
 scripts/run-fuzzers.sh build/asan

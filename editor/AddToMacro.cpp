@@ -2,6 +2,7 @@
 
 #include "control/MacroEngine.h"
 #include "editor/AddMenuContent.h"
+#include "editor/CallOutPopup.h"
 #include "editor/MacroNames.h"
 #include "editor/PickerContent.h"
 
@@ -9,16 +10,14 @@ void showAddToMacroMenu (juce::Component& target, juce::StringArray ids, MacroEn
 {
     if (ids.isEmpty())
         return;
-    juce::CallOutBox::launchAsynchronously (std::make_unique<AddMenuContent> (target, std::move (ids), engine),
-                                            target.getScreenBounds(), nullptr);
+    CallOutPopup::launch (std::make_unique<AddMenuContent> (target, std::move (ids), engine), target.getScreenBounds());
 }
 
 void showAddToMacroPicker (juce::Component& target, juce::StringArray ids, MacroEngine& engine)
 {
     if (ids.isEmpty())
         return;
-    juce::CallOutBox::launchAsynchronously (std::make_unique<PickerContent> (std::move (ids), engine),
-                                            target.getScreenBounds(), nullptr);
+    CallOutPopup::launch (std::make_unique<PickerContent> (std::move (ids), engine), target.getScreenBounds());
 }
 
 juce::String macroNamesLinkedTo (juce::StringArray ids, MacroEngine& engine)

@@ -1,6 +1,7 @@
 #include "editor/RightClickReset.h"
 
 #include "editor/AddToMacro.h"
+#include "editor/CallOutPopup.h"
 #include "editor/ComponentProperties.h"
 #include "editor/MacroEngineHost.h"
 #include "editor/RightClickPopupContent.h"
@@ -76,5 +77,5 @@ void RightClickReset::mouseDown (const juce::MouseEvent& e)
 
     auto content = std::make_unique<RightClickPopupContent> (onReset, midiLearn, hotkeyLearn, paramID,
                                                              std::move (onAddToMacro), macroText);
-    juce::CallOutBox::launchAsynchronously (std::move (content), component->getScreenBounds(), nullptr);
+    CallOutPopup::launch (std::move (content), component->getScreenBounds());
 }

@@ -1,6 +1,7 @@
 #include "panels/MacroButton.h"
 
 #include "control/MacroEngine.h"
+#include "editor/CallOutPopup.h"
 #include "editor/EditorFonts.h"
 #include "editor/MacroNames.h"
 #include "editor/ThemedPainters.h"
@@ -163,7 +164,7 @@ void MacroButton::showRightClickMenu()
                 safe->promptRename();
         },
         midiLearnEngine, hotkeyLearnEngine, macroEngine, macroIndex, macroParamID);
-    juce::CallOutBox::launchAsynchronously (std::move (content), getScreenBounds(), nullptr);
+    CallOutPopup::launch (std::move (content), getScreenBounds());
 }
 
 void MacroButton::promptRename()

@@ -3,6 +3,7 @@
 #include "control/HotkeyLearnEngine.h"
 #include "control/MidiLearnEngine.h"
 #include "control/SoundboardEngine.h"
+#include "editor/CallOutPopup.h"
 #include "editor/LayoutModuleGrid.h"
 #include "panels/SoundboardPadOptionsPanel.h"
 
@@ -197,7 +198,7 @@ void StageView::showPadOptions (int padIndex)
     openOptions = panel.get();
 
     const auto target = padIndex >= 0 && padIndex < numPads ? pads[padIndex]->getScreenBounds() : getScreenBounds();
-    juce::CallOutBox::launchAsynchronously (std::move (panel), target, nullptr);
+    CallOutPopup::launch (std::move (panel), target);
 }
 
 SoundboardPadOptionsPanel* StageView::getOpenOptionsPanel() const

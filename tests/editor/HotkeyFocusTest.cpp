@@ -101,6 +101,13 @@ protected:
         return condition();
     }
 
+    /** Whether the editor's window has the keyboard and the editor holds it, once the
+        message loop has let X pass the focus on. */
+    bool focusIsHome()
+    {
+        return settle ([this] { return editor->hasKeyboardFocus (true) && editor->getPeer()->isFocused(); });
+    }
+
     MainView& view() { return editor->getMainView(); }
 
     /** The open popup of that kind, once the message loop has shown it (null if it never
@@ -141,10 +148,11 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
 
     // Learned through the right-click popup: the popup closes and the next key is taken.
     rightClick (muteButton);
-    auto* popup = et::openPopup<RightClickPopupContent>();
+    auto* popup = waitForPopup<RightClickPopupContent>();
     ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->getHotkeyLabel().getText(), HotkeyStatusText::notBound);
     et::clickButton (popup->getHotkeyButton());
+    ASSERT_TRUE (focusIsHome());
     type ("k");
     EXPECT_TRUE (settle ([this] { return ! hotkeys().isLearning(); }));
     EXPECT_EQ (hotkeys().getBindingTextForParameter (ParameterIDs::globalVoiceMute), "Key: K");
@@ -173,11 +181,18 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
         if (auto* p = waitForPopup<MacroButtonPopupContent>())
             et::clickButton (p->getRenameButton());
         // A window manager hands a new dialog the focus once it is mapped; Xvfb has none.
+        // (JUCE skips the window's grab when it already counts one of the dialog's
+        // components as focused, so the window asks X itself.)
         settle ([] {
             auto* dialog = et::findOnDesktop<juce::AlertWindow>();
-            if (dialog != nullptr && ! dialog->getPeer()->isFocused())
+            if (dialog == nullptr || dialog->getPeer() == nullptr)
+                return false;
+            if (! dialog->getPeer()->isFocused())
+            {
+                dialog->getPeer()->grabFocus();
                 dialog->grabKeyboardFocus();
-            return dialog != nullptr && dialog->getPeer()->isFocused();
+            }
+            return dialog->getPeer()->isFocused();
         });
     };
     const auto clickOnEmptyTopBar = [&]
@@ -198,27 +213,28 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
     const Case cases[] = {
         { "right-click popup, Escape", openRightClickPopup, escape },
         { "right-click popup, RESET", openRightClickPopup,
-          [] { et::clickButton (waitForPopup<RightClickPopupContent>()->getResetButton()); } },
+          [] { if (auto* p = waitForPopup<RightClickPopupContent>()) et::clickButton (p->getResetButton()); } },
         { "right-click popup, click on the main window", openRightClickPopup, clickOnEmptyTopBar },
         { "macro popup, Escape", openMacroPopup, escape },
         { "macro popup, Toggle mode then click outside", openMacroPopup,
           [&] {
-              et::clickButton (waitForPopup<MacroButtonPopupContent>()->getToggleModeButton());
+              if (auto* p = waitForPopup<MacroButtonPopupContent>())
+                  et::clickButton (p->getToggleModeButton());
               clickOnEmptyTopBar();
           } },
         { "add-to-macro picker, Escape", openPicker, escape },
         { "add-to-macro picker, a macro picked", openPicker,
-          [] { et::clickButton (waitForPopup<PickerContent>()->getMacroButton (3)); } },
+          [] { if (auto* p = waitForPopup<PickerContent>()) et::clickButton (p->getMacroButton (3)); } },
         { "pad options, Escape", openPadOptions, escape },
         { "pad options, Done", openPadOptions,
-          [] { et::clickButton (waitForPopup<SoundboardPadOptionsPanel>()->doneButton); } },
+          [] { if (auto* p = waitForPopup<SoundboardPadOptionsPanel>()) et::clickButton (p->doneButton); } },
         { "rename dialog, Escape", openRenameDialog, escape },
         { "settings window, close button",
           [&] {
               mouse->click (centreOf (view().topBar.settingsButton), juce::ModifierKeys::leftButtonModifier);
               et::runMessageLoopFor (40);
           },
-          [] { et::desktopComponents<SettingsWindow>().getFirst()->closeButtonPressed(); } },
+          [] { if (auto* w = et::findOnDesktop<SettingsWindow>()) w->closeButtonPressed(); } },
         { "themes menu, dismissed",
           [&] {
               mouse->click (centreOf (view().topBar.themesButton), juce::ModifierKeys::leftButtonModifier);
@@ -241,8 +257,10 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
             })) << "the popup did not take the keyboard";
         c.close();
         EXPECT_TRUE (settle ([] { return et::openCallOutBoxes().isEmpty() && juce::Component::getCurrentlyModalComponent() == nullptr; }));
-        et::runMessageLoopFor (40);
+        // The focus comes back by itself (a busy machine passes it on in its own time)...
+        EXPECT_TRUE (focusIsHome()) << "the focus did not come back to the editor";
 
+        // ... and the next key reaches the hotkeys.
         const auto before = mute();
         type ("k");
         EXPECT_TRUE (settle ([&] { return mute() != before; })) << "the key did not reach the hotkeys";
@@ -250,43 +268,72 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
     }
 }
 
+TEST_F (HotkeyFocusTest, APopupClosedBeforeItsBoxComesToTheFrontStaysClosed)
+{
+    // A call-out box brings itself to the front from a timer shortly after it opens; a box
+    // closed before then (a quick Escape, a late timer) must not show its window again and
+    // take the keyboard into it.
+    rightClick (view().bottomBar.muteButton);
+    auto* popup = waitForPopup<RightClickPopupContent>();
+    ASSERT_NE (popup, nullptr);
+    auto* box = popup->findParentComponentOfClass<juce::CallOutBox>();
+    ASSERT_NE (box, nullptr);
+
+    box->exitModalState (0); // as the box closes itself
+    box->setVisible (false);
+    box->toFront (true);     // as its timer then does
+    EXPECT_EQ (box->getPeer(), nullptr);
+    EXPECT_TRUE (focusIsHome());
+}
+
 TEST_F (HotkeyFocusTest, PopupsShowThatTheirTargetWaitsForAKey)
 {
     auto& muteButton = view().bottomBar.muteButton;
     rightClick (muteButton);
-    et::clickButton (et::openPopup<RightClickPopupContent>()->getHotkeyButton());
+    auto* controlPopup = waitForPopup<RightClickPopupContent>();
+    ASSERT_NE (controlPopup, nullptr);
+    et::clickButton (controlPopup->getHotkeyButton());
     et::runMessageLoopFor (40);
 
     // Reopened while the key is awaited: this control says so, the others do not.
     rightClick (muteButton);
-    ASSERT_NE (et::openPopup<RightClickPopupContent>(), nullptr);
-    EXPECT_EQ (et::openPopup<RightClickPopupContent>()->getHotkeyLabel().getText(), HotkeyStatusText::waiting);
+    controlPopup = waitForPopup<RightClickPopupContent>();
+    ASSERT_NE (controlPopup, nullptr);
+    EXPECT_EQ (controlPopup->getHotkeyLabel().getText(), HotkeyStatusText::waiting);
     type ("Escape");
     view().setPage (MainView::stagePage);
     rightClick (*view().macroButtons[0]);
-    ASSERT_NE (et::openPopup<MacroButtonPopupContent>(), nullptr);
-    EXPECT_EQ (et::openPopup<MacroButtonPopupContent>()->getHotkeyBindingLabel().getText(), HotkeyStatusText::notBound);
+    auto* macroPopup = waitForPopup<MacroButtonPopupContent>();
+    ASSERT_NE (macroPopup, nullptr);
+    EXPECT_EQ (macroPopup->getHotkeyBindingLabel().getText(), HotkeyStatusText::notBound);
 
     // Re-targeted at the macro, then at a pad.
-    et::clickButton (et::openPopup<MacroButtonPopupContent>()->getHotkeyLearnButton());
+    et::clickButton (macroPopup->getHotkeyLearnButton());
     et::runMessageLoopFor (40);
     rightClick (*view().macroButtons[0]);
-    EXPECT_EQ (et::openPopup<MacroButtonPopupContent>()->getHotkeyBindingLabel().getText(), HotkeyStatusText::waiting);
+    macroPopup = waitForPopup<MacroButtonPopupContent>();
+    ASSERT_NE (macroPopup, nullptr);
+    EXPECT_EQ (macroPopup->getHotkeyBindingLabel().getText(), HotkeyStatusText::waiting);
     type ("Escape");
 
     rightClick (view().stageView.getPad (2));
-    auto* options = et::openPopup<SoundboardPadOptionsPanel>();
+    auto* options = waitForPopup<SoundboardPadOptionsPanel>();
     ASSERT_NE (options, nullptr);
     EXPECT_EQ (options->hotkeyBindingText.getText(), HotkeyStatusText::notBound);
     et::clickButton (options->learnHotkeyButton);
     et::runMessageLoopFor (40);
     rightClick (view().stageView.getPad (2));
-    EXPECT_EQ (et::openPopup<SoundboardPadOptionsPanel>()->hotkeyBindingText.getText(), HotkeyStatusText::waiting);
+    options = waitForPopup<SoundboardPadOptionsPanel>();
+    ASSERT_NE (options, nullptr);
+    EXPECT_EQ (options->hotkeyBindingText.getText(), HotkeyStatusText::waiting);
     type ("Escape");
 
     // The key ends the wait: the pad shows its key.
+    ASSERT_TRUE (focusIsHome());
     type ("j");
     EXPECT_TRUE (settle ([this] { return ! hotkeys().isLearning(); }));
     rightClick (view().stageView.getPad (2));
-    EXPECT_EQ (et::openPopup<SoundboardPadOptionsPanel>()->hotkeyBindingText.getText(), "Key: J");
+    options = waitForPopup<SoundboardPadOptionsPanel>();
+    ASSERT_NE (options, nullptr);
+    EXPECT_EQ (options->hotkeyBindingText.getText(), "Key: J");
 }

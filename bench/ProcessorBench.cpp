@@ -34,7 +34,7 @@ void runWholeProcessor (benchmark::State& state, Chain chain, int playSeconds = 
     processor->prepareToPlay (bench::sampleRate, blockSize);
     // The soundboard busy: twelve pads with eight voices each.
     if (worstCase)
-        BusySoundboard::fill (processor->soundboardEngine, appData.folder ("audio"));
+        BusySoundboard::fill (processor->getSoundboardEngine(), appData.folder ("audio"));
 
     double phase = 0.0;
     bench::runProcessor (state, *processor, blockSize, playSeconds,
@@ -42,7 +42,7 @@ void runWholeProcessor (benchmark::State& state, Chain chain, int playSeconds = 
                          [&] {
                              // Every iteration plays the same stretch of the pads.
                              if (worstCase)
-                                 BusySoundboard::startEveryVoice (processor->soundboardEngine);
+                                 BusySoundboard::startEveryVoice (processor->getSoundboardEngine());
                          },
                          blockTimes);
 }

@@ -15,7 +15,7 @@ void BM_SoundboardAllVoices (benchmark::State& state)
     const int blockSize = (int) state.range (0);
     auto processor = bench::makeProcessor (false);
     processor->prepareToPlay (bench::sampleRate, blockSize);
-    auto& pads = processor->soundboardEngine;
+    auto& pads = processor->getSoundboardEngine();
     BusySoundboard::fill (pads, appData.folder ("audio"));
 
     // Each iteration rewinds every voice so that it plays the same stretch.
@@ -80,11 +80,11 @@ void BM_ProcessorWithTwelveLongPads (benchmark::State& state)
         auto processor = bench::makeProcessor (false);
         state.PauseTiming();
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        processor->soundboardEngine.waitForPendingLoads (600000);
+        processor->getSoundboardEngine().waitForPendingLoads (600000);
         readySeconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         heldMegabytes = residentMegabytes() - before;
         for (int i = 0; i < SoundboardEngine::numPads; ++i)
-            if (! processor->soundboardEngine.hasPadFile (i))
+            if (! processor->getSoundboardEngine().hasPadFile (i))
                 state.SkipWithError ("a pad did not load");
         processor.reset();
         state.ResumeTiming();

@@ -15,11 +15,6 @@ namespace
 {
 using namespace ModulePresetTables;
 
-MainView::LevelGetter levelOf (const std::atomic<float>& value)
-{
-    return [&value] { return value.load(); };
-}
-
 /** The module colours of the Fizzet theme. */
 constexpr juce::uint32 fizzetControl = 0xffa7e00b, fizzetCharacter = 0xff25b0e9, fizzetAtmosphere = 0xffee1489,
                        fizzetTexture = 0xffcc823d, fizzetMotion = 0xff9b5de5;
@@ -43,16 +38,19 @@ MainView::MainView (juce::AudioProcessorValueTreeState& tree, LevelGetter inputL
     : masterPresets (tree),
       valueTreeState (tree),
       topBar (tree, soundboard, processor),
-      bottomBar (topBar, tree, inputLevel, outputLevel, processor.midiLearnEngine, processor.hotkeyLearnEngine),
+      bottomBar (topBar, tree, inputLevel, outputLevel, processor.getMidiLearnEngine(), processor.getHotkeyLearnEngine()),
       controlContent (topBar, tree),
       controlFrame ("Control", "Compressor", namesOf (ModulePresetTables::controlPresets()), controlContent, topBar,
                     true, true, true),
       characterContent (topBar, tree),
       characterFrame ("Character", "EQ", namesOf (ModulePresetTables::characterPresets()), characterContent, topBar,
                       true, true, true),
-      atmosphereContent (topBar, tree, levelOf (processor.reverbSendLevelDb), levelOf (processor.reverbDuckingGainDb),
-                         levelOf (processor.reverbReturnLevelDb), levelOf (processor.delaySendLevelDb),
-                         levelOf (processor.delayDuckingGainDb), levelOf (processor.delayReturnLevelDb)),
+      atmosphereContent (topBar, tree, [&processor] { return processor.getReverbSendLevelDb(); },
+                         [&processor] { return processor.getReverbDuckingDb(); },
+                         [&processor] { return processor.getReverbReturnLevelDb(); },
+                         [&processor] { return processor.getDelaySendLevelDb(); },
+                         [&processor] { return processor.getDelayDuckingDb(); },
+                         [&processor] { return processor.getDelayReturnLevelDb(); }),
       atmosphereFrame ("Atmosphere", "Space", namesOf (ModulePresetTables::atmospherePresets()), atmosphereContent,
                        topBar, true, true, true),
       powerContent (topBar, tree),
@@ -61,10 +59,10 @@ MainView::MainView (juce::AudioProcessorValueTreeState& tree, LevelGetter inputL
       motionContent (topBar, tree),
       motionFrame ("Motion", "FX", namesOf (ModulePresetTables::motionPresets()), motionContent, topBar, true, true,
                    true),
-      pitcherContent (topBar, tree, processor.midiLearnEngine),
+      pitcherContent (topBar, tree, processor.getMidiLearnEngine()),
       pitchFrame ("Tavro", "Pitch Correction", {}, pitcherContent, topBar, true, false, false),
-      stageView (tree, topBar, soundboard, processor.midiLearnEngine, processor.hotkeyLearnEngine),
-      instrumentPage (tree, topBar, processor.midiLearnEngine, processor.hotkeyLearnEngine),
+      stageView (tree, topBar, soundboard, processor.getMidiLearnEngine(), processor.getHotkeyLearnEngine()),
+      instrumentPage (tree, topBar, processor.getMidiLearnEngine(), processor.getHotkeyLearnEngine()),
       controlPresets (ModulePresetTables::controlPresets()),
       characterPresets (ModulePresetTables::characterPresets()),
       atmospherePresets (ModulePresetTables::atmospherePresets()),
@@ -83,16 +81,16 @@ MainView::MainView (juce::AudioProcessorValueTreeState& tree, LevelGetter inputL
     stageView.setVisible (false);
     instrumentPage.setVisible (false);
 
-    macroEngine = &processor.macroEngine;
+    macroEngine = &processor.getMacroEngine();
 
     // The buttons get a parent on the first page switch.
     for (int i = 0; i < 12; ++i)
-        macroButtons.add (new MacroButton (i, tree, processor.midiLearnEngine, processor.hotkeyLearnEngine, *macroEngine));
+        macroButtons.add (new MacroButton (i, tree, processor.getMidiLearnEngine(), processor.getHotkeyLearnEngine(), *macroEngine));
 
     addMouseListener (this, true);
 
-    auto& midi = processor.midiLearnEngine;
-    auto& hotkeys = processor.hotkeyLearnEngine;
+    auto& midi = processor.getMidiLearnEngine();
+    auto& hotkeys = processor.getHotkeyLearnEngine();
     bindFrame (controlFrame, ParameterIDs::controlGainDb, ParameterIDs::controlActive, midi, hotkeys);
     bindFrame (characterFrame, ParameterIDs::characterGainDb, ParameterIDs::characterActive, midi, hotkeys);
     bindFrame (atmosphereFrame, ParameterIDs::atmosphereGainDb, ParameterIDs::atmosphereActive, midi, hotkeys);
@@ -210,7 +208,7 @@ void MainView::applyStartupModulePresets (VorlanAudioProcessor& processor)
 {
     // A processor without restored state starts from the first preset of every module,
     // once: a later editor of the same processor, or a restored session, keeps its values.
-    if (processor.stateRestored.exchange (true))
+    if (! processor.claimStartUpValues())
         return;
 
     for (auto* presets : { &controlPresets, &characterPresets, &atmospherePresets, &texturePresets, &motionPresets })

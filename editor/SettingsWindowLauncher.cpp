@@ -11,5 +11,5 @@ void openSettingsWindow (VorlanAudioProcessor& processor)
     // window closes with the processor's editor), so a stale entry only means "none open".
     static std::map<const VorlanAudioProcessor*, SettingsWindow::Holder> holders;
     auto& holder = holders[&processor];
-    SettingsWindow::showOrBringToFront (processor.valueTreeState, processor.soundboardEngine, processor, holder);
+    SettingsWindow::showOrBringToFront (processor.getValueTreeState(), processor.getSoundboardEngine(), processor, holder);
 }

@@ -141,7 +141,7 @@ void TopBar::timerCallback()
             bpmBox.setValue (juce::jlimit (minBpm, maxBpm, (double) plain), false);
     }
 
-    const bool available = processor.updateChecker.updateAvailable.load();
+    const bool available = processor.getUpdateChecker().updateAvailable.load();
     if (available != updateDotShown)
     {
         updateDotShown = available;

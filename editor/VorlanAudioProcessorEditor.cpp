@@ -15,13 +15,13 @@ juce::AudioProcessorEditor* createVorlanEditor (VorlanAudioProcessor& processor)
 VorlanAudioProcessorEditor::VorlanAudioProcessorEditor (VorlanAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      mainView (p.valueTreeState, [&p] { return p.inputLevelDb.load(); }, [&p] { return p.outputLevelDb.load(); },
-                p.soundboardEngine, p)
+      mainView (p.getValueTreeState(), [&p] { return p.getInputLevelDb(); }, [&p] { return p.getOutputLevelDb(); },
+                p.getSoundboardEngine(), p)
 {
     readUpdateOffer = [&p]
     {
-        return UpdateOffer { p.updateChecker.getLatestVersion(), p.updateChecker.getReleaseNotes(),
-                             p.updateChecker.getDownloadUrl() };
+        return UpdateOffer { p.getUpdateChecker().getLatestVersion(), p.getUpdateChecker().getReleaseNotes(),
+                             p.getUpdateChecker().getDownloadUrl() };
     };
     openInBrowser = [] (const juce::String& url) { return BrowserLauncher::open (url); };
 
@@ -73,12 +73,12 @@ void VorlanAudioProcessorEditor::resized()
 bool VorlanAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     // Unused keys travel on to the host or the window.
-    return processor.hotkeyLearnEngine.handleKeyPress (key, processor.valueTreeState);
+    return processor.getHotkeyLearnEngine().handleKeyPress (key, processor.getValueTreeState());
 }
 
 bool VorlanAudioProcessorEditor::keyStateChanged (bool)
 {
-    processor.hotkeyLearnEngine.handleKeyReleases();
+    processor.getHotkeyLearnEngine().handleKeyReleases();
     return false;
 }
 
@@ -99,11 +99,11 @@ void VorlanAudioProcessorEditor::timerCallback()
         showFileNotices();
     }
 
-    if (! processor.updateChecker.finished.load())
+    if (! processor.getUpdateChecker().finished.load())
         return;
 
     stopTimer();
-    if (processor.updateChecker.updateAvailable.load())
+    if (processor.getUpdateChecker().updateAvailable.load())
         showUpdateAvailableDialog();
 }
 

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzEngine::processor();
     FuzzEngine::resetParameters();
-    auto& engine = processor.hotkeyLearnEngine;
+    auto& engine = processor.getHotkeyLearnEngine();
     static bool keyStateSet = false;
     if (! keyStateSet)
     {
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static const auto keys = testKeys();
     for (const auto& key : keys)
     {
-        engine.handleKeyPress (key, processor.valueTreeState);
+        engine.handleKeyPress (key, processor.getValueTreeState());
         FuzzEngine::processBlocks (1);
     }
     engine.handleKeyReleases();
@@ -48,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     engine.loadBindings();
 
     for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
-        processor.soundboardEngine.releasePad (pad);
+        processor.getSoundboardEngine().releasePad (pad);
     return 0;
 }

@@ -8,7 +8,7 @@ namespace
 {
 void setSwitch (VorlanAudioProcessor& processor, int macro, bool on)
 {
-    if (auto* param = processor.valueTreeState.getParameter (MacroEngine::getMacroParameterID (macro)))
+    if (auto* param = processor.getValueTreeState().getParameter (MacroEngine::getMacroParameterID (macro)))
         param->setValueNotifyingHost (on ? 1.0f : 0.0f);
 }
 } // namespace
@@ -16,7 +16,7 @@ void setSwitch (VorlanAudioProcessor& processor, int macro, bool on)
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzEngine::processor();
-    auto& engine = processor.macroEngine;
+    auto& engine = processor.getMacroEngine();
 
     // Start from every macro off and every parameter at its default.
     for (int m = 0; m < MacroEngine::numMacros; ++m)

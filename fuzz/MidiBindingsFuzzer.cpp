@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzEngine::processor();
     FuzzEngine::resetParameters();
-    auto& engine = processor.midiLearnEngine;
+    auto& engine = processor.getMidiLearnEngine();
 
     FuzzEngine::writeAppFile ("midiBindings.json", data, size);
     engine.loadBindings();
@@ -71,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // Nothing may stay held or playing into the next input.
     for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
-        processor.soundboardEngine.releasePad (pad);
+        processor.getSoundboardEngine().releasePad (pad);
     return 0;
 }

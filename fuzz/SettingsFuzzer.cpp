@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
     juce::ignoreUnused (UserSettings::readGlobalHotkeysEnabled(), UserSettings::readLaunchMasterPreset());
 
-    // The copies the processor keeps (as its constructor sets them); the quality mode is
-    // kept at real time so that no studio filter is built for every input.
-    processor.inputSource = input;
-    processor.instrumentSource = instrument;
+    // The routing the processor then works with; the quality mode is kept at real time so
+    // that no studio filter is built for every input.
+    processor.setInputSource (input);
+    processor.setInstrumentSource (instrument);
     FuzzEngine::processBlocks (2);
 
     const auto server = UpdateChecker::readUpdateServer();

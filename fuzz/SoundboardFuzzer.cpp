@@ -43,7 +43,7 @@ void writeAudioFilesOnce()
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& processor = FuzzEngine::processor();
-    auto& soundboard = processor.soundboardEngine;
+    auto& soundboard = processor.getSoundboardEngine();
     writeAudioFilesOnce();
 
     // Every pad empty and at its defaults, so each input is loaded onto the same board.

@@ -24,7 +24,7 @@ void styleValue (juce::Label& label, const ThemePalette& palette)
 } // namespace
 
 AboutSettingsPage::AboutSettingsPage (VorlanAudioProcessor& processor)
-    : AboutSettingsPage (processor.updateChecker)
+    : AboutSettingsPage (processor.getUpdateChecker())
 {
 }
 

@@ -53,10 +53,10 @@ GeneralSettingsPage::GeneralSettingsPage (juce::AudioProcessorValueTreeState&, S
                            juce::dontSendNotification);
 
     // Initial states come from the processor's live copies, before any handler exists.
-    fillRoutingBox (micInputBox, processor.inputSource.load());
-    fillRoutingBox (instrumentInputBox, processor.instrumentSource.load());
-    studioModeToggle.setToggleState (processor.qualityMode.load() == 1, juce::dontSendNotification);
-    hotkeysToggle.setToggleState (processor.globalHotkeysEnabled.load(), juce::dontSendNotification);
+    fillRoutingBox (micInputBox, processor.getInputSource());
+    fillRoutingBox (instrumentInputBox, processor.getInstrumentSource());
+    studioModeToggle.setToggleState (processor.getQualityMode() == 1, juce::dontSendNotification);
+    hotkeysToggle.setToggleState (processor.areGlobalHotkeysEnabled(), juce::dontSendNotification);
     fillLaunchPresetBox();
 
     importButton.setTooltip ("Select up to 12 audio files -- assigned to pads 1-12 in the order you pick them");
@@ -152,7 +152,7 @@ void GeneralSettingsPage::fillLaunchPresetBox()
 
 void GeneralSettingsPage::updateHotkeyWarning()
 {
-    const bool unavailable = hotkeysToggle.getToggleState() && ! processor.hotkeyLearnEngine.isGlobalLayerAvailable();
+    const bool unavailable = hotkeysToggle.getToggleState() && ! processor.getHotkeyLearnEngine().isGlobalLayerAvailable();
     if (unavailable != hotkeyWarning.isVisible())
     {
         hotkeyWarning.setVisible (unavailable);

@@ -194,7 +194,7 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
         }
     }
 
-    stateRestored = true;
+    stateSettled = true;
 }
 
 //==============================================================================
@@ -599,10 +599,10 @@ void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>& b
 //==============================================================================
 void VorlanAudioProcessor::setLaunchMasterPreset (const juce::String& name) { UserSettings::writeLaunchMasterPreset (name); }
 juce::String VorlanAudioProcessor::getLaunchMasterPreset() const             { return UserSettings::readLaunchMasterPreset(); }
-bool VorlanAudioProcessor::areGlobalHotkeysEnabled() const                   { return UserSettings::readGlobalHotkeysEnabled(); }
-int VorlanAudioProcessor::getQualityMode() const                              { return UserSettings::readQualityMode(); }
-int VorlanAudioProcessor::getInputSource() const                              { return UserSettings::readInputSource(); }
-int VorlanAudioProcessor::getInstrumentSource() const                         { return UserSettings::readInstrumentSource(); }
+bool VorlanAudioProcessor::readStoredGlobalHotkeys() const                   { return UserSettings::readGlobalHotkeysEnabled(); }
+int VorlanAudioProcessor::readStoredQualityMode() const                       { return UserSettings::readQualityMode(); }
+int VorlanAudioProcessor::readStoredInputSource() const                       { return UserSettings::readInputSource(); }
+int VorlanAudioProcessor::readStoredInstrumentSource() const                  { return UserSettings::readInstrumentSource(); }
 
 void VorlanAudioProcessor::setQualityMode (int mode)
 {

@@ -53,18 +53,6 @@ public:
         denoiser frame while AI mode is effective, plus the linear-phase filter in studio mode. */
     int computeLatencySamples() const;
 
-    // User settings (message thread). The setters write their settings file.
-    void setLaunchMasterPreset (const juce::String& name);
-    juce::String getLaunchMasterPreset() const;
-    void setQualityMode (int mode);
-    void setGlobalHotkeysEnabled (bool enabled);
-    void setInputSource (int source);
-    void setInstrumentSource (int source);
-    bool areGlobalHotkeysEnabled() const;
-    int getQualityMode() const;
-    int getInputSource() const;
-    int getInstrumentSource() const;
-
     /** Latency of the studio-mode linear-phase filter, in samples (its real delay). */
     int getLinearPhaseLatencySamples() const { return characterModule.getLatencySamples (true); }
     /** The studio-mode equaliser, for tests and tools that drive its rebuild timer. */
@@ -72,29 +60,75 @@ public:
     /** Latency of one denoiser frame, in samples. */
     static constexpr int denoiserLatencySamples = 480;
 
-
     //==============================================================================
+    // What the editor and the standalone program use (message thread unless noted).
+
+    juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return valueTreeState; }
+    SoundboardEngine& getSoundboardEngine() noexcept                 { return soundboardEngine; }
+    MidiLearnEngine& getMidiLearnEngine() noexcept                   { return midiLearnEngine; }
+    HotkeyLearnEngine& getHotkeyLearnEngine() noexcept               { return hotkeyLearnEngine; }
+    MacroEngine& getMacroEngine() noexcept                           { return macroEngine; }
+    UpdateChecker& getUpdateChecker() noexcept                       { return updateChecker; }
+
+    /** The user settings this processor works with (read from their files when it was
+        made). The setters write their settings file too. */
+    int getQualityMode() const noexcept        { return qualityMode.load(); }
+    bool areGlobalHotkeysEnabled() const noexcept { return globalHotkeysEnabled.load(); }
+    int getInputSource() const noexcept        { return inputSource.load(); }
+    int getInstrumentSource() const noexcept   { return instrumentSource.load(); }
+    void setQualityMode (int mode);
+    void setGlobalHotkeysEnabled (bool enabled);
+    void setInputSource (int source);
+    void setInstrumentSource (int source);
+
+    /** What the settings files hold now (another instance may have written them since). */
+    juce::String getLaunchMasterPreset() const;
+    void setLaunchMasterPreset (const juce::String& name);
+    int readStoredQualityMode() const;
+    bool readStoredGlobalHotkeys() const;
+    int readStoredInputSource() const;
+    int readStoredInstrumentSource() const;
+
+    /** True once, for the first caller, when no host has restored this processor's state:
+        that caller sets the start-up values. A restored session keeps its own. */
+    bool claimStartUpValues() noexcept { return ! stateSettled.exchange (true); }
+    /** Whether a host restored the state or the start-up values were set. */
+    bool isStateSettled() const noexcept { return stateSettled.load(); }
+
+    /** The meters of the last block, in decibels (-100 for silence); safe from any thread.
+        The send duckers' figures are their deepest gain reduction, -24..0 dB. */
+    float getInputLevelDb() const noexcept        { return inputLevelDb.load(); }
+    float getOutputLevelDb() const noexcept       { return outputLevelDb.load(); }
+    float getReverbSendLevelDb() const noexcept   { return reverbSendLevelDb.load(); }
+    float getReverbReturnLevelDb() const noexcept { return reverbReturnLevelDb.load(); }
+    float getDelaySendLevelDb() const noexcept    { return delaySendLevelDb.load(); }
+    float getDelayReturnLevelDb() const noexcept  { return delayReturnLevelDb.load(); }
+    float getReverbDuckingDb() const noexcept     { return reverbDuckingGainDb.load(); }
+    float getDelayDuckingDb() const noexcept      { return delayDuckingGainDb.load(); }
+
+private:
     juce::AudioProcessorValueTreeState valueTreeState;
 
     // Engines (member order is construction order).
-    // soundboardEngine
     SoundboardEngine soundboardEngine;
-
-    // midiLearnEngine
     MidiLearnEngine midiLearnEngine;
-
     HotkeyLearnEngine hotkeyLearnEngine;
-
     MacroEngine macroEngine;
-
     UpdateChecker updateChecker;
 
     // Copies of the user settings; written on the message thread, read by the audio thread.
     std::atomic<int> qualityMode { 0 };
     std::atomic<bool> globalHotkeysEnabled { false };
-    std::atomic<bool> stateRestored { false };
+    std::atomic<int> inputSource { 0 }, instrumentSource { 0 };
+    std::atomic<bool> stateSettled { false };
 
-private:
+    std::atomic<float> inputLevelDb { -100.0f }, outputLevelDb { -100.0f },
+                       reverbSendLevelDb { -100.0f }, reverbReturnLevelDb { -100.0f },
+                       delaySendLevelDb { -100.0f }, delayReturnLevelDb { -100.0f };
+    /** The gain the atmosphere's send duckers applied in the last block (dB, -24..0): the
+        deepest reduction over the block, however the host block was split. */
+    std::atomic<float> reverbDuckingGainDb { 0.0f }, delayDuckingGainDb { 0.0f };
+
     bool lastAiActive = false;
 
     // The modules and stages of the chain (processPiece gives their order). Each module owns
@@ -108,13 +142,6 @@ private:
     InstrumentChannel instrumentChannel;
     PitchCorrector pitchCorrector;
 
-public:
-    /** The send duckers' deepest gain reduction of the last block, -24..0 dB, for the
-        ducking meters; safe from any thread. */
-    float getReverbDuckingDb() const noexcept { return reverbDuckingGainDb.load(); }
-    float getDelayDuckingDb() const noexcept  { return delayDuckingGainDb.load(); }
-
-private:
     juce::AudioBuffer<float> instrumentInputBuffer;
 
     /** The chain works on two channels: a host bus with one channel (a mono track) is
@@ -131,17 +158,6 @@ private:
 
     OutputLimiter outputLimiter;
 
-public:
-    std::atomic<float> inputLevelDb { -100.0f }, outputLevelDb { -100.0f },
-                       reverbSendLevelDb { -100.0f }, reverbReturnLevelDb { -100.0f },
-                       delaySendLevelDb { -100.0f }, delayReturnLevelDb { -100.0f };
-    /** The gain the atmosphere's send duckers applied in the last block (dB, -24..0): the
-        deepest reduction over the block, however the host block was split. */
-    std::atomic<float> reverbDuckingGainDb { 0.0f }, delayDuckingGainDb { 0.0f };
-
-    std::atomic<int> inputSource { 0 }, instrumentSource { 0 };
-
-private:
     /** Peaks of one host block, gathered over the pieces it is processed in (linear; turned
         into decibels once per block). */
     struct BlockLevels

@@ -152,12 +152,12 @@ TEST (FactoryMasterPresetsTest, ApplyingAPresetThroughTheProcessorSetsEveryMaste
         param->setValueNotifyingHost (0.37f);
 
     const auto& preset = find ("Gospel");
-    MasterPresetParameters::applyPresetValues (processor->valueTreeState, ModulePreset { preset.name, preset.values });
-    EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->valueTreeState, preset));
+    MasterPresetParameters::applyPresetValues (processor->getValueTreeState(), ModulePreset { preset.name, preset.values });
+    EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->getValueTreeState(), preset));
     EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::atmosphereReverbOn), 1.0f);
     EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::powerPostAtmosphere), 0.0f);
     // Parameters outside the master list are untouched.
-    EXPECT_NEAR (processor->valueTreeState.getParameter (ParameterIDs::pitcherRetuneSpeed)->getValue(), 0.37f, 1e-6f);
+    EXPECT_NEAR (processor->getValueTreeState().getParameter (ParameterIDs::pitcherRetuneSpeed)->getValue(), 0.37f, 1e-6f);
 }
 
 TEST (FactoryMasterPresetsThreadingTest, FirstUseFromSeveralThreadsBuildsOneTable)

@@ -39,14 +39,14 @@ public:
 
 float normalised (VorlanAudioProcessor& p, const juce::String& id)
 {
-    return p.valueTreeState.getParameter (id)->getValue();
+    return p.getValueTreeState().getParameter (id)->getValue();
 }
 
 struct HotkeyFixture : ::testing::Test
 {
     vt::TempAppData appData;
     std::unique_ptr<VorlanAudioProcessor> p = vt::makeProcessor();
-    HotkeyLearnEngine& engine = p->hotkeyLearnEngine;
+    HotkeyLearnEngine& engine = p->getHotkeyLearnEngine();
     std::set<int> editorDown;
     std::vector<int> triggered, released;
 
@@ -60,7 +60,7 @@ struct HotkeyFixture : ::testing::Test
     bool press (int keyCode, int modifiers = 0)
     {
         editorDown.insert (keyCode);
-        return engine.handleKeyPress (KeyPress (keyCode, ModifierKeys (modifiers), 0), p->valueTreeState);
+        return engine.handleKeyPress (KeyPress (keyCode, ModifierKeys (modifiers), 0), p->getValueTreeState());
     }
 
     void release (int keyCode)
@@ -136,7 +136,7 @@ TEST_F (HotkeyFixture, HeldPadKeyTriggersOnceAndEndsOnRelease)
 
 TEST_F (HotkeyFixture, HoldMacroIsOnWhileTheKeyIsDown)
 {
-    p->macroEngine.setHoldMode (0, true);
+    p->getMacroEngine().setHoldMode (0, true);
     learnParameter ("macro_1_on", 'h');
 
     press ('h');
@@ -149,7 +149,7 @@ TEST_F (HotkeyFixture, HoldMacroIsOnWhileTheKeyIsDown)
     EXPECT_EQ (normalised (*p, "macro_1_on"), 0.0f);
 
     // In Toggle mode the same key flips the switch.
-    p->macroEngine.setHoldMode (0, false);
+    p->getMacroEngine().setHoldMode (0, false);
     press ('h');
     release ('h');
     EXPECT_EQ (normalised (*p, "macro_1_on"), 1.0f);
@@ -261,7 +261,7 @@ TEST (HotkeyFileTest, NumbersBeyondIntAreClampedNotWrapped)
     engine.setPadActions ({ [&] (int pad) { triggered.push_back (pad); }, [] (int) {} });
     engine.setEditorKeyStateQuery ([] (int) { return false; });
     for (int key : { 0, 65, 66, -1 })
-        engine.handleKeyPress (juce::KeyPress (key), processor->valueTreeState);
+        engine.handleKeyPress (juce::KeyPress (key), processor->getValueTreeState());
     EXPECT_TRUE (triggered.empty());
 }
 
@@ -272,21 +272,21 @@ TEST (HotkeyGlobalLayerTest, LastEnabledInstanceOwnsTheLayerUntilItIsDestroyed)
     auto p2 = vt::makeProcessor();
     FakeKeySource* source1 = nullptr;
     FakeKeySource* source2 = nullptr;
-    p1->hotkeyLearnEngine.setKeySourceFactory ([&] { auto s = std::make_unique<FakeKeySource>(); source1 = s.get(); return s; });
-    p2->hotkeyLearnEngine.setKeySourceFactory ([&] { auto s = std::make_unique<FakeKeySource>(); source2 = s.get(); return s; });
+    p1->getHotkeyLearnEngine().setKeySourceFactory ([&] { auto s = std::make_unique<FakeKeySource>(); source1 = s.get(); return s; });
+    p2->getHotkeyLearnEngine().setKeySourceFactory ([&] { auto s = std::make_unique<FakeKeySource>(); source2 = s.get(); return s; });
 
     for (auto* p : { p1.get(), p2.get() })
     {
-        p->hotkeyLearnEngine.startLearningForParameter (mute);
-        p->hotkeyLearnEngine.handleKeyPress (KeyPress ('g'), p->valueTreeState);
+        p->getHotkeyLearnEngine().startLearningForParameter (mute);
+        p->getHotkeyLearnEngine().handleKeyPress (KeyPress ('g'), p->getValueTreeState());
     }
 
     p1->setGlobalHotkeysEnabled (true);
-    EXPECT_EQ (HotkeyLearnEngine::getGlobalTarget(), &p1->hotkeyLearnEngine);
+    EXPECT_EQ (HotkeyLearnEngine::getGlobalTarget(), &p1->getHotkeyLearnEngine());
     p2->setGlobalHotkeysEnabled (true);
-    EXPECT_EQ (HotkeyLearnEngine::getGlobalTarget(), &p2->hotkeyLearnEngine);
-    EXPECT_TRUE (p2->hotkeyLearnEngine.isGlobalLayerAvailable());
-    EXPECT_FALSE (p1->hotkeyLearnEngine.isGlobalLayerAvailable());
+    EXPECT_EQ (HotkeyLearnEngine::getGlobalTarget(), &p2->getHotkeyLearnEngine());
+    EXPECT_TRUE (p2->getHotkeyLearnEngine().isGlobalLayerAvailable());
+    EXPECT_FALSE (p1->getHotkeyLearnEngine().isGlobalLayerAvailable());
     ASSERT_NE (source1, nullptr);
     ASSERT_NE (source2, nullptr);
 
@@ -313,7 +313,7 @@ TEST (HotkeyGlobalLayerTest, HeldPadThroughTheGlobalLayerEndsOnItsRelease)
 {
     vt::TempAppData appData;
     auto p = vt::makeProcessor();
-    auto& engine = p->hotkeyLearnEngine;
+    auto& engine = p->getHotkeyLearnEngine();
     FakeKeySource* source = nullptr;
     std::vector<int> triggered, released;
     engine.setEditorKeyStateQuery ([] (int) { return false; });
@@ -362,14 +362,14 @@ TEST (HotkeyGlobalLayerTest, EditorAndGlobalKeysShareOneKeyCodeSpace)
     // Learned in the editor, pressed through the global layer, and the other way round.
     vt::TempAppData appData;
     auto p = vt::makeProcessor();
-    auto& engine = p->hotkeyLearnEngine;
+    auto& engine = p->getHotkeyLearnEngine();
     FakeKeySource* source = nullptr;
     engine.setEditorKeyStateQuery ([] (int) { return false; });
     engine.setKeySourceFactory ([&] { auto s = std::make_unique<FakeKeySource>(); source = s.get(); return s; });
     engine.setGlobalHookEnabled (true);
 
     engine.startLearningForParameter (mute);
-    engine.handleKeyPress (KeyPress (KeyPress::F1Key), p->valueTreeState);
+    engine.handleKeyPress (KeyPress (KeyPress::F1Key), p->getValueTreeState());
     source->press (X11GlobalKeySource::keyCodeFromKeysym (XK_F1));
     source->release (X11GlobalKeySource::keyCodeFromKeysym (XK_F1));
     EXPECT_EQ (normalised (*p, mute), 1.0f);
@@ -378,7 +378,7 @@ TEST (HotkeyGlobalLayerTest, EditorAndGlobalKeysShareOneKeyCodeSpace)
     source->press (X11GlobalKeySource::keyCodeFromKeysym (XK_Left), shift);
     source->release (X11GlobalKeySource::keyCodeFromKeysym (XK_Left));
     const float before = normalised (*p, "power_active");
-    EXPECT_TRUE (engine.handleKeyPress (KeyPress (KeyPress::leftKey, ModifierKeys (shift), 0), p->valueTreeState));
+    EXPECT_TRUE (engine.handleKeyPress (KeyPress (KeyPress::leftKey, ModifierKeys (shift), 0), p->getValueTreeState()));
     EXPECT_NE (normalised (*p, "power_active"), before);
     EXPECT_EQ (engine.getBindingTextForParameter ("power_active"),
                "Key: " + KeyPress (KeyPress::leftKey, ModifierKeys (shift), 0).getTextDescription());
@@ -397,13 +397,13 @@ TEST (HotkeyGlobalLayerTest, WithoutADisplayTheLayerIsUnavailableAndNothingElseC
         vt::TempAppData appData;
         appData.write ("globalHotkeys.settings", "1");
         auto p = vt::makeProcessor(); // enables the layer with the platform's source
-        auto& engine = p->hotkeyLearnEngine;
+        auto& engine = p->getHotkeyLearnEngine();
         EXPECT_TRUE (engine.isGlobalHookEnabled());
         EXPECT_FALSE (engine.isGlobalLayerAvailable());
 
         engine.startLearningForParameter (mute);
-        engine.handleKeyPress (KeyPress ('k'), p->valueTreeState);
-        EXPECT_TRUE (engine.handleKeyPress (KeyPress ('k'), p->valueTreeState));
+        engine.handleKeyPress (KeyPress ('k'), p->getValueTreeState());
+        EXPECT_TRUE (engine.handleKeyPress (KeyPress ('k'), p->getValueTreeState()));
         EXPECT_EQ (normalised (*p, mute), 1.0f);
         engine.handleKeyReleases();
     }

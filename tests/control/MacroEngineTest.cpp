@@ -12,12 +12,12 @@ const juce::String amount { "power_amount" }; // "Power Amount", 0..100
 
 float normalised (VorlanAudioProcessor& p, const juce::String& id)
 {
-    return p.valueTreeState.getParameter (id)->getValue();
+    return p.getValueTreeState().getParameter (id)->getValue();
 }
 
 void setNormalised (VorlanAudioProcessor& p, const juce::String& id, float v)
 {
-    p.valueTreeState.getParameter (id)->setValueNotifyingHost (v);
+    p.getValueTreeState().getParameter (id)->setValueNotifyingHost (v);
 }
 
 /** A processor whose macro engine has made its first poll with every macro off. */
@@ -25,7 +25,7 @@ struct MacroFixture : ::testing::Test
 {
     vt::TempAppData appData;
     std::unique_ptr<VorlanAudioProcessor> p = vt::makeProcessor();
-    MacroEngine& engine = p->macroEngine;
+    MacroEngine& engine = p->getMacroEngine();
 
     void SetUp() override { engine.timerCallback(); }
 
@@ -97,7 +97,7 @@ TEST_F (MacroFixture, EachJumpIsOneGestureAndAValueAlreadyInPlaceIsLeftAlone)
     } counter;
 
     link (0, amount, 0.4f); // the parameter sits at its link value
-    auto* param = p->valueTreeState.getParameter (amount);
+    auto* param = p->getValueTreeState().getParameter (amount);
     param->addListener (&counter);
 
     setMacro (0, true);
@@ -122,15 +122,15 @@ TEST (MacroEngineStartTest, FirstPollOnlyRecordsMacrosThatAreAlreadyOn)
     setNormalised (*p, amount, 0.3f);
     setNormalised (*p, "macro_1_on", 1.0f); // as restored from the host's state
 
-    p->macroEngine.timerCallback();
+    p->getMacroEngine().timerCallback();
     EXPECT_NEAR (normalised (*p, amount), 0.3f, 1.0e-6f);
 
     setNormalised (*p, "macro_1_on", 0.0f);
-    p->macroEngine.timerCallback();
+    p->getMacroEngine().timerCallback();
     EXPECT_NEAR (normalised (*p, amount), 0.3f, 1.0e-6f) << "nothing was held, so nothing is released";
 
     setNormalised (*p, "macro_1_on", 1.0f);
-    p->macroEngine.timerCallback();
+    p->getMacroEngine().timerCallback();
     EXPECT_NEAR (normalised (*p, amount), 0.9f, 1.0e-6f);
 }
 
@@ -270,9 +270,9 @@ TEST (MacroEngineFileTest, StoredValueAboveOneIsClampedWhenApplied)
     vt::TempAppData appData;
     appData.write ("macroLinks.json", R"([ { "hold": false, "links": [ { "paramID": "power_amount", "value": 1.7 } ] } ])");
     auto p = vt::makeProcessor();
-    p->macroEngine.timerCallback();
+    p->getMacroEngine().timerCallback();
     setNormalised (*p, "macro_1_on", 1.0f);
-    p->macroEngine.timerCallback();
+    p->getMacroEngine().timerCallback();
     EXPECT_FLOAT_EQ (normalised (*p, amount), 1.0f);
 }
 

@@ -21,7 +21,7 @@ protected:
 
     vt::TempAppData appData;
     std::unique_ptr<VorlanAudioProcessor> processor = vt::makeProcessor();
-    juce::AudioProcessorValueTreeState& tree = processor->valueTreeState;
+    juce::AudioProcessorValueTreeState& tree = processor->getValueTreeState();
     std::vector<Message> messages;
 
     /** A manager over the files as they are now, reporting into messages. */

@@ -15,7 +15,7 @@ class MasterPresetTest : public ::testing::Test
 protected:
     vt::TempAppData appData;
     std::unique_ptr<VorlanAudioProcessor> processor = vt::makeProcessor();
-    juce::AudioProcessorValueTreeState& tree = processor->valueTreeState;
+    juce::AudioProcessorValueTreeState& tree = processor->getValueTreeState();
 
     juce::File writeFile (const juce::String& name, const juce::String& text)
     {

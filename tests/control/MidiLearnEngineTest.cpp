@@ -26,8 +26,8 @@ struct MidiLearnFixture : ::testing::Test
 {
     vt::TempAppData appData;
     std::unique_ptr<VorlanAudioProcessor> processor = vt::makeProcessor();
-    MidiLearnEngine& engine = processor->midiLearnEngine;
-    juce::AudioProcessorValueTreeState& tree = processor->valueTreeState;
+    MidiLearnEngine& engine = processor->getMidiLearnEngine();
+    juce::AudioProcessorValueTreeState& tree = processor->getValueTreeState();
 
     void send (std::initializer_list<MidiMessage> list)
     {
@@ -115,7 +115,7 @@ TEST_F (MidiLearnFixture, NotesFlipParametersHoldMacrosAndPlayPads)
     EXPECT_EQ (normalised (ParameterIDs::macro1On), 1.0f);
 
     // Pads: a note triggers; its note-off (or velocity 0) stops a HOLD pad, not a ONE SHOT pad.
-    auto& pads = processor->soundboardEngine;
+    auto& pads = processor->getSoundboardEngine();
     processor->prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> dc (1, 48000);
     juce::FloatVectorOperations::fill (dc.getWritePointer (0), 0.1f, 48000);
@@ -299,7 +299,7 @@ TEST_F (MidiLearnThreadingTest, DispatchWhileLearningClearingAndSaving)
 {
     // Pads with audio, so notes bound to them take the pad locks under the engine's lock
     // while the other thread reloads a pad.
-    auto& pads = processor->soundboardEngine;
+    auto& pads = processor->getSoundboardEngine();
     processor->prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> tone (1, 4800);
     juce::FloatVectorOperations::fill (tone.getWritePointer (0), 0.1f, 4800);

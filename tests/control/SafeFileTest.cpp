@@ -296,9 +296,9 @@ TEST_F (SafeFileFixture, InstancesSharingAFileMergeTheirChanges)
         auto tree = vt::makeProcessor();
         HotkeyLearnEngine a, b;
         a.startLearningForPad (0);
-        EXPECT_TRUE (a.handleKeyPress (juce::KeyPress ('A'), tree->valueTreeState));
+        EXPECT_TRUE (a.handleKeyPress (juce::KeyPress ('A'), tree->getValueTreeState()));
         b.startLearningForPad (1);
-        EXPECT_TRUE (b.handleKeyPress (juce::KeyPress ('B'), tree->valueTreeState));
+        EXPECT_TRUE (b.handleKeyPress (juce::KeyPress ('B'), tree->getValueTreeState()));
         HotkeyLearnEngine later;
         ASSERT_EQ (later.getBindings().size(), 2u);
         EXPECT_EQ (later.getBindingTextForPad (0), "Key: A");

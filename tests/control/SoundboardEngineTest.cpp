@@ -715,8 +715,8 @@ TEST_F (SoundboardFixture, FormatsPlayThroughTheProcessorResampledAndUnderVoiceM
         auto processor = vt::makeProcessor();
         processor->prepareToPlay (hostRate, 512);
         vt::setParam (*processor, ParameterIDs::globalVoiceMute, 1.0f);
-        ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (5, c.file));
-        processor->soundboardEngine.triggerPad (5);
+        ASSERT_TRUE (processor->getSoundboardEngine().loadFileIntoPadAndWait (5, c.file));
+        processor->getSoundboardEngine().triggerPad (5);
 
         const auto out = vt::run (*processor, vt::sine (440.0, 0.5f, hostRate, (int) hostRate, 2), 512);
         EXPECT_NEAR (vt::dominantFrequency (out, 0, hostRate, 2000), 440.0, 2.0);
@@ -736,8 +736,8 @@ TEST_F (SoundboardFixture, StereoAlacKeepsItsChannelsAndSamples)
     auto processor = vt::makeProcessor();
     processor->prepareToPlay (hostRate, 512);
     vt::setParam (*processor, ParameterIDs::globalVoiceMute, 1.0f);
-    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (0, file));
-    processor->soundboardEngine.triggerPad (0);
+    ASSERT_TRUE (processor->getSoundboardEngine().loadFileIntoPadAndWait (0, file));
+    processor->getSoundboardEngine().triggerPad (0);
 
     const auto out = vt::run (*processor, vt::silence (length + 2048), 512);
     float maxError = 0.0f;
@@ -853,7 +853,7 @@ TEST_F (SoundboardFixture, TwelvePadsOfEightVoicesPlayWithoutFileReadsOrAllocati
 {
     auto processor = vt::makeProcessor();
     processor->prepareToPlay (hostRate, 256);
-    auto& engine = processor->soundboardEngine;
+    auto& engine = processor->getSoundboardEngine();
     const auto wav = writeRamp (dir, rampLength);
     const auto ogg = [&] {
         juce::OggVorbisAudioFormat format;
@@ -882,7 +882,7 @@ TEST_F (SoundboardFixture, TwelvePadsOfEightVoicesPlayWithoutFileReadsOrAllocati
             midi.clear();
             if (block < SoundboardEngine::numPads)
             {
-                processor->midiLearnEngine.startLearningForPad (block); // message-thread work, outside the guard
+                processor->getMidiLearnEngine().startLearningForPad (block); // message-thread work, outside the guard
             }
             else if (block < SoundboardEngine::numPads + 8)
             {

@@ -214,8 +214,8 @@ TEST (UpdateCheckerSettingTest, ProcessorsInTestsAndPlainHttpAskNobody)
 
     // The default placeholder finishes at once, without a name lookup.
     auto p = vt::makeProcessor();
-    ASSERT_TRUE (waitForFinished (p->updateChecker, 1000));
-    EXPECT_FALSE (p->updateChecker.updateAvailable.load());
+    ASSERT_TRUE (waitForFinished (p->getUpdateChecker(), 1000));
+    EXPECT_FALSE (p->getUpdateChecker().updateAvailable.load());
 
     // Plain http is refused unless a test explicitly allows loopback.
     appData.write ("updateServer.settings", server.base());

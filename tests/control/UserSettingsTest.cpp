@@ -40,20 +40,20 @@ TEST (UserSettingsFileTest, ProcessorLoadsItsCopiesFromTheFiles)
     appData.write ("inputSource.settings", "3");
     appData.write ("globalHotkeys.settings", "1\r\n");
     auto p = vt::makeProcessor();
-    EXPECT_EQ (p->qualityMode.load(), 0);
-    EXPECT_EQ (p->inputSource.load(), 3);
-    EXPECT_EQ (p->instrumentSource.load(), 0);
-    EXPECT_TRUE (p->globalHotkeysEnabled.load());
+    EXPECT_EQ (p->getQualityMode(), 0);
+    EXPECT_EQ (p->getInputSource(), 3);
+    EXPECT_EQ (p->getInstrumentSource(), 0);
+    EXPECT_TRUE (p->areGlobalHotkeysEnabled());
 
     appData.write ("qualityMode.settings", "1");
     appData.write ("instrumentSource.settings", "2");
     appData.write ("globalHotkeys.settings", "true");
     auto q = vt::makeProcessor();
-    EXPECT_EQ (q->qualityMode.load(), 1);
-    EXPECT_EQ (q->instrumentSource.load(), 2);
-    EXPECT_FALSE (q->globalHotkeysEnabled.load());
+    EXPECT_EQ (q->getQualityMode(), 1);
+    EXPECT_EQ (q->getInstrumentSource(), 2);
+    EXPECT_FALSE (q->areGlobalHotkeysEnabled());
     // The first processor keeps its own copies.
-    EXPECT_EQ (p->qualityMode.load(), 0);
+    EXPECT_EQ (p->getQualityMode(), 0);
 }
 
 TEST (UserSettingsFileTest, WritersWriteExactlyTheValueAndCreateBothFolderLevels)
@@ -67,9 +67,9 @@ TEST (UserSettingsFileTest, WritersWriteExactlyTheValueAndCreateBothFolderLevels
     p->setInputSource (7);
     EXPECT_TRUE (appData.folder().isDirectory());
     EXPECT_EQ (appData.file ("inputSource.settings").loadFileAsString(), "7");
-    EXPECT_EQ (p->inputSource.load(), 7);
-    EXPECT_EQ (p->getInputSource(), 0);
-    EXPECT_EQ (vt::makeProcessor()->inputSource.load(), 0);
+    EXPECT_EQ (p->getInputSource(), 7);
+    EXPECT_EQ (p->readStoredInputSource(), 0);
+    EXPECT_EQ (vt::makeProcessor()->getInputSource(), 0);
 
     p->setInstrumentSource (2);
     EXPECT_EQ (appData.file ("instrumentSource.settings").loadFileAsString(), "2");
@@ -104,13 +104,13 @@ TEST (UserSettingsFileTest, QualityModeAndHotkeySettersActOnlyOnChange)
     p->setQualityMode (1);
     EXPECT_EQ (appData.file ("qualityMode.settings").loadFileAsString(), "1");
     EXPECT_EQ (p->getLatencySamples(), normalLatency + p->getLinearPhaseLatencySamples());
-    EXPECT_EQ (p->getQualityMode(), 1);
+    EXPECT_EQ (p->readStoredQualityMode(), 1);
 
     p->setGlobalHotkeysEnabled (false);
     EXPECT_FALSE (appData.file ("globalHotkeys.settings").exists());
     p->setGlobalHotkeysEnabled (true);
     EXPECT_EQ (appData.file ("globalHotkeys.settings").loadFileAsString(), "1");
-    EXPECT_TRUE (p->areGlobalHotkeysEnabled());
+    EXPECT_TRUE (p->readStoredGlobalHotkeys());
     p->setGlobalHotkeysEnabled (false);
     EXPECT_EQ (appData.file ("globalHotkeys.settings").loadFileAsString(), "0");
 }
@@ -121,11 +121,11 @@ TEST (UserSettingsFileTest, FolderInPlaceOfAFileReadsDefaultAndWriteFailsQuietly
     appData.folder().getChildFile ("qualityMode.settings").createDirectory();
     appData.folder().getChildFile ("inputSource.settings").createDirectory();
     auto p = vt::makeProcessor();
-    EXPECT_EQ (p->qualityMode.load(), 0);
     EXPECT_EQ (p->getQualityMode(), 0);
+    EXPECT_EQ (p->readStoredQualityMode(), 0);
 
     p->setInputSource (2);
-    EXPECT_EQ (p->inputSource.load(), 2);
+    EXPECT_EQ (p->getInputSource(), 2);
     EXPECT_TRUE (appData.folder().getChildFile ("inputSource.settings").isDirectory());
     EXPECT_FALSE (AppDataFolder::writeText (UserSettings::inputSourceSettingsFile(), "2"));
 }
@@ -138,8 +138,8 @@ TEST (UserSettingsFileTest, WithoutABaseFolderNothingIsWrittenAnywhere)
     EXPECT_FALSE (AppDataFolder::writeText (AppDataFolder::getFile ("qualityMode.settings"), "1"));
     auto p = vt::makeProcessor();
     p->setQualityMode (1);
-    EXPECT_EQ (p->qualityMode.load(), 1);
-    EXPECT_EQ (p->getQualityMode(), 0);
+    EXPECT_EQ (p->getQualityMode(), 1);
+    EXPECT_EQ (p->readStoredQualityMode(), 0);
     EXPECT_FALSE (juce::File ("/Vorlan Audio").exists());
 }
 

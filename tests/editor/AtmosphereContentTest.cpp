@@ -14,15 +14,35 @@ namespace
 class AtmospherePanelTest : public et::PanelTest
 {
 protected:
+    /** Send levels and ducking in decibels, as the processor publishes them. */
+    struct Levels
+    {
+        float reverbSend = -100.0f, reverbDucking = 0.0f, reverbReturn = -100.0f,
+              delaySend = -100.0f, delayDucking = 0.0f, delayReturn = -100.0f;
+    };
+
+    /** The panel over the levels the test sets. */
+    std::unique_ptr<AtmosphereContent> makePanel (const Levels& l)
+    {
+        return place (std::make_unique<AtmosphereContent> (
+            hoverTarget, processor->getValueTreeState(), [&l] { return l.reverbSend; }, [&l] { return l.reverbDucking; },
+            [&l] { return l.reverbReturn; }, [&l] { return l.delaySend; }, [&l] { return l.delayDucking; },
+            [&l] { return l.delayReturn; }));
+    }
+
     /** The panel as the main view builds it: getters over the processor's published values. */
     std::unique_ptr<AtmosphereContent> makePanel()
     {
         auto* p = processor.get();
-        auto panel = std::make_unique<AtmosphereContent> (
-            hoverTarget, p->valueTreeState, [p] { return p->reverbSendLevelDb.load(); },
-            [p] { return p->getReverbDuckingDb(); }, [p] { return p->reverbReturnLevelDb.load(); },
-            [p] { return p->delaySendLevelDb.load(); }, [p] { return p->getDelayDuckingDb(); },
-            [p] { return p->delayReturnLevelDb.load(); });
+        return place (std::make_unique<AtmosphereContent> (
+            hoverTarget, p->getValueTreeState(), [p] { return p->getReverbSendLevelDb(); },
+            [p] { return p->getReverbDuckingDb(); }, [p] { return p->getReverbReturnLevelDb(); },
+            [p] { return p->getDelaySendLevelDb(); }, [p] { return p->getDelayDuckingDb(); },
+            [p] { return p->getDelayReturnLevelDb(); }));
+    }
+
+    static std::unique_ptr<AtmosphereContent> place (std::unique_ptr<AtmosphereContent> panel)
+    {
         panel->setBounds (0, 0, 200, 400);
         return panel;
     }
@@ -44,27 +64,28 @@ void expectBars (const SendMeterTrio& trio, Bars expected, const char* name)
 
 TEST_F (AtmospherePanelTest, MetersShowEachSendsLevelsAndDuckingFromTheProcessor)
 {
-    auto panel = makePanel();
+    Levels levels;
+    auto panel = makePanel (levels);
     // Nothing played yet: -100 dB levels and no ducking leave every bar empty.
     panel->timerCallback();
     expectBars (panel->reverbMeters, { 0, 0, 0 }, "reverb before audio");
     expectBars (panel->delayMeters, { 0, 0, 0 }, "delay before audio");
 
     // Six different values, so any getter feeding the wrong bar shows.
-    processor->reverbSendLevelDb = -24.0f;   // half of -60..12
-    processor->reverbDuckingGainDb = -6.0f;  // a quarter of 24 dB
-    processor->reverbReturnLevelDb = -42.0f; // a quarter
-    processor->delaySendLevelDb = 12.0f;     // full
-    processor->delayDuckingGainDb = -18.0f;  // three quarters
-    processor->delayReturnLevelDb = 0.0f;    // 60 / 72
+    levels.reverbSend = -24.0f;   // half of -60..12
+    levels.reverbDucking = -6.0f; // a quarter of 24 dB
+    levels.reverbReturn = -42.0f; // a quarter
+    levels.delaySend = 12.0f;     // full
+    levels.delayDucking = -18.0f; // three quarters
+    levels.delayReturn = 0.0f;    // 60 / 72
     panel->timerCallback();
     expectBars (panel->reverbMeters, { 0.5f, 0.25f, 0.25f }, "reverb");
     expectBars (panel->delayMeters, { 1.0f, 0.75f, 60.0f / 72.0f }, "delay");
 
     // Out of range both ways: clamped, never past full or below empty.
-    processor->reverbSendLevelDb = 40.0f;
-    processor->reverbDuckingGainDb = -30.0f;
-    processor->reverbReturnLevelDb = -100.0f;
+    levels.reverbSend = 40.0f;
+    levels.reverbDucking = -30.0f;
+    levels.reverbReturn = -100.0f;
     panel->timerCallback();
     expectBars (panel->reverbMeters, { 1.0f, 1.0f, 0.0f }, "reverb clamped");
 
@@ -74,11 +95,12 @@ TEST_F (AtmospherePanelTest, MetersShowEachSendsLevelsAndDuckingFromTheProcessor
         hostSet (*id, id == &atmosphereReverbAmount || id == &atmosphereDelayAmount ? 50.0f : 100.0f);
     processor->prepareToPlay (48000.0, 256);
     vt::run (*processor, vt::sine (440.0, 0.5f, 48000.0, 24000), 256, false);
+    panel = makePanel();
     panel->timerCallback();
     const auto inBar = [] (float db) { return (juce::jlimit (-60.0f, 12.0f, db) + 60.0f) / 72.0f; };
-    expectBars (panel->reverbMeters, { inBar (processor->reverbSendLevelDb), 1.0f, inBar (processor->reverbReturnLevelDb) },
+    expectBars (panel->reverbMeters, { inBar (processor->getReverbSendLevelDb()), 1.0f, inBar (processor->getReverbReturnLevelDb()) },
                 "reverb after a loud voice");
-    expectBars (panel->delayMeters, { inBar (processor->delaySendLevelDb), 1.0f, inBar (processor->delayReturnLevelDb) },
+    expectBars (panel->delayMeters, { inBar (processor->getDelaySendLevelDb()), 1.0f, inBar (processor->getDelayReturnLevelDb()) },
                 "delay after a loud voice");
     EXPECT_GT (panel->reverbMeters.getInLevel(), 0.5f);
     EXPECT_GT (panel->delayMeters.getInLevel(), 0.5f);

@@ -27,9 +27,9 @@ struct RecordingTarget : HoverInfoTarget
 struct BarWindow : et::MacroHostWindow
 {
     explicit BarWindow (VorlanAudioProcessor& p, bool withGetters = true)
-        : bar (target, p.valueTreeState, withGetters ? BottomBar::LevelGetter ([this] { return inputDb; }) : BottomBar::LevelGetter(),
+        : bar (target, p.getValueTreeState(), withGetters ? BottomBar::LevelGetter ([this] { return inputDb; }) : BottomBar::LevelGetter(),
                withGetters ? BottomBar::LevelGetter ([this] { return outputDb; }) : BottomBar::LevelGetter(),
-               p.midiLearnEngine, p.hotkeyLearnEngine)
+               p.getMidiLearnEngine(), p.getHotkeyLearnEngine())
     {
         setLookAndFeel (&lnf);
         lnf.applyThemeColours();
@@ -204,8 +204,8 @@ TEST_F (BottomBarTest, MuteKeyTogglesOnLeftClickOnlyAndItsPopupOffersLearnAndRes
     et::clickButton (popup->getMidiButton());
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, 127), 0);
-    processor->midiLearnEngine.processMidi (midi, processor->valueTreeState);
-    EXPECT_TRUE (processor->midiLearnEngine.getBindingTextForParameter (ParameterIDs::globalVoiceMute).isNotEmpty());
+    processor->getMidiLearnEngine().processMidi (midi, processor->getValueTreeState());
+    EXPECT_TRUE (processor->getMidiLearnEngine().getBindingTextForParameter (ParameterIDs::globalVoiceMute).isNotEmpty());
 }
 
 TEST_F (BottomBarTest, GainKnobsResetToZeroAndOfferNoLearning)

@@ -22,7 +22,7 @@ using CharacterWindow = et::PanelWindow<CharacterContent>;
 
 std::unique_ptr<CharacterWindow> makeWindow (VorlanAudioProcessor& p)
 {
-    return std::make_unique<CharacterWindow> (p.valueTreeState, "Character", "EQ", juce::StringArray { "Natural Balance", "Clarity" });
+    return std::make_unique<CharacterWindow> (p.getValueTreeState(), "Character", "EQ", juce::StringArray { "Natural Balance", "Clarity" });
 }
 
 /** The row of a column whose colour is nearest the given one (the curve's opaque line). */

@@ -23,7 +23,7 @@ using CharacterWindow = et::PanelWindow<CharacterContent>;
 
 std::unique_ptr<ControlWindow> makeWindow (VorlanAudioProcessor& p)
 {
-    return std::make_unique<ControlWindow> (p.valueTreeState, "Control", "Compressor", juce::StringArray { "Vocal Glue", "Broadcast" });
+    return std::make_unique<ControlWindow> (p.getValueTreeState(), "Control", "Compressor", juce::StringArray { "Vocal Glue", "Broadcast" });
 }
 
 /** Double-clicks the box, types the text and presses Return. */
@@ -254,7 +254,7 @@ TEST_F (ControlContentTest, ControlResetValues)
 
 TEST_F (ControlContentTest, CharacterMidResetAndRightClicksOnFadersAndSwitchesChangeNothing)
 {
-    CharacterWindow character (processor->valueTreeState, "Character", "EQ", { "Natural Balance" });
+    CharacterWindow character (processor->getValueTreeState(), "Character", "EQ", { "Natural Balance" });
     {
         et::PeerMouse mouse (character);
         ASSERT_TRUE (mouse.valid());
@@ -340,8 +340,8 @@ TEST_F (ControlContentTest, GalleryCharacterAndControlPanelsInTheirFrames)
     {
         et::ScopedTheme t (theme);
         et::dispatchPendingMessages();
-        ControlWindow control (processor->valueTreeState, "Control", "Compressor", { "Vocal Glue", "Broadcast" });
-        CharacterWindow character (processor->valueTreeState, "Character", "EQ", { "Clarity", "Natural Balance" });
+        ControlWindow control (processor->getValueTreeState(), "Control", "Compressor", { "Vocal Glue", "Broadcast" });
+        CharacterWindow character (processor->getValueTreeState(), "Character", "EQ", { "Clarity", "Natural Balance" });
         if (theme == ThemeIndex::fizzet)
         {
             control.frame.setCardColour (juce::Colour (0xffa7e00b));

@@ -75,7 +75,7 @@ protected:
 
     float value (const juce::String& id) const
     {
-        auto* p = processor->valueTreeState.getParameter (id);
+        auto* p = processor->getValueTreeState().getParameter (id);
         return p->convertFrom0to1 (p->getValue());
     }
     void set (const juce::String& id, float plain) { vt::setParam (*processor, id, plain); }
@@ -239,7 +239,7 @@ TEST_F (EditorShellTest, FreshProcessorGetsTheFirstModulePresetsOnceAndASecondEd
     set (ParameterIDs::motionPresetType, 3);
 
     openEditor();
-    EXPECT_TRUE (processor->stateRestored.load());
+    EXPECT_TRUE (processor->isStateSettled());
     EXPECT_EQ (value (ParameterIDs::controlCompressorCurve), 0.0f);
     EXPECT_EQ (value (ParameterIDs::characterEqCurve), 0.0f);
     EXPECT_EQ (value (ParameterIDs::atmosphereReverbCurve), 0.0f);
@@ -269,7 +269,7 @@ TEST_F (EditorShellTest, RestoredStateIsNeverOverwrittenByModulePresets)
     set (ParameterIDs::controlCompressorCurve, 3);
     // Curve 0 with a decay of no preset: nothing matches and the box keeps its first entry.
     set (ParameterIDs::atmosphereReverbDecay, 3.3f);
-    processor->stateRestored = true;
+    vt::restoreOwnState (*processor);
 
     openEditor();
     EXPECT_EQ (value (ParameterIDs::controlCompressorCurve), 3.0f);
@@ -308,7 +308,7 @@ TEST_F (EditorShellTest, StandaloneAppliesTheLaunchPresetOrDefault)
         EXPECT_TRUE (v.topBar.favouriteButton.isEnabled());
         const auto* applied = v.findMasterPreset (c.expectedName);
         ASSERT_NE (applied, nullptr);
-        EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->valueTreeState, *applied));
+        EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->getValueTreeState(), *applied));
         // The gate belongs to the room, not to the preset.
         EXPECT_EQ (value (ParameterIDs::controlGateAmount), 40.0f);
     }
@@ -331,10 +331,10 @@ TEST_F (EditorShellTest, PluginNamesTheFirstMatchingMasterPresetAndChangesNothin
         SCOPED_TRACE (c.name);
         editor.reset();
         makeProcessor();
-        processor->stateRestored = true;
+        vt::restoreOwnState (*processor);
         set (ParameterIDs::characterLowGain, 3.0f);
 
-        auto preset = MasterPresetParameters::makeUserMasterPreset (processor->valueTreeState, "Mine", 0, 0, 0, 0);
+        auto preset = MasterPresetParameters::makeUserMasterPreset (processor->getValueTreeState(), "Mine", 0, 0, 0, 0);
         for (auto& v : preset.values)
             if (v.paramID == ParameterIDs::characterLowGain)
                 v.value = c.storedLowGain;
@@ -357,7 +357,7 @@ TEST_F (EditorShellTest, PluginNamesTheFirstMatchingMasterPresetAndChangesNothin
     // Defaults match "Default", which is tested before any other preset.
     editor.reset();
     makeProcessor();
-    processor->stateRestored = true;
+    vt::restoreOwnState (*processor);
     openEditor();
     EXPECT_EQ (view().getCurrentPresetName(), "Default");
 }
@@ -366,7 +366,7 @@ TEST_F (EditorShellTest, PluginNamesTheFirstMatchingMasterPresetAndChangesNothin
 TEST_F (EditorShellTest, ResetOnThePresetNameReappliesTheShownPresetUntilItIsDeleted)
 {
     makeProcessor (vt::Wrapper::standalone);
-    auto mine = MasterPresetParameters::makeUserMasterPreset (processor->valueTreeState, "Mine", 0, 0, 0, 0);
+    auto mine = MasterPresetParameters::makeUserMasterPreset (processor->getValueTreeState(), "Mine", 0, 0, 0, 0);
     for (auto& v : mine.values)
         if (v.paramID == ParameterIDs::characterLowGain)
             v.value = -2.0f;
@@ -607,7 +607,7 @@ TEST_F (EditorShellTest, KeyPressesReachTheHotkeyEngineAndUnusedKeysTravelOn)
     auto* peer = ed.getPeer();
 
     // Learning takes the next key; the key then flips its switch each time.
-    processor->hotkeyLearnEngine.startLearningForParameter (ParameterIDs::stageMegaphoneOn);
+    processor->getHotkeyLearnEngine().startLearningForParameter (ParameterIDs::stageMegaphoneOn);
     EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('m')));
     EXPECT_EQ (value (ParameterIDs::stageMegaphoneOn), 0.0f);
     EXPECT_TRUE (peer->handleKeyPress (juce::KeyPress ('m')));
@@ -644,15 +644,15 @@ TEST_F (EditorShellTest, UpdateDialogAppearsOnceWithTheVersionAndNotes)
 
     // The checker has not answered: the editor keeps polling and shows nothing. (The
     // checker's own thread ends at once here: no update server is configured.)
-    for (int i = 0; i < 200 && ! processor->updateChecker.finished; ++i)
+    for (int i = 0; i < 200 && ! processor->getUpdateChecker().finished; ++i)
         juce::Thread::sleep (10);
-    processor->updateChecker.finished = false;
+    processor->getUpdateChecker().finished = false;
     runMessageLoopFor (400);
     EXPECT_EQ (ed.getUpdateDialog(), nullptr);
     EXPECT_TRUE (ed.isTimerRunning());
 
-    processor->updateChecker.updateAvailable = true;
-    processor->updateChecker.finished = true;
+    processor->getUpdateChecker().updateAvailable = true;
+    processor->getUpdateChecker().finished = true;
     runMessageLoopFor (400);
     auto* dialog = ed.getUpdateDialog();
     ASSERT_NE (dialog, nullptr);
@@ -703,8 +703,8 @@ TEST_F (EditorShellTest, DownloadOpensOnlyASafeHttpsAddress)
         ed.openInBrowser = browser.recorder();
         const juce::String url (c.url);
         ed.readUpdateOffer = [url] { return VorlanAudioProcessorEditor::UpdateOffer { "9.0.0", {}, url }; };
-        processor->updateChecker.updateAvailable = true;
-        processor->updateChecker.finished = true;
+        processor->getUpdateChecker().updateAvailable = true;
+        processor->getUpdateChecker().finished = true;
         runMessageLoopFor (350);
         auto* dialog = ed.getUpdateDialog();
         ASSERT_NE (dialog, nullptr);
@@ -765,8 +765,8 @@ TEST_F (EditorShellTest, DownloadStartsTheBrowserProgramWithTheAddressAsItsArgum
     auto& ed = openEditor();
     const juce::String url ("https://example.com/dl?v=1.2.0&os=linux");
     ed.readUpdateOffer = [url] { return VorlanAudioProcessorEditor::UpdateOffer { "1.2.0", {}, url }; };
-    processor->updateChecker.updateAvailable = true;
-    processor->updateChecker.finished = true;
+    processor->getUpdateChecker().updateAvailable = true;
+    processor->getUpdateChecker().finished = true;
     runMessageLoopFor (350);
     ASSERT_NE (ed.getUpdateDialog(), nullptr);
     ed.getUpdateDialog()->triggerButtonClick ("Download Update");
@@ -787,8 +787,8 @@ TEST_F (EditorShellTest, ClosingTheEditorWithTheDialogOpenRunsNoDownload)
         auto& ed = openEditor();
         ed.openInBrowser = browser.recorder();
         ed.readUpdateOffer = [] { return VorlanAudioProcessorEditor::UpdateOffer { "1.2.0", {}, "https://example.com/x" }; };
-        processor->updateChecker.updateAvailable = true;
-        processor->updateChecker.finished = true;
+        processor->getUpdateChecker().updateAvailable = true;
+        processor->getUpdateChecker().finished = true;
         runMessageLoopFor (350);
         ASSERT_NE (ed.getUpdateDialog(), nullptr);
     }
@@ -835,7 +835,7 @@ TEST_F (EditorShellTest, ApplyingAMasterPresetAppliesOnlyTheModulePresetsWhoseBo
 {
     makeProcessor (vt::Wrapper::standalone);
     ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets (
-        { MasterPresetParameters::makeUserMasterPreset (processor->valueTreeState, "Mine", 0, 3, 0, -1) }));
+        { MasterPresetParameters::makeUserMasterPreset (processor->getValueTreeState(), "Mine", 0, 3, 0, -1) }));
     openEditor();   // applies "Default": every box shows its first module preset
     auto& v = view();
     const auto storedValue = [] (const ModulePreset& preset, const juce::String& id)
@@ -871,8 +871,8 @@ TEST_F (EditorShellTest, ApplyingAMasterPresetAppliesOnlyTheModulePresetsWhoseBo
 TEST_F (EditorShellTest, MasterPresetsStepInOrderAndFavouritesAndDeletionPersist)
 {
     makeProcessor (vt::Wrapper::standalone);
-    auto first = MasterPresetParameters::makeUserMasterPreset (processor->valueTreeState, "Mine", 0, 0, 0, 0);
-    auto second = MasterPresetParameters::makeUserMasterPreset (processor->valueTreeState, "Other", 0, 0, 0, 0);
+    auto first = MasterPresetParameters::makeUserMasterPreset (processor->getValueTreeState(), "Mine", 0, 0, 0, 0);
+    auto second = MasterPresetParameters::makeUserMasterPreset (processor->getValueTreeState(), "Other", 0, 0, 0, 0);
     ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ first, second, first }));
     openEditor();
     auto& v = view();

@@ -130,9 +130,9 @@ protected:
         et::dispatchPendingMessages();
     }
 
-    float mute() const { return processor->valueTreeState.getParameter (ParameterIDs::globalVoiceMute)->getValue(); }
+    float mute() const { return processor->getValueTreeState().getParameter (ParameterIDs::globalVoiceMute)->getValue(); }
 
-    HotkeyLearnEngine& hotkeys() { return processor->hotkeyLearnEngine; }
+    HotkeyLearnEngine& hotkeys() { return processor->getHotkeyLearnEngine(); }
 
     std::unique_ptr<VorlanAudioProcessor> processor;
     std::unique_ptr<VorlanAudioProcessorEditor> editor;

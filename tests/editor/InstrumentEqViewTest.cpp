@@ -14,7 +14,7 @@ class InstrumentEqViewTest : public et::InstrumentTest
 protected:
     std::unique_ptr<InstrumentEqView> makeView()
     {
-        auto view = std::make_unique<InstrumentEqView> (processor->valueTreeState);
+        auto view = std::make_unique<InstrumentEqView> (processor->getValueTreeState());
         view->setBounds (0, 0, 780, 178);
         view->showWarning = [this] (const juce::String& title, const juce::String& message) { warnings.add (title + ": " + message); };
         return view;
@@ -347,7 +347,7 @@ TEST_F (InstrumentEqViewTest, ClosingWithTheDialogOpenSavesNothing)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 
     // The default warning is a real message box.
-    view = std::make_unique<InstrumentEqView> (processor->valueTreeState);
+    view = std::make_unique<InstrumentEqView> (processor->getValueTreeState());
     ASSERT_TRUE (saveInstrumentEqPresets (std::vector<InstrumentEqPreset> (30, { "X", "Bass", {} })));
     et::clickButton (view->savePresetButton);
     et::dispatchPendingMessages();
@@ -361,7 +361,7 @@ TEST_F (InstrumentEqViewTest, ClosingWithTheDialogOpenSavesNothing)
 TEST_F (InstrumentEqViewTest, OutputVolumeAndTheChannelVolumeAreOneParameter)
 {
     auto view = makeView();
-    InstrumentContent channel (hoverTarget, processor->valueTreeState, processor->midiLearnEngine, processor->hotkeyLearnEngine);
+    InstrumentContent channel (hoverTarget, processor->getValueTreeState(), processor->getMidiLearnEngine(), processor->getHotkeyLearnEngine());
     view->outputKnob.slider.setValue (-6.5, juce::sendNotificationSync);
     EXPECT_NEAR (plain (instrumentVolume), -6.5f, 1.0e-4f);
     EXPECT_NEAR (channel.volumeKnob.slider.getValue(), -6.5, 1.0e-4);

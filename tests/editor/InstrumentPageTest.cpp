@@ -18,8 +18,8 @@ class InstrumentPageTest : public et::InstrumentTest
 protected:
     std::unique_ptr<InstrumentContent> makeChannel()
     {
-        auto panel = std::make_unique<InstrumentContent> (hoverTarget, processor->valueTreeState, processor->midiLearnEngine,
-                                                          processor->hotkeyLearnEngine);
+        auto panel = std::make_unique<InstrumentContent> (hoverTarget, processor->getValueTreeState(), processor->getMidiLearnEngine(),
+                                                          processor->getHotkeyLearnEngine());
         panel->setBounds (0, 0, 340, 362);
         return panel;
     }
@@ -34,7 +34,7 @@ protected:
 struct PageWindow : et::MacroHostWindow
 {
     PageWindow (VorlanAudioProcessor& p, HoverInfoTarget& target)
-        : page (p.valueTreeState, target, p.midiLearnEngine, p.hotkeyLearnEngine)
+        : page (p.getValueTreeState(), target, p.getMidiLearnEngine(), p.getHotkeyLearnEngine())
     {
         setLookAndFeel (&lnf);
         lnf.applyThemeColours();
@@ -54,7 +54,7 @@ struct PageWindow : et::MacroHostWindow
 
 TEST_F (InstrumentPageTest, LayoutAtTheEditorSizeAndWhenCramped)
 {
-    InstrumentPage page (processor->valueTreeState, hoverTarget, processor->midiLearnEngine, processor->hotkeyLearnEngine);
+    InstrumentPage page (processor->getValueTreeState(), hoverTarget, processor->getMidiLearnEngine(), processor->getHotkeyLearnEngine());
     EXPECT_TRUE (page.getMacroArea().isEmpty());
     page.setBounds (0, 0, 1176, 564);
 
@@ -83,7 +83,7 @@ TEST_F (InstrumentPageTest, LayoutAtTheEditorSizeAndWhenCramped)
     EXPECT_EQ (c.param2Knob.getBounds(), R (129, 235, 80, 88));
     EXPECT_EQ (c.param3Knob.getBounds(), R (242, 235, 80, 88));
 
-    InstrumentPreampView preamp (processor->valueTreeState);
+    InstrumentPreampView preamp (processor->getValueTreeState());
     preamp.setBounds (0, 0, 780, 174);
     EXPECT_EQ (preamp.preampGainKnob.getBounds(), R (32, 32, 117, 110));
     EXPECT_EQ (preamp.levelKnob.getBounds(), R (628, 32, 117, 110));
@@ -233,7 +233,7 @@ TEST_F (InstrumentPageTest, ControlsAreBoundWithTheirHelpAndMacroIDs)
                                     "Meaning changes per algorithm -- see the knob's own label",
                                     "Meaning changes per algorithm -- see the knob's own label" }));
 
-    InstrumentPreampView preamp (processor->valueTreeState);
+    InstrumentPreampView preamp (processor->getValueTreeState());
     const struct
     {
         RotaryKnob& knob;
@@ -258,7 +258,7 @@ using InstrumentPopupTest = et::InstrumentTest;
 TEST_F (InstrumentPopupTest, RightClickResetsAndLearnOffers)
 {
     PageWindow window (*processor, hoverTarget);
-    window.engine = &processor->macroEngine;
+    window.engine = &processor->getMacroEngine();
     et::PeerMouse mouse (window);
     ASSERT_TRUE (mouse.valid());
     auto& page = window.page;

@@ -40,13 +40,13 @@ protected:
     {
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (1, controller, value), 0);
-        std::thread ([this, &midi] { processor->midiLearnEngine.processMidi (midi, processor->valueTreeState); }).join();
+        std::thread ([this, &midi] { processor->getMidiLearnEngine().processMidi (midi, processor->getValueTreeState()); }).join();
         dispatchPendingMessages();
     }
 
     void learnController (const juce::String& id, int controller)
     {
-        processor->midiLearnEngine.startLearningForParameter (id);
+        processor->getMidiLearnEngine().startLearningForParameter (id);
         sendLearnedController (controller, 0);
     }
 

@@ -32,7 +32,7 @@ struct GestureLog : juce::AudioProcessorParameter::Listener
 struct ButtonWindow : juce::Component
 {
     ButtonWindow (VorlanAudioProcessor& p, int index, int height = 60)
-        : button (index, p.valueTreeState, p.midiLearnEngine, p.hotkeyLearnEngine, p.macroEngine)
+        : button (index, p.getValueTreeState(), p.getMidiLearnEngine(), p.getHotkeyLearnEngine(), p.getMacroEngine())
     {
         setSize (300, 100);
         button.setBounds (10, 10, 120, height);
@@ -142,7 +142,7 @@ TEST_F (MacroButtonTest, PopupShowsModesBindingsAndAnEmptyList)
     EXPECT_EQ (popup->getLinkList().getNumRows(), 0);
     EXPECT_EQ (popup->getLinkViewport().getBounds(), juce::Rectangle<int> (10, 196, 250, 130));
     EXPECT_EQ (popup->getEmptyListLabel().getBounds(), juce::Rectangle<int> (12, 198, 246, 126));
-    EXPECT_EQ (popup->getMidiBindingLabel().getText(), processor->midiLearnEngine.getBindingTextForParameter ("macro_2_on"));
+    EXPECT_EQ (popup->getMidiBindingLabel().getText(), processor->getMidiLearnEngine().getBindingTextForParameter ("macro_2_on"));
     EXPECT_EQ (popup->getMidiLearnButton().getButtonText(), "Remove MIDI Learn");
     EXPECT_EQ (popup->getHotkeyBindingLabel().getText(), "Not bound");
     EXPECT_EQ (popup->getHotkeyLearnButton().getButtonText(), "Hotkey Learn");
@@ -163,16 +163,16 @@ TEST_F (MacroButtonTest, PopupShowsModesBindingsAndAnEmptyList)
 
     // The learn target is the macro's own switch; removing closes the popup.
     et::clickButton (popup->getMidiLearnButton());
-    EXPECT_EQ (processor->midiLearnEngine.getBindingTextForParameter ("macro_2_on"), "");
+    EXPECT_EQ (processor->getMidiLearnEngine().getBindingTextForParameter ("macro_2_on"), "");
     EXPECT_TRUE (et::openCallOutBoxes().isEmpty());
 
     mouse.click ({ 50, 30 }, right);
     popup = et::openPopup<MacroButtonPopupContent>();
     ASSERT_NE (popup, nullptr);
     et::clickButton (popup->getHotkeyLearnButton());
-    EXPECT_TRUE (processor->hotkeyLearnEngine.isLearning());
-    processor->hotkeyLearnEngine.handleKeyPress (juce::KeyPress ('q'), processor->valueTreeState);
-    EXPECT_NE (processor->hotkeyLearnEngine.getBindingTextForParameter ("macro_2_on"), "");
+    EXPECT_TRUE (processor->getHotkeyLearnEngine().isLearning());
+    processor->getHotkeyLearnEngine().handleKeyPress (juce::KeyPress ('q'), processor->getValueTreeState());
+    EXPECT_NE (processor->getHotkeyLearnEngine().getBindingTextForParameter ("macro_2_on"), "");
 }
 
 TEST_F (MacroButtonTest, LinkListScrollsAndDeletingTheLastLinkOfAnActiveMacroRestores)
@@ -184,7 +184,7 @@ TEST_F (MacroButtonTest, LinkListScrollsAndDeletingTheLastLinkOfAnActiveMacroRes
         SCOPED_TRACE (n);
         for (int i = 0; i < n; ++i)
             macros().addOrUpdateLink (6, ids[i]);
-        MacroButtonPopupContent popup ({}, processor->midiLearnEngine, processor->hotkeyLearnEngine, macros(), 6,
+        MacroButtonPopupContent popup ({}, processor->getMidiLearnEngine(), processor->getHotkeyLearnEngine(), macros(), 6,
                                        "macro_7_on");
         EXPECT_EQ (popup.getLinkList().getHeight(), n * 26);
         EXPECT_EQ (popup.getLinkViewport().getVerticalScrollBar().isVisible(), n == 6);
@@ -226,8 +226,8 @@ TEST_F (MacroButtonTest, LinkListScrollsAndDeletingTheLastLinkOfAnActiveMacroRes
 TEST_F (MacroButtonTest, DeleteAfterThePopupClosedKeepsTheLink)
 {
     macros().addOrUpdateLink (0, "stage_megaphone_on");
-    auto popup = std::make_unique<MacroButtonPopupContent> (std::function<void()>(), processor->midiLearnEngine,
-                                                            processor->hotkeyLearnEngine, macros(), 0, "macro_1_on");
+    auto popup = std::make_unique<MacroButtonPopupContent> (std::function<void()>(), processor->getMidiLearnEngine(),
+                                                            processor->getHotkeyLearnEngine(), macros(), 0, "macro_1_on");
     popup->getLinkList().getRow (0).getDeleteButton().onClick();
     popup.reset();
     et::dispatchPendingMessages();

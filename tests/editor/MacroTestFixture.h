@@ -43,22 +43,22 @@ protected:
             AppDataFolder::getFile (name).deleteRecursively();
     }
 
-    juce::RangedAudioParameter& param (const juce::String& id) { return *processor->valueTreeState.getParameter (id); }
-    MacroEngine& macros() { return processor->macroEngine; }
+    juce::RangedAudioParameter& param (const juce::String& id) { return *processor->getValueTreeState().getParameter (id); }
+    MacroEngine& macros() { return processor->getMacroEngine(); }
 
     /** Binds the parameter to a controller through the engine's own learning. */
     void learnMidiController (const juce::String& id, int channel, int controller)
     {
-        processor->midiLearnEngine.startLearningForParameter (id);
+        processor->getMidiLearnEngine().startLearningForParameter (id);
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (channel, controller, 64), 0);
-        processor->midiLearnEngine.processMidi (midi, processor->valueTreeState);
+        processor->getMidiLearnEngine().processMidi (midi, processor->getValueTreeState());
     }
 
     void learnHotkey (const juce::String& id, const juce::KeyPress& key)
     {
-        processor->hotkeyLearnEngine.startLearningForParameter (id);
-        processor->hotkeyLearnEngine.handleKeyPress (key, processor->valueTreeState);
+        processor->getHotkeyLearnEngine().startLearningForParameter (id);
+        processor->getHotkeyLearnEngine().handleKeyPress (key, processor->getValueTreeState());
     }
 
     std::unique_ptr<VorlanAudioProcessor> processor;

@@ -106,7 +106,7 @@ protected:
 
     float value (const juce::String& id) const
     {
-        auto* p = processor->valueTreeState.getParameter (id);
+        auto* p = processor->getValueTreeState().getParameter (id);
         return p->convertFrom0to1 (p->getValue());
     }
     void set (const juce::String& id, float plain) { vt::setParam (*processor, id, plain); }
@@ -115,7 +115,7 @@ protected:
     {
         if (processor == nullptr)
             processor = vt::makeProcessor (vt::Wrapper::standalone);
-        auto preset = MasterPresetParameters::makeUserMasterPreset (processor->valueTreeState, name, 1, 2, 3, 1);
+        auto preset = MasterPresetParameters::makeUserMasterPreset (processor->getValueTreeState(), name, 1, 2, 3, 1);
         for (auto& v : preset.values)
             if (v.paramID == ParameterIDs::characterLowGain)
                 v.value = lowGain;
@@ -224,7 +224,7 @@ TEST_F (MasterPresetDialogsTest, SavingStoresTheCurrentSettingsUnderTheTrimmedNa
     EXPECT_EQ (stored[0].characterPresetIndex, -1);
     EXPECT_EQ (stored[0].atmospherePresetIndex, 4);
     EXPECT_EQ (stored[0].powerPresetIndex, 1);
-    EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->valueTreeState, stored[0]));
+    EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->getValueTreeState(), stored[0]));
     ASSERT_EQ (v.getUserMasterPresets().size(), 1u);
 
     EXPECT_EQ (v.getCurrentPresetName(), "Warm Hall");
@@ -444,7 +444,7 @@ TEST_F (MasterPresetDialogsTest, ImportAddsAReadablePresetAtTheEndAndAppliesIt)
     EXPECT_EQ (storedNames(), juce::StringArray ({ "Existing", "Imported", "Sparse" }));
     EXPECT_EQ (v.getCurrentPresetName(), "Sparse");
     EXPECT_EQ (value (ParameterIDs::characterLowGain), -3.0f);
-    auto* highGain = processor->valueTreeState.getParameter (ParameterIDs::characterHighGain);
+    auto* highGain = processor->getValueTreeState().getParameter (ParameterIDs::characterHighGain);
     EXPECT_FLOAT_EQ (value (ParameterIDs::characterHighGain), highGain->convertFrom0to1 (highGain->getDefaultValue()));
 }
 
@@ -757,7 +757,7 @@ TEST_F (MasterPresetDialogsTest, MenuFavouritesAndUserPresetsAndTheItemsApplyThe
     {
         choose (id);
         EXPECT_EQ (v.getCurrentPresetName(), "Clean");
-        EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->valueTreeState,
+        EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->getValueTreeState(),
                                                                       *v.findMasterPreset ("Clean")));
         EXPECT_FALSE (v.topBar.deletePresetButton.isVisible());
     }

@@ -38,7 +38,7 @@ class RadioPairPanelTest : public et::PanelTest
 protected:
     std::unique_ptr<RadioPairContent> makePanel (const Kind& kind)
     {
-        auto panel = kind.make (hoverTarget, processor->valueTreeState);
+        auto panel = kind.make (hoverTarget, processor->getValueTreeState());
         panel->setBounds (0, 0, 199, 240);
         return panel;
     }

@@ -45,7 +45,7 @@ protected:
         processor.reset();
     }
 
-    juce::RangedAudioParameter& param (const juce::String& id) { return *processor->valueTreeState.getParameter (id); }
+    juce::RangedAudioParameter& param (const juce::String& id) { return *processor->getValueTreeState().getParameter (id); }
     float plain (const juce::String& id) { return vt::getParam (*processor, id); }
 
     /** A change made outside the editor: the host, a preset, a macro (message thread). */

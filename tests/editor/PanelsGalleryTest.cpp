@@ -14,16 +14,21 @@ using namespace ParameterIDs;
 namespace
 {
 /** The atmosphere, texture, motion and pitch frames where the modules page puts them. */
+/** Send levels and ducking, in decibels, for the atmosphere's meters. */
+struct MeterLevels
+{
+    float reverbSend, reverbDucking, reverbReturn, delaySend, delayDucking, delayReturn;
+};
+
 struct PanelsBoard : juce::Component
 {
-    PanelsBoard (VorlanAudioProcessor& p, HoverInfoTarget& target)
-        : atmosphere (target, p.valueTreeState, [&p] { return p.reverbSendLevelDb.load(); },
-                      [&p] { return p.getReverbDuckingDb(); }, [&p] { return p.reverbReturnLevelDb.load(); },
-                      [&p] { return p.delaySendLevelDb.load(); }, [&p] { return p.getDelayDuckingDb(); },
-                      [&p] { return p.delayReturnLevelDb.load(); }),
-          power (target, p.valueTreeState),
-          motion (target, p.valueTreeState),
-          pitcher (target, p.valueTreeState, p.midiLearnEngine),
+    PanelsBoard (VorlanAudioProcessor& p, HoverInfoTarget& target, const MeterLevels& l)
+        : atmosphere (target, p.getValueTreeState(), [&l] { return l.reverbSend; }, [&l] { return l.reverbDucking; },
+                      [&l] { return l.reverbReturn; }, [&l] { return l.delaySend; }, [&l] { return l.delayDucking; },
+                      [&l] { return l.delayReturn; }),
+          power (target, p.getValueTreeState()),
+          motion (target, p.getValueTreeState()),
+          pitcher (target, p.getValueTreeState(), p.getMidiLearnEngine()),
           atmosphereFrame ("Atmosphere", "Space", { "Close Quarters", "Shadow Hall" }, atmosphere, target, true, true, true),
           textureFrame ("Texture", "FX", { "Amber Drive", "Telephone" }, power, target, true, true, true),
           motionFrame ("Motion", "FX", { "Twin Voice", "Wild Motion" }, motion, target, true, true, true),
@@ -75,19 +80,14 @@ TEST_F (PanelsGallery, AtmosphereTexturePitchAndMotionFramesWithLiveMeters)
     hostSet (motionAmount, 35.0f);
     hostSet (pitcherKey, 6.0f);
     hostSet (pitcherScale, 2.0f);
-    processor->reverbSendLevelDb = -12.0f;
-    processor->reverbDuckingGainDb = -9.0f;
-    processor->reverbReturnLevelDb = -20.0f;
-    processor->delaySendLevelDb = -6.0f;
-    processor->delayDuckingGainDb = -3.0f;
-    processor->delayReturnLevelDb = -30.0f;
+    const MeterLevels levels { -12.0f, -9.0f, -20.0f, -6.0f, -3.0f, -30.0f };
 
     for (auto theme : et::representativeThemes())
     {
         SCOPED_TRACE (getThemeName (theme));
         et::ScopedTheme t (theme);
         et::dispatchPendingMessages();
-        PanelsBoard board (*processor, hoverTarget);
+        PanelsBoard board (*processor, hoverTarget, levels);
         et::PeerMouse window (board);
         ASSERT_TRUE (window.valid());
         board.atmosphere.timerCallback();

@@ -16,7 +16,7 @@ class PitcherPanelTest : public et::PanelTest
 protected:
     std::unique_ptr<PitcherContent> makePanel()
     {
-        auto panel = std::make_unique<PitcherContent> (hoverTarget, processor->valueTreeState, processor->midiLearnEngine);
+        auto panel = std::make_unique<PitcherContent> (hoverTarget, processor->getValueTreeState(), processor->getMidiLearnEngine());
         panel->setBounds (0, 0, 434, 91);
         return panel;
     }
@@ -61,7 +61,7 @@ TEST_F (PitcherPanelTest, ChoosingAKeyOrScaleWritesItsIndex)
         EXPECT_EQ ((c.key ? panel->keyBox : panel->scaleBox).getText(), c.text);
     }
     // The processor's pitch corrector reads the same raw values.
-    EXPECT_EQ (processor->valueTreeState.getRawParameterValue (pitcherKey)->load(), 10.0f);
+    EXPECT_EQ (processor->getValueTreeState().getRawParameterValue (pitcherKey)->load(), 10.0f);
 }
 
 TEST_F (PitcherPanelTest, BoxesFollowEveryOutsideChangeWithoutWritingBack)
@@ -86,12 +86,12 @@ TEST_F (PitcherPanelTest, BoxesFollowEveryOutsideChangeWithoutWritingBack)
     EXPECT_EQ (scaleWrites.count(), 1);
 
     // A learned MIDI controller, processed on the audio thread.
-    processor->midiLearnEngine.startLearningForParameter (pitcherKey);
+    processor->getMidiLearnEngine().startLearningForParameter (pitcherKey);
     const auto sendController = [this] (int value)
     {
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 21, value), 0);
-        std::thread ([this, &midi] { processor->midiLearnEngine.processMidi (midi, processor->valueTreeState); }).join();
+        std::thread ([this, &midi] { processor->getMidiLearnEngine().processMidi (midi, processor->getValueTreeState()); }).join();
         et::dispatchPendingMessages();
     };
     sendController (64); // learns the binding (and sets the key)
@@ -151,7 +151,7 @@ using PitcherPopupTest = et::MacroUiTest;
 TEST_F (PitcherPopupTest, KnobPopupsOfferMidiLearnAndResetToTheirDefaults)
 {
     et::RecordingHoverTarget target;
-    PitcherContent panel (target, processor->valueTreeState, processor->midiLearnEngine);
+    PitcherContent panel (target, processor->getValueTreeState(), processor->getMidiLearnEngine());
     et::MacroHostWindow window;
     window.engine = &macros();
     window.setSize (434, 91);
@@ -182,11 +182,11 @@ TEST_F (PitcherPopupTest, KnobPopupsOfferMidiLearnAndResetToTheirDefaults)
         EXPECT_EQ (popup->getMidiButton().getButtonText(), "MIDI Learn");
         et::clickButton (popup->getMidiButton());
         et::closeCallOutBoxes();
-        EXPECT_TRUE (processor->midiLearnEngine.isLearning());
+        EXPECT_TRUE (processor->getMidiLearnEngine().isLearning());
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (2, 30, 64), 0);
-        processor->midiLearnEngine.processMidi (midi, processor->valueTreeState);
-        EXPECT_EQ (processor->midiLearnEngine.getBindingTextForParameter (c.id), "CC 30 (Ch 2)");
+        processor->getMidiLearnEngine().processMidi (midi, processor->getValueTreeState());
+        EXPECT_EQ (processor->getMidiLearnEngine().getBindingTextForParameter (c.id), "CC 30 (Ch 2)");
 
         // Bound: the popup names the binding and offers its removal; RESET sets the default.
         vt::setParam (*processor, c.id, c.start);
@@ -205,7 +205,7 @@ TEST_F (PitcherPopupTest, KnobPopupsOfferMidiLearnAndResetToTheirDefaults)
         ASSERT_NE (popup, nullptr);
         et::clickButton (popup->getMidiButton());
         et::closeCallOutBoxes();
-        EXPECT_EQ (processor->midiLearnEngine.getBindingTextForParameter (c.id), "");
+        EXPECT_EQ (processor->getMidiLearnEngine().getBindingTextForParameter (c.id), "");
     }
 
     // The boxes have no popup.

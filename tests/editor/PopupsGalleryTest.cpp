@@ -88,8 +88,8 @@ float textContrast (const juce::Label& label, juce::Component& box)
 TEST_F (PopupsGallery, RightClickMacroPickerAndPadOptionsPopupsInThreeThemes)
 {
     auto& view = editor->getMainView();
-    processor->macroEngine.addOrUpdateLink (0, ParameterIDs::globalVoiceMute);
-    processor->macroEngine.addOrUpdateLink (0, ParameterIDs::controlGateAmount);
+    processor->getMacroEngine().addOrUpdateLink (0, ParameterIDs::globalVoiceMute);
+    processor->getMacroEngine().addOrUpdateLink (0, ParameterIDs::controlGateAmount);
 
     struct Popup
     {

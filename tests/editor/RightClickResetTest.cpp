@@ -63,8 +63,8 @@ TEST_F (RightClickResetTest, PopupRowsAndSizePerOwner)
         SwitchWindow window;
         window.engine = c.withHost ? &macros() : nullptr;
         const juce::String paramID = c.withID ? (c.linked ? id : juce::String ("stage_telephone_on")) : juce::String();
-        RightClickReset handler (window.key, [] {}, c.midi ? &processor->midiLearnEngine : nullptr,
-                                 c.hotkey ? &processor->hotkeyLearnEngine : nullptr, paramID);
+        RightClickReset handler (window.key, [] {}, c.midi ? &processor->getMidiLearnEngine() : nullptr,
+                                 c.hotkey ? &processor->getHotkeyLearnEngine() : nullptr, paramID);
         et::PeerMouse mouse (window);
         ASSERT_TRUE (mouse.valid());
 
@@ -147,13 +147,13 @@ TEST_F (RightClickResetTest, LearnRowsFollowTheEnginesBindings)
     const juce::String id = "stage_megaphone_on";
     learnMidiController (id, 2, 7);
     learnHotkey (id, juce::KeyPress ('m'));
-    const auto midiText = processor->midiLearnEngine.getBindingTextForParameter (id);
-    const auto keyText = processor->hotkeyLearnEngine.getBindingTextForParameter (id);
+    const auto midiText = processor->getMidiLearnEngine().getBindingTextForParameter (id);
+    const auto keyText = processor->getHotkeyLearnEngine().getBindingTextForParameter (id);
     ASSERT_TRUE (midiText.startsWith ("CC 7"));
     ASSERT_TRUE (keyText.startsWith ("Key: "));
 
     SwitchWindow window;
-    RightClickReset handler (window.key, [] {}, &processor->midiLearnEngine, &processor->hotkeyLearnEngine, id);
+    RightClickReset handler (window.key, [] {}, &processor->getMidiLearnEngine(), &processor->getHotkeyLearnEngine(), id);
     et::PeerMouse mouse (window);
 
     mouse.click ({ 40, 30 }, right);
@@ -166,8 +166,8 @@ TEST_F (RightClickResetTest, LearnRowsFollowTheEnginesBindings)
 
     et::clickButton (popup->getMidiButton());
     et::dispatchPendingMessages();
-    EXPECT_TRUE (processor->midiLearnEngine.getBindingTextForParameter (id).isEmpty());
-    EXPECT_FALSE (processor->midiLearnEngine.isLearning());
+    EXPECT_TRUE (processor->getMidiLearnEngine().getBindingTextForParameter (id).isEmpty());
+    EXPECT_FALSE (processor->getMidiLearnEngine().isLearning());
     EXPECT_TRUE (et::openCallOutBoxes().isEmpty());
 
     mouse.click ({ 40, 30 }, right);
@@ -175,20 +175,20 @@ TEST_F (RightClickResetTest, LearnRowsFollowTheEnginesBindings)
     ASSERT_NE (popup, nullptr);
     EXPECT_EQ (popup->getMidiButton().getButtonText(), "MIDI Learn");
     et::clickButton (popup->getHotkeyButton());
-    EXPECT_TRUE (processor->hotkeyLearnEngine.getBindingTextForParameter (id).isEmpty());
+    EXPECT_TRUE (processor->getHotkeyLearnEngine().getBindingTextForParameter (id).isEmpty());
     et::closeCallOutBoxes();
 
     mouse.click ({ 40, 30 }, right);
     popup = et::openPopup<RightClickPopupContent>();
     ASSERT_NE (popup, nullptr);
     et::clickButton (popup->getMidiButton());
-    EXPECT_TRUE (processor->midiLearnEngine.isLearning());
+    EXPECT_TRUE (processor->getMidiLearnEngine().isLearning());
     et::closeCallOutBoxes();
     mouse.click ({ 40, 30 }, right);
     popup = et::openPopup<RightClickPopupContent>();
     ASSERT_NE (popup, nullptr);
     et::clickButton (popup->getHotkeyButton());
-    EXPECT_TRUE (processor->hotkeyLearnEngine.isLearning());
+    EXPECT_TRUE (processor->getHotkeyLearnEngine().isLearning());
 }
 
 // "Add to Macro..." opens the picker for the control's IDs (its own ID first, else the ID list

@@ -11,6 +11,7 @@
 #include "platform/UserFolders.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 
 namespace
@@ -92,7 +93,7 @@ protected:
 
     void show()
     {
-        SettingsWindow::showOrBringToFront (processor->valueTreeState, processor->soundboardEngine, *processor, holder);
+        SettingsWindow::showOrBringToFront (processor->getValueTreeState(), processor->getSoundboardEngine(), *processor, holder);
         ASSERT_NE (holder.getComponent(), nullptr);
     }
 
@@ -241,14 +242,16 @@ TEST_F (SettingsWindowTest, RoutingSelectorsStartFromTheProcessorAndWriteFileAnd
     EXPECT_EQ (general().instrumentInputBox.getSelectedId(), 4);
     EXPECT_EQ (general().micInputBox.getItemText (2), "1+2");
 
-    struct Case { juce::ComboBox* box; std::atomic<int>* copy; juce::File file; };
-    const Case cases[] { { &general().micInputBox, &processor->inputSource, UserSettings::inputSourceSettingsFile() },
-                         { &general().instrumentInputBox, &processor->instrumentSource, UserSettings::instrumentSourceSettingsFile() } };
+    auto* p = processor.get();
+    struct Case { juce::ComboBox* box; std::function<int()> copy; juce::File file; };
+    const Case cases[] { { &general().micInputBox, [p] { return p->getInputSource(); }, UserSettings::inputSourceSettingsFile() },
+                         { &general().instrumentInputBox, [p] { return p->getInstrumentSource(); },
+                           UserSettings::instrumentSourceSettingsFile() } };
     for (const auto& c : cases)
         for (int id : { 1, 4, 2 })
         {
             c.box->setSelectedId (id, juce::sendNotificationSync);
-            EXPECT_EQ (c.copy->load(), id - 1);
+            EXPECT_EQ (c.copy(), id - 1);
             EXPECT_EQ (c.file.loadFileAsString(), juce::String (id - 1));
         }
 }
@@ -261,12 +264,12 @@ TEST_F (SettingsWindowTest, StudioModeChangesQualityModeAndReportedLatencyAtOnce
     ASSERT_GT (processor->getLinearPhaseLatencySamples(), 0);
 
     clickThroughPeer (general().studioModeToggle);
-    EXPECT_EQ (processor->qualityMode.load(), 1);
+    EXPECT_EQ (processor->getQualityMode(), 1);
     EXPECT_EQ (processor->getLatencySamples(), normal + processor->getLinearPhaseLatencySamples());
     EXPECT_EQ (UserSettings::qualityModeSettingsFile().loadFileAsString(), "1");
 
     clickThroughPeer (general().studioModeToggle);
-    EXPECT_EQ (processor->qualityMode.load(), 0);
+    EXPECT_EQ (processor->getQualityMode(), 0);
     EXPECT_EQ (processor->getLatencySamples(), normal);
     EXPECT_EQ (UserSettings::qualityModeSettingsFile().loadFileAsString(), "0");
     processor->releaseResources();
@@ -278,23 +281,23 @@ TEST_F (SettingsWindowTest, GlobalHotkeysSwitchReachesTheEngineAndWarnsWithoutGl
     {
         SCOPED_TRACE (platformOffersKeys ? "keys offered" : "no global keys");
         processor = vt::makeProcessor();
-        processor->hotkeyLearnEngine.setKeySourceFactory ([platformOffersKeys]
+        processor->getHotkeyLearnEngine().setKeySourceFactory ([platformOffersKeys]
                                                           { return std::make_unique<FakeKeySource> (platformOffersKeys); });
         show();
         EXPECT_FALSE (general().hotkeysToggle.getToggleState());
         EXPECT_FALSE (general().isHotkeyWarningShown());
 
         clickThroughPeer (general().hotkeysToggle);
-        EXPECT_TRUE (processor->globalHotkeysEnabled.load());
-        EXPECT_TRUE (processor->hotkeyLearnEngine.isGlobalHookEnabled());
-        EXPECT_EQ (processor->hotkeyLearnEngine.isGlobalLayerAvailable(), platformOffersKeys);
+        EXPECT_TRUE (processor->areGlobalHotkeysEnabled());
+        EXPECT_TRUE (processor->getHotkeyLearnEngine().isGlobalHookEnabled());
+        EXPECT_EQ (processor->getHotkeyLearnEngine().isGlobalLayerAvailable(), platformOffersKeys);
         EXPECT_EQ (UserSettings::globalHotkeysSettingsFile().loadFileAsString(), "1");
         EXPECT_EQ (general().isHotkeyWarningShown(), ! platformOffersKeys);
         if (! platformOffersKeys)
             EXPECT_TRUE (general().hotkeyWarning.getBounds().getY() >= general().hotkeysToggle.getBottom());
 
         clickThroughPeer (general().hotkeysToggle);
-        EXPECT_FALSE (processor->hotkeyLearnEngine.isGlobalHookEnabled());
+        EXPECT_FALSE (processor->getHotkeyLearnEngine().isGlobalHookEnabled());
         EXPECT_EQ (UserSettings::globalHotkeysSettingsFile().loadFileAsString(), "0");
         EXPECT_FALSE (general().isHotkeyWarningShown());
 
@@ -377,7 +380,7 @@ protected:
         clickThroughPeer (general().importButton);
         EXPECT_EQ (asked, 1);
         // The files decode in the soundboard's background; the page reports when all are done.
-        EXPECT_TRUE (processor->soundboardEngine.waitForPendingLoads());
+        EXPECT_TRUE (processor->getSoundboardEngine().waitForPendingLoads());
         general().finishImportIfDone();
         EXPECT_FALSE (general().isImporting());
     }
@@ -390,7 +393,7 @@ TEST_F (PadImportTest, FifteenFilesLoadTheFirstTwelveInOrder)
 {
     importThroughButton (readable);
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ (processor->soundboardEngine.getPadFilePath (i), readable[i].getFullPathName()) << "pad " << i + 1;
+        EXPECT_EQ (processor->getSoundboardEngine().getPadFilePath (i), readable[i].getFullPathName()) << "pad " << i + 1;
     EXPECT_EQ (general().importStatusLabel.getText(), "12 pads loaded -- only the first 12 of 15 selected files were used");
 }
 
@@ -405,15 +408,15 @@ TEST_F (PadImportTest, UnsupportedFilesAreSkippedAndKeepTheirPads)
     fake.replaceWithText ("RIFF but not really");
     chosen.set (3, text);
     chosen.set (7, fake);
-    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (3, earlier));
+    ASSERT_TRUE (processor->getSoundboardEngine().loadFileIntoPadAndWait (3, earlier));
 
     importThroughButton (chosen);
     EXPECT_EQ (general().importStatusLabel.getText(),
                "10 pads loaded, 2 not loaded -- only the first 12 of 15 selected files were used");
-    EXPECT_EQ (processor->soundboardEngine.getPadFilePath (3), earlier.getFullPathName());
-    EXPECT_TRUE (processor->soundboardEngine.hasPadFile (3));
-    EXPECT_FALSE (processor->soundboardEngine.hasPadFile (7));
-    EXPECT_EQ (processor->soundboardEngine.getPadFilePath (8), readable[8].getFullPathName());
+    EXPECT_EQ (processor->getSoundboardEngine().getPadFilePath (3), earlier.getFullPathName());
+    EXPECT_TRUE (processor->getSoundboardEngine().hasPadFile (3));
+    EXPECT_FALSE (processor->getSoundboardEngine().hasPadFile (7));
+    EXPECT_EQ (processor->getSoundboardEngine().getPadFilePath (8), readable[8].getFullPathName());
 
     const juce::StringArray lines = juce::StringArray::fromLines (general().getImportReportText());
     ASSERT_EQ (lines.size(), 2) << general().getImportReportText();
@@ -432,12 +435,12 @@ TEST_F (PadImportTest, UnsupportedFilesAreSkippedAndKeepTheirPads)
 
 TEST_F (PadImportTest, FewFilesAndCancelling)
 {
-    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (5, earlier));
+    ASSERT_TRUE (processor->getSoundboardEngine().loadFileIntoPadAndWait (5, earlier));
 
     importThroughButton ({ readable[0] });
     EXPECT_EQ (general().importStatusLabel.getText(), "1 pad loaded");
-    EXPECT_EQ (processor->soundboardEngine.getPadFilePath (0), readable[0].getFullPathName());
-    EXPECT_EQ (processor->soundboardEngine.getPadFilePath (5), earlier.getFullPathName()); // beyond the chosen files
+    EXPECT_EQ (processor->getSoundboardEngine().getPadFilePath (0), readable[0].getFullPathName());
+    EXPECT_EQ (processor->getSoundboardEngine().getPadFilePath (5), earlier.getFullPathName()); // beyond the chosen files
 
     importThroughButton ({ folder.getChildFile ("notes.txt") });
     EXPECT_EQ (general().importStatusLabel.getText(), "0 pads loaded, 1 not loaded");
@@ -446,7 +449,7 @@ TEST_F (PadImportTest, FewFilesAndCancelling)
 
     importThroughButton ({});
     EXPECT_EQ (general().importStatusLabel.getText(), "0 pads loaded, 1 not loaded");
-    EXPECT_EQ (processor->soundboardEngine.getPadFilePath (0), readable[0].getFullPathName());
+    EXPECT_EQ (processor->getSoundboardEngine().getPadFilePath (0), readable[0].getFullPathName());
 }
 
 TEST_F (PadImportTest, AnAnswerAfterTheWindowClosedChangesNothing)
@@ -458,7 +461,7 @@ TEST_F (PadImportTest, AnAnswerAfterTheWindowClosedChangesNothing)
 
     delete holder.getComponent();
     late (readable);
-    EXPECT_FALSE (processor->soundboardEngine.hasPadFile (0));
+    EXPECT_FALSE (processor->getSoundboardEngine().hasPadFile (0));
 }
 
 TEST_F (PadImportTest, TheOwnChooserIsAMultiFileDialogThatClosesWithTheWindow)
@@ -471,7 +474,7 @@ TEST_F (PadImportTest, TheOwnChooserIsAMultiFileDialogThatClosesWithTheWindow)
     delete holder.getComponent();
     pumpMessages (50);
     EXPECT_EQ (findOnDesktop<juce::FileChooserDialogBox>(), nullptr);
-    EXPECT_FALSE (processor->soundboardEngine.hasPadFile (0));
+    EXPECT_FALSE (processor->getSoundboardEngine().hasPadFile (0));
 }
 
 //==============================================================================
@@ -653,7 +656,7 @@ TEST_F (SettingsWindowTest, CloseAllForClosesOnlyThatProcessorsWindows)
     open();
     auto other = vt::makeProcessor();
     SettingsWindow::Holder otherHolder;
-    SettingsWindow::showOrBringToFront (other->valueTreeState, other->soundboardEngine, *other, otherHolder);
+    SettingsWindow::showOrBringToFront (other->getValueTreeState(), other->getSoundboardEngine(), *other, otherHolder);
     ASSERT_EQ (openSettingsWindows().size(), 2u);
 
     SettingsWindow::closeAllFor (*other);

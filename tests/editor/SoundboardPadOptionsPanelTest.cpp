@@ -17,7 +17,7 @@ protected:
     SoundboardPadOptionsPanel& open (int pad, const juce::String& title = "Pad")
     {
         auto panel = std::make_unique<SoundboardPadOptionsPanel>();
-        panel->setupForPad (pad, title, &soundboard(), &processor->midiLearnEngine, &processor->hotkeyLearnEngine);
+        panel->setupForPad (pad, title, &soundboard(), &processor->getMidiLearnEngine(), &processor->getHotkeyLearnEngine());
         auto& ref = *panel;
         juce::CallOutBox::launchAsynchronously (std::move (panel), { 300, 10, 20, 20 }, nullptr);
         return ref;
@@ -27,10 +27,10 @@ protected:
 
     void learnNote (int pad, int note)
     {
-        processor->midiLearnEngine.startLearningForPad (pad);
+        processor->getMidiLearnEngine().startLearningForPad (pad);
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
-        processor->midiLearnEngine.processMidi (midi, processor->valueTreeState);
+        processor->getMidiLearnEngine().processMidi (midi, processor->getValueTreeState());
     }
 
     static bool retriggerSectionShown (SoundboardPadOptionsPanel& p)
@@ -212,25 +212,25 @@ TEST_F (PadOptions, MidiRowLearnsAndClears)
                "Click, then send a Note On from your MIDI controller -- that note becomes this pad's trigger");
     et::clickButton (p.learnMidiButton);
     EXPECT_EQ (p.midiBindingText.getText(), "Waiting for a MIDI note...");
-    EXPECT_TRUE (processor->midiLearnEngine.isLearning());
+    EXPECT_TRUE (processor->getMidiLearnEngine().isLearning());
     EXPECT_TRUE (isOpen());
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
-    processor->midiLearnEngine.processMidi (midi, processor->valueTreeState);
+    processor->getMidiLearnEngine().processMidi (midi, processor->getValueTreeState());
     et::closeCallOutBoxes();
 
     auto& again = open (5);
     EXPECT_TRUE (again.midiBindingText.getText().startsWith ("Note 36")) << again.midiBindingText.getText();
     et::clickButton (again.clearMidiButton);
     EXPECT_EQ (again.midiBindingText.getText(), "Not bound");
-    EXPECT_EQ (processor->midiLearnEngine.getBindingTextForPad (5), "");
+    EXPECT_EQ (processor->getMidiLearnEngine().getBindingTextForPad (5), "");
 }
 
 // Hotkey learning closes the box at once, except on a HOLD pad, where a warning asks first.
 TEST_F (PadOptions, HotkeyLearningAndTheHoldWarning)
 {
-    auto& hotkeys = processor->hotkeyLearnEngine;
+    auto& hotkeys = processor->getHotkeyLearnEngine();
     {
         auto& p = open (1);
         EXPECT_EQ (p.hotkeyBindingText.getText(), "Not bound");
@@ -239,7 +239,7 @@ TEST_F (PadOptions, HotkeyLearningAndTheHoldWarning)
         et::dispatchPendingMessages();
         EXPECT_TRUE (hotkeys.isLearning());
         EXPECT_FALSE (isOpen());
-        hotkeys.handleKeyPress (juce::KeyPress ('q'), processor->valueTreeState);
+        hotkeys.handleKeyPress (juce::KeyPress ('q'), processor->getValueTreeState());
         ASSERT_FALSE (hotkeys.isLearning());
     }
 
@@ -271,7 +271,7 @@ TEST_F (PadOptions, HotkeyLearningAndTheHoldWarning)
     EXPECT_TRUE (hotkeys.isLearning());
     EXPECT_TRUE (panel == nullptr);
     EXPECT_FALSE (isOpen());
-    hotkeys.handleKeyPress (juce::KeyPress ('w'), processor->valueTreeState);
+    hotkeys.handleKeyPress (juce::KeyPress ('w'), processor->getValueTreeState());
     EXPECT_TRUE (hotkeys.getBindingTextForPad (2).isNotEmpty());
 
     // The box closing under an open warning takes the warning with it; its answer is ignored.
@@ -300,8 +300,8 @@ TEST_F (PadOptions, ClearPadKeepsTheBindings)
     soundboard().setPadRetriggerMode (4, PadRetriggerMode::overlap);
     soundboard().setPadGainDb (4, 6.0f);
     learnNote (4, 36);
-    processor->hotkeyLearnEngine.startLearningForPad (4);
-    processor->hotkeyLearnEngine.handleKeyPress (juce::KeyPress ('p'), processor->valueTreeState);
+    processor->getHotkeyLearnEngine().startLearningForPad (4);
+    processor->getHotkeyLearnEngine().handleKeyPress (juce::KeyPress ('p'), processor->getValueTreeState());
     soundboard().triggerPad (4);
     ASSERT_TRUE (soundboard().isPadPlaying (4));
 
@@ -319,7 +319,7 @@ TEST_F (PadOptions, ClearPadKeepsTheBindings)
     // The note still reaches the pad, which has nothing to play.
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
-    processor->midiLearnEngine.processMidi (midi, processor->valueTreeState);
+    processor->getMidiLearnEngine().processMidi (midi, processor->getValueTreeState());
     EXPECT_FALSE (soundboard().isPadPlaying (4));
 
     auto& again = open (4);
@@ -346,8 +346,8 @@ TEST_F (PadOptions, UnsetPanelOnlyCloses)
         et::dispatchPendingMessages();
         EXPECT_FALSE (isOpen());
     }
-    EXPECT_FALSE (processor->midiLearnEngine.isLearning());
-    EXPECT_FALSE (processor->hotkeyLearnEngine.isLearning());
+    EXPECT_FALSE (processor->getMidiLearnEngine().isLearning());
+    EXPECT_FALSE (processor->getHotkeyLearnEngine().isLearning());
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ (soundboard().getPadPlayMode (i), PadPlayMode::oneShot);
 }

@@ -37,7 +37,7 @@ protected:
         folder.deleteRecursively();
     }
 
-    SoundboardEngine& soundboard() { return processor->soundboardEngine; }
+    SoundboardEngine& soundboard() { return processor->getSoundboardEngine(); }
 
     /** A stereo sine file in the given format ("wav", "aiff", "flac"). */
     juce::File writeAudio (const juce::String& fileName, double seconds = 0.5)

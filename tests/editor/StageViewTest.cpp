@@ -18,7 +18,7 @@ using R = juce::Rectangle<int>;
 struct StageWindow : et::MacroHostWindow
 {
     StageWindow (VorlanAudioProcessor& p)
-        : engine (p.soundboardEngine), stage (p.valueTreeState, hover, p.soundboardEngine, p.midiLearnEngine, p.hotkeyLearnEngine)
+        : engine (p.getSoundboardEngine()), stage (p.getValueTreeState(), hover, p.getSoundboardEngine(), p.getMidiLearnEngine(), p.getHotkeyLearnEngine())
     {
         setLookAndFeel (&lnf);
         stage.setFileChooserLauncher ([this] (const juce::String& title, const juce::String& patterns,
@@ -199,10 +199,10 @@ TEST_F (StageView_, AMissingFileShowsItsNameUntilReplacedOrCleared)
     SoundboardEngine::getStateFile().replaceWithText ("[{},{},{},{},{\"path\":" + juce::JSON::toString (gone.getFullPathName()) + "}]");
     soundboard().loadState();
     ASSERT_TRUE (soundboard().waitForPendingLoads());
-    processor->midiLearnEngine.startLearningForPad (4);
+    processor->getMidiLearnEngine().startLearningForPad (4);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    processor->midiLearnEngine.processMidi (midi, processor->valueTreeState);
+    processor->getMidiLearnEngine().processMidi (midi, processor->getValueTreeState());
 
     StageWindow w (*processor);
     et::PeerMouse mouse (w);
@@ -226,7 +226,7 @@ TEST_F (StageView_, AMissingFileShowsItsNameUntilReplacedOrCleared)
         w.stage.timerCallback();
     EXPECT_EQ (pad.getNotice().fileName, "Applause.wav");
     EXPECT_EQ (juce::JSON::parse (SoundboardEngine::getStateFile())[4]["path"].toString(), gone.getFullPathName());
-    EXPECT_TRUE (processor->midiLearnEngine.getBindingTextForPad (4).isNotEmpty());
+    EXPECT_TRUE (processor->getMidiLearnEngine().getBindingTextForPad (4).isNotEmpty());
 
     // A click asks for a replacement, which ends the notice.
     mouse.click (w.padCentre (4), left);

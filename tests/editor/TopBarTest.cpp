@@ -45,7 +45,7 @@ struct ChangeCounter : juce::ChangeListener
 /** The top bar on an editor-sized strip inside a macro host. */
 struct BarWindow : et::MacroHostWindow
 {
-    explicit BarWindow (VorlanAudioProcessor& p) : bar (p.valueTreeState, p.soundboardEngine, p)
+    explicit BarWindow (VorlanAudioProcessor& p) : bar (p.getValueTreeState(), p.getSoundboardEngine(), p)
     {
         setLookAndFeel (&lnf);
         lnf.applyThemeColours();
@@ -215,7 +215,7 @@ TEST_F (TopBarTest, ThemesMenuChoosesSavesAndRestylesEveryThemedComponent)
     BarWindow window (*processor);
     juce::Component content;
     ModuleFrame frame ("Control", "Compressor", { "A", "B" }, content, window.bar, true, true, true);
-    BottomBar bottom (window.bar, processor->valueTreeState, {}, {}, processor->midiLearnEngine, processor->hotkeyLearnEngine);
+    BottomBar bottom (window.bar, processor->getValueTreeState(), {}, {}, processor->getMidiLearnEngine(), processor->getHotkeyLearnEngine());
     ChangeCounter counter;
     et::PeerMouse mouse (window);
     ASSERT_TRUE (mouse.valid());
@@ -276,7 +276,7 @@ TEST_F (TopBarTest, UpdateFlagShowsTheDotAndSwitchesTheTooltip)
     EXPECT_EQ (window.bar.settingsButton.getTooltip(), "Settings -- app preferences (General, About)");
     EXPECT_NE (pixelAtDot(), getThemePalette (ThemeIndex::oceanBlue).c5);
 
-    processor->updateChecker.updateAvailable = true;
+    processor->getUpdateChecker().updateAvailable = true;
     window.bar.timerCallback();
     EXPECT_TRUE (window.bar.isUpdateDotShown());
     EXPECT_EQ (window.bar.settingsButton.getTooltip(), "Settings -- an update is available, see About");
@@ -292,7 +292,7 @@ TEST_F (TopBarTest, UpdateFlagShowsTheDotAndSwitchesTheTooltip)
     EXPECT_FALSE (window.bar.hoverLabel.isVisible());
     EXPECT_EQ (window.bar.hoverLabel.getText(), "Settings -- app preferences (General, About)") << "hidden, not cleared";
 
-    processor->updateChecker.updateAvailable = false;
+    processor->getUpdateChecker().updateAvailable = false;
     window.bar.timerCallback();
     EXPECT_EQ (window.bar.settingsButton.getTooltip(), "Settings -- app preferences (General, About)");
     EXPECT_FALSE (window.bar.isUpdateDotShown());
@@ -362,14 +362,14 @@ TEST_F (TopBarTest, SunkKeysSitInAWellAndGalleryOfTheBars)
         et::ScopedTheme t (theme);
         et::dispatchPendingMessages();
         BarWindow top (*processor);
-        processor->updateChecker.updateAvailable = true;
+        processor->getUpdateChecker().updateAvailable = true;
         top.bar.timerCallback();
         top.bar.presetNameButton.setButtonText ("Default");
         top.bar.showHoverInfo ("Tap in rhythm (a few times) to set the BPM");
         juce::Component content;
         float level = -24.0f;
-        BottomBar bottom (top.bar, processor->valueTreeState, [&] { return level; }, [] { return -6.0f; },
-                          processor->midiLearnEngine, processor->hotkeyLearnEngine);
+        BottomBar bottom (top.bar, processor->getValueTreeState(), [&] { return level; }, [] { return -6.0f; },
+                          processor->getMidiLearnEngine(), processor->getHotkeyLearnEngine());
         bottom.setLookAndFeel (&top.lnf);
         bottom.setBounds (0, 0, 1176, 56);
         bottom.timerCallback();
@@ -379,7 +379,7 @@ TEST_F (TopBarTest, SunkKeysSitInAWellAndGalleryOfTheBars)
         g.drawImageAt (top.createComponentSnapshot (top.getLocalBounds(), true, 1.0f), 0, y + 4);
         g.drawImageAt (bottom.createComponentSnapshot (bottom.getLocalBounds(), true, 1.0f), 0, y + 66);
         bottom.setLookAndFeel (nullptr);
-        processor->updateChecker.updateAvailable = false;
+        processor->getUpdateChecker().updateAvailable = false;
         y += 130;
     }
     EXPECT_TRUE (et::writeGalleryImage (sheet, "top-and-bottom-bars.png").existsAsFile());

@@ -16,9 +16,9 @@ constexpr auto left = juce::ModifierKeys::leftButtonModifier;
 struct EffectsWindow : et::MacroHostWindow
 {
     explicit EffectsWindow (VorlanAudioProcessor& p)
-        : effects (hover, p.valueTreeState, p.midiLearnEngine, p.hotkeyLearnEngine)
+        : effects (hover, p.getValueTreeState(), p.getMidiLearnEngine(), p.getHotkeyLearnEngine())
     {
-        engine = &p.macroEngine;
+        engine = &p.getMacroEngine();
         setSize (434, 273);
         effects.setBounds (getLocalBounds());
         addAndMakeVisible (effects);

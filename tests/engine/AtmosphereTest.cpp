@@ -47,9 +47,9 @@ protected:
             for (int ch = 0; ch < 2; ++ch)
                 out.copyFrom (ch, start, block, ch, 0, juce::jmin (blockSize, total - start));
             if (reverbSendOff)
-                EXPECT_EQ (processor->reverbSendLevelDb.load(), -100.0f) << "block at " << start;
+                EXPECT_EQ (processor->getReverbSendLevelDb(), -100.0f) << "block at " << start;
             if (delaySendOff)
-                EXPECT_EQ (processor->delaySendLevelDb.load(), -100.0f) << "block at " << start;
+                EXPECT_EQ (processor->getDelaySendLevelDb(), -100.0f) << "block at " << start;
         }
         return out;
     }
@@ -105,17 +105,17 @@ TEST_F (AtmosphereTest, SwitchingASendOffSilencesItsMeterWhileTheTailRingsOut)
         set (atmosphereGainDb, 6.0f);
 
         play (vt::noise (0.25f, (int) rate));
-        EXPECT_GT (processor->reverbSendLevelDb.load(), -20.0f);
-        EXPECT_GT (processor->delaySendLevelDb.load(), -20.0f);
-        EXPECT_GT (processor->reverbReturnLevelDb.load(), -60.0f);
-        EXPECT_GT (processor->delayReturnLevelDb.load(), -60.0f);
+        EXPECT_GT (processor->getReverbSendLevelDb(), -20.0f);
+        EXPECT_GT (processor->getDelaySendLevelDb(), -20.0f);
+        EXPECT_GT (processor->getReverbReturnLevelDb(), -60.0f);
+        EXPECT_GT (processor->getDelayReturnLevelDb(), -60.0f);
 
         set (*c.switchId, 0.0f);
         play (vt::silence (blockSize));
         if (c.reverbSendOff)
-            EXPECT_GT (processor->reverbReturnLevelDb.load(), -60.0f) << "the return meter follows the tail";
+            EXPECT_GT (processor->getReverbReturnLevelDb(), -60.0f) << "the return meter follows the tail";
         if (c.delaySendOff)
-            EXPECT_GT (processor->delayReturnLevelDb.load(), -60.0f) << "the return meter follows the echoes";
+            EXPECT_GT (processor->getDelayReturnLevelDb(), -60.0f) << "the return meter follows the echoes";
         const auto tail = playSilenceWatchingSends (1.5, c.reverbSendOff, c.delaySendOff);
 
         const auto early = windowRms (tail, 0.0, 0.25);
@@ -266,7 +266,7 @@ TEST_F (AtmosphereTest, HostBlocksLargerThanPreparedGiveTheSameOutputWithoutAllo
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < input.getNumSamples(); ++i)
             ASSERT_EQ (big.getSample (ch, i), small.getSample (ch, i)) << "channel " << ch << ", sample " << i;
-    EXPECT_GT (processor->reverbSendLevelDb.load(), -30.0f);
+    EXPECT_GT (processor->getReverbSendLevelDb(), -30.0f);
 }
 
 TEST_F (AtmosphereTest, NothingAllocatesWhileEverySettingChanges)

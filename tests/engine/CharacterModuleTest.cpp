@@ -102,7 +102,7 @@ TEST_F (CharacterModuleTest, CurvesShapeTheVoiceAsTheirResponseSays)
         set (ParameterIDs::characterMidGain, c.mid);
         set (ParameterIDs::characterHighGain, c.high);
         if (c.curve > 7)
-            *processor->valueTreeState.getRawParameterValue (ParameterIDs::characterEqCurve) = (float) c.curve;
+            *processor->getValueTreeState().getRawParameterValue (ParameterIDs::characterEqCurve) = (float) c.curve;
         EXPECT_NEAR (gainDb (c.hz), c.expectedDb, 0.05) << "curve " << c.curve << " at " << c.hz << " Hz";
     }
 }

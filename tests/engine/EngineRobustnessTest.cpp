@@ -67,18 +67,18 @@ TEST_F (EngineRobustnessTest, WorstCaseAtEveryRateAndBlockSizeIsRealTimeSafeAndH
     {
         auto processor = vt::makeProcessor (wrapper);
         vt::configureWorstCase (*processor);
-        BusySoundboard::fill (processor->soundboardEngine, appData.base().getChildFile ("audio"));
-        processor->midiLearnEngine.startLearningForPad (0);
+        BusySoundboard::fill (processor->getSoundboardEngine(), appData.base().getChildFile ("audio"));
+        processor->getMidiLearnEngine().startLearningForPad (0);
         juce::MidiBuffer learn;
         learn.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-        processor->midiLearnEngine.processMidi (learn, processor->valueTreeState);
+        processor->getMidiLearnEngine().processMidi (learn, processor->getValueTreeState());
         const vt::DesignedLocks designedLocks (*processor);
 
         for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
         {
             // Prepared again at each new rate without a release in between, as hosts do.
             processor->prepareToPlay (rate, preparedBlock);
-            BusySoundboard::startEveryVoice (processor->soundboardEngine);
+            BusySoundboard::startEveryVoice (processor->getSoundboardEngine());
             AllocationGuard::resetViolations();
             GuardedRun run;
             run.note = 60;

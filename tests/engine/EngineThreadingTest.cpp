@@ -50,10 +50,10 @@ TEST (EngineThreadingTest, WholeEngineChangesWhileProcessing)
 
     auto processor = vt::makeProcessor();
     processor->prepareToPlay (48000.0, 128);
-    auto& midiLearn = processor->midiLearnEngine;
-    auto& macros = processor->macroEngine;
-    auto& soundboard = processor->soundboardEngine;
-    auto& tree = processor->valueTreeState;
+    auto& midiLearn = processor->getMidiLearnEngine();
+    auto& macros = processor->getMacroEngine();
+    auto& soundboard = processor->getSoundboardEngine();
+    auto& tree = processor->getValueTreeState();
 
     std::atomic<bool> running { true }, outputFinite { true };
     std::atomic<int> blocks { 0 };
@@ -149,7 +149,7 @@ TEST (EngineThreadingTest, WholeEngineChangesWhileProcessing)
             soundboard.clearPad ((pad + 6) % SoundboardEngine::numPads);
 
         // Meters, as the editor reads them.
-        juce::ignoreUnused (processor->outputLevelDb.load(), processor->getReverbDuckingDb());
+        juce::ignoreUnused (processor->getOutputLevelDb(), processor->getReverbDuckingDb());
         std::this_thread::sleep_for (std::chrono::microseconds (300));
     }
 

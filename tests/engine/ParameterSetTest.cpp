@@ -157,7 +157,7 @@ TEST_F (ParameterSetTest, HostSeesEveryParameterInTableOrderWithItsKindRangeAndD
         EXPECT_TRUE (ranged->isAutomatable());
         EXPECT_FALSE (ranged->isMetaParameter());
         EXPECT_EQ (ranged->getVersionHint(), 0);
-        EXPECT_EQ (processor->valueTreeState.getParameter (e.id), ranged);
+        EXPECT_EQ (processor->getValueTreeState().getParameter (e.id), ranged);
 
         const auto& range = ranged->getNormalisableRange();
         EXPECT_FLOAT_EQ (range.start, e.minimum);
@@ -217,18 +217,18 @@ TEST_F (ParameterSetTest, KindCountsAndPrefixGroupsMatchTheSet)
 
 TEST_F (ParameterSetTest, SteppedCategorySnapsAndChoicesRoundToTheNearestIndex)
 {
-    auto* category = processor->valueTreeState.getParameter (ParameterIDs::instrumentEqCategory);
+    auto* category = processor->getValueTreeState().getParameter (ParameterIDs::instrumentEqCategory);
     category->setValueNotifyingHost (2.4f / 5.0f);
     EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::instrumentEqCategory), 2.0f);
     category->setValueNotifyingHost (2.6f / 5.0f);
     EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::instrumentEqCategory), 3.0f);
 
-    auto* rate = processor->valueTreeState.getParameter (ParameterIDs::atmosphereDelayRate);
+    auto* rate = processor->getValueTreeState().getParameter (ParameterIDs::atmosphereDelayRate);
     rate->setValueNotifyingHost (0.9f);
     EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::atmosphereDelayRate), 3.0f);
 
     // Values outside the range are clamped by the parameter.
-    auto* decay = processor->valueTreeState.getParameter (ParameterIDs::atmosphereReverbDecay);
+    auto* decay = processor->getValueTreeState().getParameter (ParameterIDs::atmosphereReverbDecay);
     decay->setValueNotifyingHost (-1.0f);
     EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::atmosphereReverbDecay), 0.1f);
 }
@@ -360,7 +360,7 @@ const std::vector<ExpectedTexts>& expectedTexts()
 
 juce::RangedAudioParameter& parameter (VorlanAudioProcessor& p, const juce::String& id)
 {
-    auto* param = p.valueTreeState.getParameter (id);
+    auto* param = p.getValueTreeState().getParameter (id);
     EXPECT_NE (param, nullptr) << id;
     return *param;
 }

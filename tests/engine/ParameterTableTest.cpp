@@ -14,7 +14,7 @@ TEST (ParameterTable, EveryPointerReadsTheParameterOfItsOwnLine)
 {
     vt::TempAppData appData;
     auto processor = vt::makeProcessor();
-    auto& tree = processor->valueTreeState;
+    auto& tree = processor->getValueTreeState();
 
     ParameterTable::Pointers pointers;
     pointers.cache (tree);

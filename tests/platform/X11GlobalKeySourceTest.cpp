@@ -266,7 +266,7 @@ TEST (X11GlobalKeySourceTest, AKeyLearnedInTheEditorFiresFromAnotherProgram)
     {
         vt::TempAppData appData;
         auto p = vt::makeProcessor();
-        auto& engine = p->hotkeyLearnEngine;
+        auto& engine = p->getHotkeyLearnEngine();
         X11GlobalKeySource* source = nullptr;
         engine.setKeySourceFactory ([&]
         {
@@ -276,7 +276,7 @@ TEST (X11GlobalKeySourceTest, AKeyLearnedInTheEditorFiresFromAnotherProgram)
         });
 
         engine.startLearningForParameter ("global_voice_mute");
-        ASSERT_TRUE (engine.handleKeyPress (juce::KeyPress (juceF1), p->valueTreeState));
+        ASSERT_TRUE (engine.handleKeyPress (juce::KeyPress (juceF1), p->getValueTreeState()));
 
         p->setGlobalHotkeysEnabled (true);
         ASSERT_NE (source, nullptr);
@@ -284,7 +284,7 @@ TEST (X11GlobalKeySourceTest, AKeyLearnedInTheEditorFiresFromAnotherProgram)
 
         OtherProgram other (xvfb.name);
         ASSERT_NE (other.display, nullptr);
-        auto* mute = p->valueTreeState.getParameter ("global_voice_mute");
+        auto* mute = p->getValueTreeState().getParameter ("global_voice_mute");
         other.type (XK_F1, true);
         other.type (XK_F1, false);
         pumpUntil (*source, [&] { return mute->getValue() > 0.5f; });

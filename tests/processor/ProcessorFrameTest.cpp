@@ -25,8 +25,8 @@ protected:
 
     std::array<float, 6> levels() const
     {
-        return { processor->inputLevelDb.load(), processor->outputLevelDb.load(), processor->reverbSendLevelDb.load(),
-                 processor->reverbReturnLevelDb.load(), processor->delaySendLevelDb.load(), processor->delayReturnLevelDb.load() };
+        return { processor->getInputLevelDb(), processor->getOutputLevelDb(), processor->getReverbSendLevelDb(),
+                 processor->getReverbReturnLevelDb(), processor->getDelaySendLevelDb(), processor->getDelayReturnLevelDb() };
     }
 };
 
@@ -95,9 +95,9 @@ TEST_F (ProcessorFrameTest, VoiceMuteSilencesTheVoice)
     vt::setParam (*processor, globalVoiceMute, 1.0f);
     const auto out = vt::run (*processor, vt::sine (440.0, 0.5f, rate, 8192), blockSize);
     EXPECT_EQ (vt::peak (out), 0.0f);
-    EXPECT_EQ (processor->outputLevelDb.load(), -100.0f);
+    EXPECT_EQ (processor->getOutputLevelDb(), -100.0f);
     // The input meter still shows the voice.
-    EXPECT_NEAR (processor->inputLevelDb.load(), -6.02f, 0.1f);
+    EXPECT_NEAR (processor->getInputLevelDb(), -6.02f, 0.1f);
 }
 
 TEST_F (ProcessorFrameTest, LevelValuesFollowTheBlock)
@@ -107,14 +107,14 @@ TEST_F (ProcessorFrameTest, LevelValuesFollowTheBlock)
 
     vt::setParam (*processor, globalInputGainDb, 6.0f);
     vt::run (*processor, vt::sine (440.0, 0.1f, rate, 4096), blockSize);
-    EXPECT_NEAR (processor->inputLevelDb.load(), -20.0f + 6.0f, 0.1f);
-    EXPECT_GT (processor->outputLevelDb.load(), -30.0f);
+    EXPECT_NEAR (processor->getInputLevelDb(), -20.0f + 6.0f, 0.1f);
+    EXPECT_GT (processor->getOutputLevelDb(), -30.0f);
 
     // Silence reads exactly -100 at the input and, once the chain has emptied, at the output
     // (the reverb and delay return meters keep following their tails).
     vt::run (*processor, vt::silence (48000), blockSize);
-    EXPECT_EQ (processor->inputLevelDb.load(), -100.0f);
-    EXPECT_EQ (processor->outputLevelDb.load(), -100.0f);
+    EXPECT_EQ (processor->getInputLevelDb(), -100.0f);
+    EXPECT_EQ (processor->getOutputLevelDb(), -100.0f);
 
     // A loud block, then an empty one: every value drops to -100 without a crash.
     vt::run (*processor, vt::sine (440.0, 0.5f, rate, 1024), blockSize);
@@ -166,7 +166,7 @@ TEST (ProcessorRoutingTest, StandaloneRoutesTheVoiceInputAndThePluginDoesNot)
         {
             auto p = vt::makeProcessor (wrapper);
             vt::makeChainNeutral (*p);
-            p->inputSource = c.source;
+            p->setInputSource (c.source);
             p->prepareToPlay (rate, blockSize);
             const auto out = vt::run (*p, twoLevels (2048), blockSize);
             const bool standalone = wrapper == vt::Wrapper::standalone;

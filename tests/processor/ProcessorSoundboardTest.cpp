@@ -51,8 +51,8 @@ TEST (ProcessorSoundboardTest, PadsAreAddedAfterTheOutputGainAndTheVoiceMute)
         processor->prepareToPlay (rate, 512);
         vt::setParam (*processor, globalVoiceMute, 1.0f);
         vt::setParam (*processor, globalOutputGainDb, outputGainDb);
-        ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (0, file));
-        processor->soundboardEngine.triggerPad (0);
+        ASSERT_TRUE (processor->getSoundboardEngine().loadFileIntoPadAndWait (0, file));
+        processor->getSoundboardEngine().triggerPad (0);
 
         const auto out = vt::run (*processor, vt::sine (440.0, 0.5f, rate, padLength + 4096), 512);
         float maxDiff = 0.0f;
@@ -61,17 +61,17 @@ TEST (ProcessorSoundboardTest, PadsAreAddedAfterTheOutputGainAndTheVoiceMute)
                 maxDiff = std::max (maxDiff, std::abs (out.getSample (ch, i) - pad.getSample (ch, i)));
         EXPECT_LT (maxDiff, 1.0e-6f);
         EXPECT_EQ (vt::peak (out, padLength), 0.0f) << "the voice leaked into the output";
-        EXPECT_EQ (processor->outputLevelDb.load(), -100.0f); // the pad has ended
+        EXPECT_EQ (processor->getOutputLevelDb(), -100.0f); // the pad has ended
     }
 
     // While the pad sounds, the output meter shows it.
     auto processor = vt::makeProcessor();
     processor->prepareToPlay (rate, 512);
     vt::setParam (*processor, globalVoiceMute, 1.0f);
-    ASSERT_TRUE (processor->soundboardEngine.loadFileIntoPadAndWait (0, file));
-    processor->soundboardEngine.triggerPad (0);
+    ASSERT_TRUE (processor->getSoundboardEngine().loadFileIntoPadAndWait (0, file));
+    processor->getSoundboardEngine().triggerPad (0);
     vt::run (*processor, vt::sine (440.0, 0.5f, rate, 4096), 512);
-    EXPECT_NEAR (processor->outputLevelDb.load(), -12.04f, 0.05f);
+    EXPECT_NEAR (processor->getOutputLevelDb(), -12.04f, 0.05f);
 }
 
 // Every module on, all twelve pads playing eight voices each (files at 44.1 kHz resampled to
@@ -97,7 +97,7 @@ TEST (ProcessorSoundboardTest, RealTimeGuardWithEveryModuleOnPadsPlayingAndMidiA
         p->setQualityMode (c.quality);
         p->prepareToPlay (c.rate, c.preparedBlock);
 
-        auto& pads = p->soundboardEngine;
+        auto& pads = p->getSoundboardEngine();
         for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
         {
             ASSERT_TRUE (pads.loadFileIntoPadAndWait (pad, pad % 3 == 0 ? monoTone : tone));
@@ -118,12 +118,12 @@ TEST (ProcessorSoundboardTest, RealTimeGuardWithEveryModuleOnPadsPlayingAndMidiA
             midi.clear();
             if (block < SoundboardEngine::numPads)
             {
-                p->midiLearnEngine.startLearningForPad (block);
+                p->getMidiLearnEngine().startLearningForPad (block);
                 midi.addEvent (juce::MidiMessage::noteOn (1, 40 + block, (juce::uint8) 100), 0);
             }
             else if (block == SoundboardEngine::numPads)
             {
-                p->midiLearnEngine.startLearningForParameter (characterLowGain);
+                p->getMidiLearnEngine().startLearningForParameter (characterLowGain);
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 0), 0);
             }
             else
@@ -150,7 +150,7 @@ TEST (ProcessorSoundboardTest, RealTimeGuardWithEveryModuleOnPadsPlayingAndMidiA
         EXPECT_EQ (AllocationGuard::getAllocationViolations(), 0u);
         for (int pad = 0; pad < SoundboardEngine::numPads; ++pad)
             EXPECT_TRUE (pads.isPadPlaying (pad)) << pad;
-        EXPECT_FLOAT_EQ (p->valueTreeState.getParameter (characterLowGain)->getValue(), 39.0f / 127.0f);
+        EXPECT_FLOAT_EQ (p->getValueTreeState().getParameter (characterLowGain)->getValue(), 39.0f / 127.0f);
     }
 }
 } // namespace

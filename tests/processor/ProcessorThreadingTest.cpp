@@ -36,7 +36,7 @@ TEST (ProcessorThreadingTest, AutomationStateAndMetersWhileProcessing)
             processor->getStateInformation (block);
             processor->setStateInformation (saved.getData(), (int) saved.getSize());
         }
-        meterSum += processor->inputLevelDb.load() + processor->outputLevelDb.load();
+        meterSum += processor->getInputLevelDb() + processor->getOutputLevelDb();
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
 

@@ -47,6 +47,13 @@ void TempAppData::write (const juce::String& name, const juce::String& text) con
     file (name).replaceWithText (text);
 }
 
+void restoreOwnState (VorlanAudioProcessor& p)
+{
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+    p.setStateInformation (state.getData(), (int) state.getSize());
+}
+
 std::unique_ptr<VorlanAudioProcessor> makeProcessor (Wrapper wrapper)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper == Wrapper::standalone
@@ -55,20 +62,20 @@ std::unique_ptr<VorlanAudioProcessor> makeProcessor (Wrapper wrapper)
     auto p = std::make_unique<VorlanAudioProcessor>();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     // The stored pads decode in the background: tests start from a settled board.
-    p->soundboardEngine.waitForPendingLoads();
+    p->getSoundboardEngine().waitForPendingLoads();
     return p;
 }
 
 void setParam (VorlanAudioProcessor& p, const juce::String& id, float plainValue)
 {
-    auto* param = p.valueTreeState.getParameter (id);
+    auto* param = p.getValueTreeState().getParameter (id);
     jassert (param != nullptr);
     param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
 }
 
 float getParam (VorlanAudioProcessor& p, const juce::String& id)
 {
-    return p.valueTreeState.getRawParameterValue (id)->load();
+    return p.getValueTreeState().getRawParameterValue (id)->load();
 }
 
 void makeChainNeutral (VorlanAudioProcessor& p)
@@ -252,11 +259,11 @@ bool anySubnormal (const juce::AudioBuffer<float>& b)
                 return true;
     return false;
 }
-DesignedLocks::DesignedLocks (const VorlanAudioProcessor& p)
+DesignedLocks::DesignedLocks (VorlanAudioProcessor& p)
 {
-    AllocationGuard::allowLocksWithin (p.midiLearnEngine);
+    AllocationGuard::allowLocksWithin (p.getMidiLearnEngine());
     for (int i = 0; i < SoundboardEngine::numPads; ++i)
-        if (auto* pad = p.soundboardEngine.inspectPad (i))
+        if (auto* pad = p.getSoundboardEngine().inspectPad (i))
             AllocationGuard::allowLocksWithin (*pad);
 }
 

@@ -41,6 +41,9 @@ float getParam (VorlanAudioProcessor& p, const juce::String& id);
 /** Switches every module that colours the voice off, so the chain is plain gain. */
 void makeChainNeutral (VorlanAudioProcessor& p);
 
+/** Gives the processor its own state back, as a host restoring a session does. */
+void restoreOwnState (VorlanAudioProcessor& p);
+
 // Signals, stereo unless told otherwise.
 juce::AudioBuffer<float> sine (double frequency, float amplitude, double sampleRate, int numSamples, int channels = 2);
 juce::AudioBuffer<float> impulse (int position, int numSamples, float amplitude = 1.0f, int channels = 2);
@@ -83,7 +86,7 @@ bool anySubnormal (const juce::AudioBuffer<float>& b);
 class DesignedLocks
 {
 public:
-    explicit DesignedLocks (const VorlanAudioProcessor&);
+    explicit DesignedLocks (VorlanAudioProcessor&);
     ~DesignedLocks();
     DesignedLocks (const DesignedLocks&) = delete;
     DesignedLocks& operator= (const DesignedLocks&) = delete;

@@ -13,7 +13,7 @@ namespace vt
 {
 inline void setPlainValue (VorlanAudioProcessor& p, const juce::String& id, float plain)
 {
-    auto* param = p.valueTreeState.getParameter (id);
+    auto* param = p.getValueTreeState().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (plain));
 }
 

@@ -3,6 +3,7 @@
 #include "control/FactoryMasterPresets.h"
 #include "control/MasterPresetFiles.h"
 #include "control/MasterPresetParameters.h"
+#include "control/ModulePresetTables.h"
 #include "control/UserSettings.h"
 
 namespace
@@ -115,6 +116,13 @@ juce::String MasterPresetManager::startupPresetName (bool standalone) const
         if (const auto* preset = find (name); preset != nullptr && MasterPresetParameters::presetMatchesParameters (tree, *preset))
             return name;
     return {};
+}
+
+void MasterPresetManager::applyModuleStartUpValues()
+{
+    using namespace ModulePresetTables;
+    for (const auto& presets : { controlPresets(), characterPresets(), atmospherePresets(), texturePresets(), motionPresets() })
+        MasterPresetParameters::applyPresetValues (tree, presets.front());
 }
 
 //==============================================================================

@@ -65,6 +65,10 @@ public:
         first preset the parameters match, or an empty name. */
     juce::String startupPresetName (bool standalone) const;
 
+    /** Sets every module with a preset box to its first module preset: where a processor
+        whose session no host restored starts from. */
+    void applyModuleStartUpValues();
+
     //==============================================================================
     /** The name a new user preset gets for the wanted one: the name itself when no preset
         bears it, else the first free "Name (2)", "Name (3)"... (a wanted "Name (2)" that is

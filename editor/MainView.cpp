@@ -7,7 +7,7 @@
 #include "editor/ComponentProperties.h"
 #include "editor/Crimson3D.h"
 #include "editor/LayoutModuleGrid.h"
-#include "editor/ModulePresetTables.h"
+#include "control/ModulePresetTables.h"
 #include "engine/ParameterIDs.h"
 #include "processor/VorlanAudioProcessor.h"
 
@@ -208,11 +208,8 @@ void MainView::applyStartupModulePresets (VorlanAudioProcessor& processor)
 {
     // A processor without restored state starts from the first preset of every module,
     // once: a later editor of the same processor, or a restored session, keeps its values.
-    if (! processor.claimStartUpValues())
-        return;
-
-    for (auto* presets : { &controlPresets, &characterPresets, &atmospherePresets, &texturePresets, &motionPresets })
-        MasterPresetParameters::applyPresetValues (valueTreeState, presets->front());
+    if (processor.claimStartUpValues())
+        masterPresets.applyModuleStartUpValues();
 }
 
 void MainView::showMatchingModulePresets()

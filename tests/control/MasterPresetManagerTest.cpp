@@ -3,6 +3,8 @@
 #include "control/MasterPresetFiles.h"
 #include "control/MasterPresetManager.h"
 #include "control/MasterPresetParameters.h"
+#include "control/ModulePresetTables.h"
+#include "control/UserSettings.h"
 #include "engine/ParameterIDs.h"
 
 #include <gtest/gtest.h>
@@ -326,4 +328,36 @@ TEST_F (MasterPresetManagerTest, TwoEditorsSharingTheFilesKeepEachOthersPresetsA
     EXPECT_EQ (storedNames(), (Names { "Theirs" }));
     EXPECT_EQ (MasterPresetFiles::loadFavoritePresetNames(), (Names { "Theirs" }));
     EXPECT_TRUE (messages.empty());
+}
+
+TEST_F (MasterPresetManagerTest, StartUpTakesTheLaunchPresetOrDefaultAndEveryModulesFirstPreset)
+{
+    auto manager = makeManager();
+
+    // Every module with a preset box starts from its first preset.
+    manager->applyModuleStartUpValues();
+    using namespace ModulePresetTables;
+    for (const auto& presets : { controlPresets(), characterPresets(), atmospherePresets(), texturePresets(), motionPresets() })
+    {
+        SCOPED_TRACE (presets.front().name);
+        EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (tree, presets.front().values));
+    }
+
+    // The standalone program: the launch preset when one bears its name, else "Default".
+    const auto& factoryName = getFactoryMasterPresets().back().name;
+    const struct
+    {
+        juce::String stored, expected;
+    } cases[] = { { factoryName, factoryName }, { "No Such Preset", "Default" }, { {}, "Default" } };
+    for (const auto& c : cases)
+    {
+        UserSettings::writeLaunchMasterPreset (c.stored);
+        EXPECT_EQ (manager->startupPresetName (true), c.expected) << c.stored;
+    }
+
+    // The plug-in only names what the session's parameters match.
+    ASSERT_NE (manager->apply (factoryName), nullptr);
+    EXPECT_EQ (manager->startupPresetName (false), factoryName);
+    vt::setParam (*processor, ParameterIDs::characterLowGain, 5.5f);
+    EXPECT_EQ (manager->startupPresetName (false), juce::String());
 }

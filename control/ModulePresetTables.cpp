@@ -1,4 +1,4 @@
-#include "editor/ModulePresetTables.h"
+#include "control/ModulePresetTables.h"
 
 #include "engine/ParameterIDs.h"
 

@@ -45,6 +45,15 @@ juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& work, int channels, i
     return { work.getArrayOfWritePointers(), juce::jmin (channels, work.getNumChannels()), 0, n };
 }
 
+/** A view of the first n samples of a work buffer holding a copy of the buffer's. */
+juce::AudioBuffer<float> copyInto (juce::AudioBuffer<float>& work, const juce::AudioBuffer<float>& buffer, int channels, int n)
+{
+    auto view = viewOf (work, channels, n);
+    for (int c = 0; c < view.getNumChannels(); ++c)
+        view.copyFrom (c, 0, buffer, c, 0, n);
+    return view;
+}
+
 /** The wet high-pass (and low-pass) of both channels in one pass: each filter takes exactly
     the steps of running it over the block on its own, but the four recurrences overlap
     instead of each waiting for its own previous sample. */
@@ -392,9 +401,7 @@ void InstrumentReverb::addShimmer (juce::AudioBuffer<float>& buffer, int channel
     const auto a = param3 / 100.0f;
     if (a <= effectThreshold)
         return;
-    auto shifted = viewOf (shimmerBuffer, channels, numSamples);
-    for (int c = 0; c < channels; ++c)
-        shifted.copyFrom (c, 0, buffer, c, 0, numSamples);
+    auto shifted = copyInto (shimmerBuffer, buffer, channels, numSamples);
     shimmerShifter.process (shifted);
     for (int c = 0; c < channels; ++c)
         buffer.addFrom (c, 0, shifted, c, 0, numSamples, a);
@@ -405,9 +412,7 @@ void InstrumentReverb::blendCloud (juce::AudioBuffer<float>& buffer, int channel
     const auto a = param3 / 100.0f;
     if (a <= effectThreshold)
         return;
-    auto second = viewOf (cloudBuffer, channels, numSamples);
-    for (int c = 0; c < channels; ++c)
-        second.copyFrom (c, 0, buffer, c, 0, numSamples);
+    auto second = copyInto (cloudBuffer, buffer, channels, numSamples);
     cloudReverb.process (second, numSamples);
     for (int c = 0; c < channels; ++c)
     {

@@ -14,19 +14,22 @@ void PowerModule::process (juce::AudioBuffer<float>& buffer, const Settings& set
     if (! settings.active)
         return;
 
+    // The lo-fi voice and the width delay take the same settings; each is bypassed at 0 %.
+    const auto runSwitchable = [&] (auto& stage)
+    {
+        stage.setEnabled (settings.amount > 0.0f);
+        stage.setAmount (settings.amount);
+        stage.setIntensity (settings.intensity);
+        stage.process (buffer);
+    };
+
     switch (settings.type)
     {
         case PowerTypes::telephone:
-            loFiVoice.setEnabled (settings.amount > 0.0f);
-            loFiVoice.setAmount (settings.amount);
-            loFiVoice.setIntensity (settings.intensity);
-            loFiVoice.process (buffer);
+            runSwitchable (loFiVoice);
             break;
         case PowerTypes::stageWidth:
-            widthDelay.setEnabled (settings.amount > 0.0f);
-            widthDelay.setAmount (settings.amount);
-            widthDelay.setIntensity (settings.intensity);
-            widthDelay.process (buffer);
+            runSwitchable (widthDelay);
             break;
         default:
             // Every other index, those past the list included, is a saturator voicing.

@@ -599,10 +599,6 @@ void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>& b
 //==============================================================================
 void VorlanAudioProcessor::setLaunchMasterPreset (const juce::String& name) { UserSettings::writeLaunchMasterPreset (name); }
 juce::String VorlanAudioProcessor::getLaunchMasterPreset() const             { return UserSettings::readLaunchMasterPreset(); }
-bool VorlanAudioProcessor::readStoredGlobalHotkeys() const                   { return UserSettings::readGlobalHotkeysEnabled(); }
-int VorlanAudioProcessor::readStoredQualityMode() const                       { return UserSettings::readQualityMode(); }
-int VorlanAudioProcessor::readStoredInputSource() const                       { return UserSettings::readInputSource(); }
-int VorlanAudioProcessor::readStoredInstrumentSource() const                  { return UserSettings::readInstrumentSource(); }
 
 void VorlanAudioProcessor::setQualityMode (int mode)
 {

@@ -81,13 +81,9 @@ public:
     void setInputSource (int source);
     void setInstrumentSource (int source);
 
-    /** What the settings files hold now (another instance may have written them since). */
+    /** The launch preset, as its settings file holds it now (no copy is kept). */
     juce::String getLaunchMasterPreset() const;
     void setLaunchMasterPreset (const juce::String& name);
-    int readStoredQualityMode() const;
-    bool readStoredGlobalHotkeys() const;
-    int readStoredInputSource() const;
-    int readStoredInstrumentSource() const;
 
     /** True once, for the first caller, when no host has restored this processor's state:
         that caller sets the start-up values. A restored session keeps its own. */

@@ -68,7 +68,7 @@ TEST (UserSettingsFileTest, WritersWriteExactlyTheValueAndCreateBothFolderLevels
     EXPECT_TRUE (appData.folder().isDirectory());
     EXPECT_EQ (appData.file ("inputSource.settings").loadFileAsString(), "7");
     EXPECT_EQ (p->getInputSource(), 7);
-    EXPECT_EQ (p->readStoredInputSource(), 0);
+    EXPECT_EQ (UserSettings::readInputSource(), 0);
     EXPECT_EQ (vt::makeProcessor()->getInputSource(), 0);
 
     p->setInstrumentSource (2);
@@ -104,13 +104,13 @@ TEST (UserSettingsFileTest, QualityModeAndHotkeySettersActOnlyOnChange)
     p->setQualityMode (1);
     EXPECT_EQ (appData.file ("qualityMode.settings").loadFileAsString(), "1");
     EXPECT_EQ (p->getLatencySamples(), normalLatency + p->getLinearPhaseLatencySamples());
-    EXPECT_EQ (p->readStoredQualityMode(), 1);
+    EXPECT_EQ (UserSettings::readQualityMode(), 1);
 
     p->setGlobalHotkeysEnabled (false);
     EXPECT_FALSE (appData.file ("globalHotkeys.settings").exists());
     p->setGlobalHotkeysEnabled (true);
     EXPECT_EQ (appData.file ("globalHotkeys.settings").loadFileAsString(), "1");
-    EXPECT_TRUE (p->readStoredGlobalHotkeys());
+    EXPECT_TRUE (UserSettings::readGlobalHotkeysEnabled());
     p->setGlobalHotkeysEnabled (false);
     EXPECT_EQ (appData.file ("globalHotkeys.settings").loadFileAsString(), "0");
 }
@@ -122,7 +122,7 @@ TEST (UserSettingsFileTest, FolderInPlaceOfAFileReadsDefaultAndWriteFailsQuietly
     appData.folder().getChildFile ("inputSource.settings").createDirectory();
     auto p = vt::makeProcessor();
     EXPECT_EQ (p->getQualityMode(), 0);
-    EXPECT_EQ (p->readStoredQualityMode(), 0);
+    EXPECT_EQ (UserSettings::readQualityMode(), 0);
 
     p->setInputSource (2);
     EXPECT_EQ (p->getInputSource(), 2);
@@ -139,7 +139,7 @@ TEST (UserSettingsFileTest, WithoutABaseFolderNothingIsWrittenAnywhere)
     auto p = vt::makeProcessor();
     p->setQualityMode (1);
     EXPECT_EQ (p->getQualityMode(), 1);
-    EXPECT_EQ (p->readStoredQualityMode(), 0);
+    EXPECT_EQ (UserSettings::readQualityMode(), 0);
     EXPECT_FALSE (juce::File ("/Vorlan Audio").exists());
 }
 

@@ -14,15 +14,8 @@ namespace
 class AtmospherePanelTest : public et::PanelTest
 {
 protected:
-    /** Send levels and ducking in decibels, as the processor publishes them. */
-    struct Levels
-    {
-        float reverbSend = -100.0f, reverbDucking = 0.0f, reverbReturn = -100.0f,
-              delaySend = -100.0f, delayDucking = 0.0f, delayReturn = -100.0f;
-    };
-
     /** The panel over the levels the test sets. */
-    std::unique_ptr<AtmosphereContent> makePanel (const Levels& l)
+    std::unique_ptr<AtmosphereContent> makePanel (const et::SendMeterLevels& l)
     {
         return place (std::make_unique<AtmosphereContent> (
             hoverTarget, processor->getValueTreeState(), [&l] { return l.reverbSend; }, [&l] { return l.reverbDucking; },
@@ -64,7 +57,7 @@ void expectBars (const SendMeterTrio& trio, Bars expected, const char* name)
 
 TEST_F (AtmospherePanelTest, MetersShowEachSendsLevelsAndDuckingFromTheProcessor)
 {
-    Levels levels;
+    et::SendMeterLevels levels;
     auto panel = makePanel (levels);
     // Nothing played yet: -100 dB levels and no ducking leave every bar empty.
     panel->timerCallback();

@@ -18,6 +18,14 @@ struct RecordingHoverTarget : HoverInfoTarget
     void clearHoverInfo() override { shown = {}; }
 };
 
+/** Send levels and ducking in decibels for the atmosphere's meters, as the processor
+    publishes them (silence and no ducking by default). */
+struct SendMeterLevels
+{
+    float reverbSend = -100.0f, reverbDucking = 0.0f, reverbReturn = -100.0f,
+          delaySend = -100.0f, delayDucking = 0.0f, delayReturn = -100.0f;
+};
+
 /** Counts every change of one parameter (from any thread) while alive. */
 class ParameterWriteCounter : private juce::AudioProcessorParameter::Listener
 {

@@ -14,15 +14,9 @@ using namespace ParameterIDs;
 namespace
 {
 /** The atmosphere, texture, motion and pitch frames where the modules page puts them. */
-/** Send levels and ducking, in decibels, for the atmosphere's meters. */
-struct MeterLevels
-{
-    float reverbSend, reverbDucking, reverbReturn, delaySend, delayDucking, delayReturn;
-};
-
 struct PanelsBoard : juce::Component
 {
-    PanelsBoard (VorlanAudioProcessor& p, HoverInfoTarget& target, const MeterLevels& l)
+    PanelsBoard (VorlanAudioProcessor& p, HoverInfoTarget& target, const et::SendMeterLevels& l)
         : atmosphere (target, p.getValueTreeState(), [&l] { return l.reverbSend; }, [&l] { return l.reverbDucking; },
                       [&l] { return l.reverbReturn; }, [&l] { return l.delaySend; }, [&l] { return l.delayDucking; },
                       [&l] { return l.delayReturn; }),
@@ -80,7 +74,7 @@ TEST_F (PanelsGallery, AtmosphereTexturePitchAndMotionFramesWithLiveMeters)
     hostSet (motionAmount, 35.0f);
     hostSet (pitcherKey, 6.0f);
     hostSet (pitcherScale, 2.0f);
-    const MeterLevels levels { -12.0f, -9.0f, -20.0f, -6.0f, -3.0f, -30.0f };
+    const et::SendMeterLevels levels { -12.0f, -9.0f, -20.0f, -6.0f, -3.0f, -30.0f };
 
     for (auto theme : et::representativeThemes())
     {

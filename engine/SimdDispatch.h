@@ -193,11 +193,30 @@ VORLAN_SIMD_INLINE void transpose (V* r) noexcept
     }
 }
 
+#if VORLAN_HAS_AVX2_PATH && defined(__clang__)
+/** Eight floats permuted in one instruction (vpermps), for the AVX2 copy. Not always
+    inlined: clang inlines a function with a target only into one with the same target,
+    which the AVX2 copy is once the generic functions between them are inlined into it. */
+VORLAN_TARGET_AVX2 inline void permuteEightFloats (const Floats<8>& v, const Ints<8>& indices, Floats<8>& out) noexcept
+{
+    out = __builtin_ia32_permvarsf256 (v, indices);
+}
+#endif
+
 /** v[indices[i]] in lane i; every index must lie in 0 .. lanes - 1. */
 template <typename V, typename Indices>
 VORLAN_SIMD_INLINE V permute (const V& v, const Indices& indices) noexcept
 {
 #if defined(__clang__)
+    // clang has no generic permute of a vector by another.
+ #if VORLAN_HAS_AVX2_PATH
+    if constexpr (sizeof (V) == sizeof (Floats<8>) && lanesOf<V>() == 8 && sizeof (Indices) == sizeof (Ints<8>))
+    {
+        Floats<8> out;
+        permuteEightFloats ((const Floats<8>&) v, (const Ints<8>&) indices, out);
+        return (V) out;
+    }
+ #endif
     V result;
     for (int i = 0; i < lanesOf<V>(); ++i)
         result[i] = v[indices[i]];

@@ -297,7 +297,9 @@ TEST (ProcessorRealTimeTest, TheAllocationGuardCatchesAnAllocation)
     {
         AllocationGuard::Scoped guard;
         std::vector<int> v (100);
-        juce::ignoreUnused (v);
+        // The buffer's address escapes, so no compiler may leave the allocation out (clang
+        // drops a new/delete pair nobody can observe).
+        asm volatile ("" : : "r" (v.data()) : "memory");
     }
 #if ! VORLAN_SANITIZER_BUILD
     EXPECT_GT (AllocationGuard::getViolations(), 0u);

@@ -9,12 +9,17 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER="cmake;-E;env;CCACHE_SLOPPINESS=time_macros;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=true;ccache"
             -DCMAKE_CXX_COMPILER_LAUNCHER="cmake;-E;env;CCACHE_SLOPPINESS=time_macros;CCACHE_BASEDIR=$here;CCACHE_NOHASHDIR=true;ccache")
 fi
+# clang unless the caller names another compiler (a later -DCMAKE_CXX_COMPILER wins): with
+# precompiled headers it builds a tree in half of GCC's time, and the tests then check the
+# program run.sh builds.
+compiler=()
+if command -v clang++ >/dev/null 2>&1; then compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
 linker=()
 # VORLAN_LINKER picks the linker (for example lld) for every program and module of the build.
 if [ -n "${VORLAN_LINKER:-}" ]; then
   for kind in EXE SHARED MODULE; do linker+=(-DCMAKE_${kind}_LINKER_FLAGS="-fuse-ld=$VORLAN_LINKER"); done
 fi
-cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" ${linker[@]+"${linker[@]}"} "$@" >/dev/null
+cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" ${compiler[@]+"${compiler[@]}"} ${linker[@]+"${linker[@]}"} "$@" >/dev/null
 # VORLAN_BUILD_JOBS caps the compile jobs (several builds sharing one machine).
 jobs="${VORLAN_BUILD_JOBS:-$(nproc)}"
 # VORLAN_BUILD_TARGET builds only the targets it names, separated by spaces (for example the

@@ -20,6 +20,8 @@ namespace
 std::atomic<int> pendingQuitSignal { 0 };
 static_assert (std::atomic<int>::is_always_lock_free);
 
+// A signal handler has C linkage.
+extern "C" void onQuitSignal (int signalNumber);
 extern "C" void onQuitSignal (int signalNumber)
 {
     pendingQuitSignal.store (signalNumber);

@@ -8,8 +8,6 @@ using juce::Colour;
 using juce::Path;
 using juce::Rectangle;
 
-constexpr float pi = juce::MathConstants<float>::pi;
-
 // A sticker: the outline drawn in white, fat, as the die-cut border, then the shape.
 void drawStickerBase (juce::Graphics& g, const Path& outline, Colour fill, float border)
 {

@@ -37,7 +37,7 @@ MainView::MainView (juce::AudioProcessorValueTreeState& tree, LevelGetter inputL
                     SoundboardEngine& soundboard, VorlanAudioProcessor& processor)
     : masterPresets (tree),
       valueTreeState (tree),
-      topBar (tree, soundboard, processor),
+      topBar (tree, processor),
       bottomBar (topBar, tree, inputLevel, outputLevel, processor.getMidiLearnEngine(), processor.getHotkeyLearnEngine()),
       controlContent (topBar, tree),
       controlFrame ("Control", "Compressor", namesOf (ModulePresetTables::controlPresets()), controlContent, topBar,

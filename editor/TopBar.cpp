@@ -16,8 +16,8 @@ constexpr int dotSize = 8;
 constexpr int hoverLabelInset = 10;
 } // namespace
 
-TopBar::TopBar (juce::AudioProcessorValueTreeState& tree, SoundboardEngine& soundboardEngine, VorlanAudioProcessor& p)
-    : parameters (tree), soundboard (soundboardEngine), processor (p)
+TopBar::TopBar (juce::AudioProcessorValueTreeState& tree, VorlanAudioProcessor& p)
+    : parameters (tree), processor (p)
 {
     previousPresetButton.setTooltip ("Previous master preset");
     nextPresetButton.setTooltip ("Next master preset");

@@ -13,7 +13,6 @@
 #include <vector>
 
 class RightClickReset;
-class SoundboardEngine;
 class VorlanAudioProcessor;
 
 /** The strip across the top of the editor: settings key (with the update dot), themes
@@ -29,7 +28,7 @@ class TopBar : public juce::Component,
                private juce::ChangeListener
 {
 public:
-    TopBar (juce::AudioProcessorValueTreeState& parameters, SoundboardEngine& soundboard, VorlanAudioProcessor& processor);
+    TopBar (juce::AudioProcessorValueTreeState& parameters, VorlanAudioProcessor& processor);
     ~TopBar() override;
 
     void showHoverInfo (const juce::String& text) override;
@@ -83,7 +82,6 @@ private:
     void writeBpmParameter();
 
     juce::AudioProcessorValueTreeState& parameters;
-    SoundboardEngine& soundboard;
     VorlanAudioProcessor& processor;
     juce::RangedAudioParameter* bpmParameter = nullptr;
     std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;

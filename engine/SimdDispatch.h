@@ -268,7 +268,7 @@ template <typename Mask>
 VORLAN_SIMD_INLINE int bitmask (const Mask& m) noexcept
 {
     constexpr int lanes = lanesOf<Mask>();
-    constexpr int laneSize = (int) (sizeof (Mask) / lanes);
+    [[maybe_unused]] constexpr int laneSize = (int) (sizeof (Mask) / lanes);
 #if VORLAN_HAS_AVX2_PATH
     // SSE2 is part of every x86-64 processor: sixteen bytes at a time, any copy.
     if constexpr ((laneSize == 4 || laneSize == 8) && sizeof (Mask) % 16 == 0)

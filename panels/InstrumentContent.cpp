@@ -29,7 +29,6 @@ const std::array<std::array<const char*, 3>, 9>& instrumentReverbKnobLabels()
 
 InstrumentContent::InstrumentContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& state,
                                       MidiLearnEngine& midiLearn, HotkeyLearnEngine& hotkeyLearn)
-    : parameters (state)
 {
     using namespace ParameterIDs;
 

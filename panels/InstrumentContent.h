@@ -65,7 +65,6 @@ private:
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onAttachment;
-    juce::AudioProcessorValueTreeState& parameters;
     juce::RangedAudioParameter* algorithmParam = nullptr;
     std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
     std::vector<std::unique_ptr<RightClickReset>> rightClickResets;

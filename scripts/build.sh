@@ -14,6 +14,20 @@ fi
 # program run.sh builds.
 compiler=()
 if command -v clang++ >/dev/null 2>&1; then compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++); fi
+# A folder configured with another compiler starts afresh: on a compiler change CMake drops
+# its cache, and with it every option given here (a sanitizer build would quietly build
+# without its sanitizer).
+wanted=""
+for a in ${compiler[@]+"${compiler[@]}"} "$@"; do
+  case "$a" in -DCMAKE_CXX_COMPILER=*) wanted="${a#*=}";; esac
+done
+if [ -n "$wanted" ] && [ -f "$dir/CMakeCache.txt" ]; then
+  cached="$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")"
+  resolve() { readlink -f "$(command -v "$1" || echo "$1")"; }
+  if [ -z "$cached" ] || [ "$(resolve "$cached")" != "$(resolve "$wanted")" ]; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+fi
 linker=()
 # VORLAN_LINKER picks the linker (for example lld) for every program and module of the build.
 if [ -n "${VORLAN_LINKER:-}" ]; then

@@ -45,7 +45,7 @@ struct ChangeCounter : juce::ChangeListener
 /** The top bar on an editor-sized strip inside a macro host. */
 struct BarWindow : et::MacroHostWindow
 {
-    explicit BarWindow (VorlanAudioProcessor& p) : bar (p.getValueTreeState(), p.getSoundboardEngine(), p)
+    explicit BarWindow (VorlanAudioProcessor& p) : bar (p.getValueTreeState(), p)
     {
         setLookAndFeel (&lnf);
         lnf.applyThemeColours();

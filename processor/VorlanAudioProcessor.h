@@ -88,8 +88,6 @@ public:
     /** True once, for the first caller, when no host has restored this processor's state:
         that caller sets the start-up values. A restored session keeps its own. */
     bool claimStartUpValues() noexcept { return ! stateSettled.exchange (true); }
-    /** Whether a host restored the state or the start-up values were set. */
-    bool isStateSettled() const noexcept { return stateSettled.load(); }
 
     /** The meters of the last block, in decibels (-100 for silence); safe from any thread.
         The send duckers' figures are their deepest gain reduction, -24..0 dB. */

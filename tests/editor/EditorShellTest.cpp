@@ -239,7 +239,7 @@ TEST_F (EditorShellTest, FreshProcessorGetsTheFirstModulePresetsOnceAndASecondEd
     set (ParameterIDs::motionPresetType, 3);
 
     openEditor();
-    EXPECT_TRUE (processor->isStateSettled());
+    EXPECT_FALSE (processor->claimStartUpValues()); // the editor took them
     EXPECT_EQ (value (ParameterIDs::controlCompressorCurve), 0.0f);
     EXPECT_EQ (value (ParameterIDs::characterEqCurve), 0.0f);
     EXPECT_EQ (value (ParameterIDs::atmosphereReverbCurve), 0.0f);

@@ -60,7 +60,7 @@ TEST (ProcessorIdentityTest, ReportsNameProgramsMidiTailAndEditor)
     EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
     EXPECT_EQ (processor->getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor->getBus (false, 0)->getName(), "Output");
-    EXPECT_FALSE (processor->isStateSettled());
+    EXPECT_TRUE (processor->claimStartUpValues()); // nothing restored: the start-up values are due
 }
 
 TEST (ProcessorIdentityTest, WrapperTypeComesFromTheClientThatCreatesIt)
@@ -127,7 +127,7 @@ TEST_F (ProcessorStateTest, RoundTripRestoresEveryParameterExactly)
 
         auto other = vt::makeProcessor();
         other->setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_TRUE (other->isStateSettled());
+        EXPECT_FALSE (other->claimStartUpValues()); // a restored session keeps its values
         EXPECT_EQ (plainValues (*other), expected);
 
         // The same processor restores its own block unchanged too.
@@ -211,7 +211,7 @@ TEST_F (ProcessorStateTest, BadBlocksChangeNothingButMarkTheStateRestored)
     {
         auto fresh = vt::makeProcessor();
         fresh->setStateInformation (b.getData(), (int) b.getSize());
-        EXPECT_TRUE (fresh->isStateSettled());
+        EXPECT_FALSE (fresh->claimStartUpValues());
 
         processor->setStateInformation (b.getData(), (int) b.getSize());
         EXPECT_EQ (snapshot(), before) << "block of " << b.getSize() << " bytes";

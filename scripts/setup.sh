@@ -19,7 +19,7 @@ packages=(
   pkg-config ninja-build ccache libgtest-dev libbenchmark-dev xvfb xauth cmake g++ dpkg-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   clang lld libclang-rt-14-dev fonts-manrope
-  jackd2
+  jackd2 ardour openbox xdotool
 )
 
 missing=()

@@ -24,7 +24,7 @@ public:
     /** True when the text's arrays and objects stay within the limits. Says nothing about
         whether it is valid JSON (the parser decides that). */
     static bool isJsonWithinLimits (const char* text, size_t size, const JsonLimits& limits);
-    static bool isJsonWithinLimits (const juce::String& text, const JsonLimits& limits = {});
+    static bool isJsonWithinLimits (const juce::String& text, const JsonLimits& limits);
 
     struct XmlLimits
     {

@@ -212,9 +212,14 @@ SafeFile::Text SafeFile::readText (const juce::File& file)
 
     const auto length = in->getTotalLength();
     juce::MemoryBlock data;
-    if (length > maxFileSize
-        || (length > 0 && (! data.setSize ((size_t) length, false)
-                           || in->read (data.getData(), (int) length) != (int) length || in->hadReadError())))
+    if (length > maxFileSize)
+    {
+        result.status = ReadStatus::damaged;
+        return result;
+    }
+    if (length > 0)
+        data.setSize ((size_t) length, false);
+    if (length > 0 && (in->read (data.getData(), (int) length) != (int) length || in->hadReadError()))
     {
         result.status = ReadStatus::damaged;
         return result;
@@ -246,7 +251,7 @@ bool SafeFile::parseJson (const juce::String& text, juce::var& result)
     // JUCE's parser recurses once per level and pools every member name: text deeper or
     // wider than anything stored here is refused before it is parsed.
     juce::var parsed;
-    if (! NestingScanner::isJsonWithinLimits (text) || juce::JSON::parse (text, parsed).failed())
+    if (! NestingScanner::isJsonWithinLimits (text, {}) || juce::JSON::parse (text, parsed).failed())
         return false;
 
     result = joinSurrogatesIn (parsed);

@@ -368,6 +368,8 @@ TEST_F (ProcessorStateTest, RestoreKeepsNothingUnknown)
     for (auto* child : parsed->getChildIterator())
     {
         EXPECT_TRUE (child->hasTagName ("PARAM"));
-        EXPECT_EQ (child->getNumAttributes(), 2) << child->getStringAttribute ("id");
+        for (int i = 0; i < child->getNumAttributes(); ++i)
+            EXPECT_TRUE (child->getAttributeName (i) == "id" || child->getAttributeName (i) == "value")
+                << child->getStringAttribute ("id") << ": " << child->getAttributeName (i);
     }
 }

@@ -54,8 +54,8 @@ run_case() {
     wall=">$limit"; peak="?"
   fi
   local probe
-  probe="$(grep -E '^(created|restored|saved|deleted)' "$work/out" | sed -E 's/ ms.*//; s/saved again/again/' | tr '\n' ' ')"
-  [ -n "${AFTER:-}" ] && probe="$probe| $(cd "$folder" && eval "$AFTER")"
+  probe="$(grep -E '^(created|restored|saved|deleted)' "$work/out" | sed -E 's/ ms.*//; s/saved again/again/' | tr '\n' ' ' || true)"
+  [ -n "${AFTER:-}" ] && probe="$probe| $(cd "$folder" && eval "$AFTER" || true)"
   printf '%-44s %5s %8s %9s  %s\n' "$name" "$status" "$wall" "$peak" "$probe"
   rm -rf "$home" "$work/time"
 }

@@ -102,16 +102,9 @@ bool NestingScanner::isXmlWithinLimits (const char* text, size_t size, const Xml
             i = skipPast (text, size, i + 2, "?>");
         else if (startsWith (text, size, i, "<!"))
         {
-            // A declaration, possibly with nested brackets (a document type's internal subset).
-            int nested = 0;
-            for (++i; i < size; ++i)
-            {
-                if (text[i] == '<')
-                    ++nested;
-                else if (text[i] == '>' && nested-- == 0)
-                    break;
-            }
-            ++i;
+            // A document type: JUCE expands the entities it declares recursively, so one
+            // entity naming itself, or a few naming each other, never ends. No state has one.
+            return false;
         }
         else if (startsWith (text, size, i, "</"))
         {

@@ -36,6 +36,8 @@ public:
     /** True when the text's elements stay within the limits. Every '<' counts as a tag,
         wherever it stands, so the parser can never nest deeper than maxTags whatever it
         makes of the text; the depth is counted as the parser counts it (comments,
-        processing instructions, CDATA and declarations skipped, quoted values honoured). */
+        processing instructions and CDATA skipped, quoted values honoured). Text with a
+        document type declaration is refused: JUCE's parser expands the entities it declares
+        without bound (an entity naming itself recurses until the stack overflows). */
     static bool isXmlWithinLimits (const char* text, size_t size, const XmlLimits& limits);
 };

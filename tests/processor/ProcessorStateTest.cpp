@@ -314,6 +314,8 @@ TEST_F (ProcessorStateTest, DeepOrWideBlocksAreRefusedWithTheStackIntact)
         { "40,000 levels deep", "<PARAMETERS>" + repeated ("<a>", 40000) + repeated ("</a>", 40000) + gain + "</PARAMETERS>" },
         { "40,000 levels deep, never closed", "<PARAMETERS>" + gain + repeated ("<PARAM>", 40000) },
         { "30,000 attributes on the root", wideRoot },
+        { "an entity that names itself", "<!DOCTYPE PARAMETERS [<!ENTITY e \"&e;\">]><PARAMETERS>"
+                                         "<PARAM id=\"global_output_gain_db\" value=\"&e;\"/></PARAMETERS>" },
         { "30,000 attributes on a parameter", "<PARAMETERS><PARAM id=\"global_output_gain_db\" value=\"-3\""
                                                   + repeated (" x=\"1\"", 30000) + "/></PARAMETERS>" },
     };

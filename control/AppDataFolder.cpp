@@ -1,6 +1,8 @@
 #include "control/AppDataFolder.h"
 #include "platform/UserFolders.h"
 
+#include <mutex>
+
 juce::File AppDataFolder::getFolder()
 {
     const auto base = UserFolders::getApplicationDataBase();
@@ -17,6 +19,12 @@ juce::File AppDataFolder::getFile (const juce::String& fileName)
         return {};
 
     return folder.getChildFile (fileName);
+}
+
+void AppDataFolder::removeLeftoversOnce()
+{
+    static std::once_flag once;
+    std::call_once (once, [] { SafeFile::removeLeftovers (getFolder()); });
 }
 
 bool AppDataFolder::writeText (const juce::File& file, const juce::String& text)
@@ -63,9 +71,13 @@ bool AppDataFolder::isReadable (const juce::File& file)
 
 juce::String AppDataFolder::readText (const juce::File& file)
 {
-    // Bytes that are not UTF-8 (a damaged or foreign file) read as nothing rather than
-    // as a half-decoded text.
-    return SafeFile::readText (file).text;
+    // What cannot be read (bytes that are not UTF-8, a FIFO or a device in the file's
+    // place, a file far too large) reads as nothing rather than as a half-decoded text, and
+    // is kept aside like any other unusable file, so that the next write starts anew.
+    const auto contents = SafeFile::readText (file);
+    if (contents.status == SafeFile::ReadStatus::damaged)
+        SafeFile::setAside (file);
+    return contents.text;
 }
 
 juce::var AppDataFolder::readJson (const juce::File& file, const SafeFile::ShapeTest& shape)

@@ -22,13 +22,19 @@ public:
     /** The named file inside the folder, or an empty File when there is no base folder. */
     static juce::File getFile (const juce::String& fileName);
 
+    /** Removes the temporary files of writers that died in the middle of a save
+        (SafeFile::removeLeftovers); does its work once per process, at the first call. */
+    static void removeLeftoversOnce();
+
     /** Writes text by the write rule. Returns false when nothing could be written
         (no base folder, folder not creatable, replacement refused); the previous
         file then stays as it was. */
     static bool writeText (const juce::File& file, const juce::String& text);
 
     /** Reads the whole text by the read rule; empty for a missing file, an empty
-        path, a folder or an unreadable file. */
+        path, a folder or an unreadable file. A file that exists but cannot be read (not
+        UTF-8, not a regular file, too large: SafeFile::readText) is set aside and the user
+        told. */
     static juce::String readText (const juce::File& file);
 
     /** True when the file can be read by the read rule (exists as a file). */

@@ -314,9 +314,9 @@ bool MacroEngine::isHoldMacroParameter (const juce::String& paramID) const
 }
 
 //==============================================================================
-void MacroEngine::saveLinks()
+juce::Array<juce::var> MacroEngine::macrosAsVars() const
 {
-    juce::Array<juce::var> root;
+    juce::Array<juce::var> mine;
 
     for (int i = 0; i < numMacros; ++i)
     {
@@ -332,10 +332,39 @@ void MacroEngine::saveLinks()
         auto* macro = new juce::DynamicObject();
         macro->setProperty ("hold", holdModes[(size_t) i].load());
         macro->setProperty ("links", links);
-        root.add (juce::var (macro));
+        mine.add (juce::var (macro));
     }
+    return mine;
+}
 
-    AppDataFolder::writeText (macroLinksFile(), juce::JSON::toString (juce::var (root), false, 15));
+void MacroEngine::saveLinks()
+{
+    const auto mine = macrosAsVars();
+
+    // Other instances share the file: a macro this engine changed since it last read or
+    // wrote the file takes this engine's entry; every other macro keeps what the file holds
+    // now, so a link another instance made meanwhile stays.
+    const auto textOf = [] (const juce::var& v) { return juce::JSON::toString (v, true); };
+    const bool written = AppDataFolder::updateJson (macroLinksFile(), SafeFile::isArray,
+                                                    [&] (const juce::var& current, juce::String& text)
+    {
+        juce::Array<juce::var> merged;
+        const auto* onDisk = current.getArray();
+        const int count = juce::jmax (numMacros, onDisk != nullptr ? onDisk->size() : 0);
+        for (int i = 0; i < count; ++i)
+        {
+            const bool mineChanged = i < numMacros
+                                  && (i >= storedMacros.size() || textOf (mine[i]) != textOf (storedMacros[i]));
+            if (onDisk != nullptr && i < onDisk->size() && ! mineChanged)
+                merged.add (onDisk->getReference (i));
+            else
+                merged.add (mine[i]);
+        }
+        text = juce::JSON::toString (juce::var (merged), false, 15);
+        return true;
+    });
+    if (written)
+        storedMacros = mine;
 }
 
 void MacroEngine::loadLinks()
@@ -343,7 +372,10 @@ void MacroEngine::loadLinks()
     const auto parsed = AppDataFolder::readJson (macroLinksFile(), SafeFile::isArray);
     const auto* array = parsed.getArray();
     if (array == nullptr)
+    {
+        storedMacros = macrosAsVars(); // nothing stored: every macro as this engine holds it
         return;
+    }
 
     const int count = juce::jmin (array->size(), numMacros);
     for (int i = 0; i < count; ++i)
@@ -363,4 +395,7 @@ void MacroEngine::loadLinks()
             }
         }
     }
+
+    // What this engine now holds is what it read: the base its next save compares with.
+    storedMacros = macrosAsVars();
 }

@@ -74,6 +74,8 @@ private:
     };
 
     static bool isValidIndex (int i) { return i >= 0 && i < numMacros; }
+    /** The twelve macros as the file stores them. */
+    juce::Array<juce::var> macrosAsVars() const;
     juce::RangedAudioParameter* findParameter (const juce::String& paramID) const;
     void engageLink (int macroIndex, const MacroLink& link, bool apply);
     void releaseLink (int macroIndex, const juce::String& paramID);
@@ -85,6 +87,9 @@ private:
     bool firstPollDone = false;
     std::array<std::atomic<bool>, numMacros> holdModes {};
     std::array<juce::String, numMacros> macroParamIDs;
+    // The file's macros as this engine last read or wrote them: a save replaces only the
+    // macros changed here since then.
+    juce::Array<juce::var> storedMacros;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MacroEngine)
 };

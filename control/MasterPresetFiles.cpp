@@ -93,6 +93,31 @@ bool saveUserMasterPresets (std::vector<MasterPreset>& presets, const std::vecto
     return true;
 }
 
+bool addUserMasterPreset (std::vector<MasterPreset>& presets, const std::vector<MasterPreset>& lastRead, MasterPreset& preset,
+                          const std::function<juce::String (const juce::String&, const std::vector<MasterPreset>&)>& nameFor)
+{
+    // The name is chosen inside the lock, against the list as merged: two editors adding the
+    // same name at once get "Name" and "Name (2)" rather than one preset overwriting the other.
+    const auto keyOf = [] (const juce::var& v) { return v.getProperty ("name", {}).toString(); };
+    std::vector<MasterPreset> merged;
+    MasterPreset added = preset;
+    const bool written = AppDataFolder::updateJson (masterPresetsFile(), SafeFile::isArray,
+                                                    [&] (const juce::var& current, juce::String& text)
+    {
+        merged = presetsFrom (juce::var (SafeFile::mergeChanges (current, toVars (lastRead), toVars (presets), keyOf)));
+        added.name = nameFor (preset.name, merged);
+        merged.push_back (added);
+        text = toJsonText (juce::var (toVars (merged)));
+        return true;
+    });
+    if (! written)
+        return false;
+
+    presets = std::move (merged);
+    preset = added;
+    return true;
+}
+
 std::vector<juce::String> loadFavoritePresetNames()
 {
     return namesFrom (AppDataFolder::readJson (favoritePresetsFile(), SafeFile::isArray));

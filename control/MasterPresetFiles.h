@@ -2,6 +2,7 @@
 
 #include "control/MasterPreset.h"
 
+#include <functional>
 #include <vector>
 
 /** The preset files: the user preset list "masterPresets.json", the favourite names
@@ -26,6 +27,14 @@ bool saveUserMasterPresets (const std::vector<MasterPreset>& presets);
     presets becomes the merged list (others' presets included); the caller keeps it as its
     next lastRead. On failure presets and the file stay as they were. */
 bool saveUserMasterPresets (std::vector<MasterPreset>& presets, const std::vector<MasterPreset>& lastRead);
+
+/** Adds a new preset under the file's lock: merges the changes from lastRead to presets
+    into the file as it is now, then names the new preset with nameFor (given its wanted
+    name and the merged list, so that a name another editor took meanwhile counts as
+    taken) and appends it. On success presets becomes the merged list with the new preset
+    last, and preset carries the name it was stored under. On failure nothing changes. */
+bool addUserMasterPreset (std::vector<MasterPreset>& presets, const std::vector<MasterPreset>& lastRead, MasterPreset& preset,
+                          const std::function<juce::String (const juce::String& wanted, const std::vector<MasterPreset>& list)>& nameFor);
 
 std::vector<juce::String> loadFavoritePresetNames();
 bool saveFavoritePresetNames (const std::vector<juce::String>& names);

@@ -126,14 +126,26 @@ void MasterPresetManager::applyModuleStartUpValues()
 }
 
 //==============================================================================
-bool MasterPresetManager::isTaken (const juce::String& name) const
-{
-    return find (name) != nullptr;
-}
-
 juce::String MasterPresetManager::freeUserName (const juce::String& wanted) const
 {
-    if (! isTaken (wanted))
+    return freeName (wanted, userPresets);
+}
+
+juce::String MasterPresetManager::freeName (const juce::String& wanted, const std::vector<MasterPreset>& users) const
+{
+    const auto taken = [this, &users] (const juce::String& name)
+    {
+        if (name == defaultPreset.name)
+            return true;
+        for (const auto& p : users)
+            if (p.name == name)
+                return true;
+        for (const auto& p : getFactoryMasterPresets())
+            if (p.name == name)
+                return true;
+        return false;
+    };
+    if (wanted.isEmpty() || ! taken (wanted))
         return wanted;
 
     // "Name (2)" taken counts on from "Name (3)" rather than giving "Name (2) (2)".
@@ -151,7 +163,7 @@ juce::String MasterPresetManager::freeUserName (const juce::String& wanted) cons
     }
 
     for (int n = first;; ++n)
-        if (const auto candidate = base + " (" + juce::String (n) + ")"; ! isTaken (candidate))
+        if (const auto candidate = base + " (" + juce::String (n) + ")"; ! taken (candidate))
             return candidate;
 }
 
@@ -167,20 +179,23 @@ bool MasterPresetManager::canAddUserPreset (const char* action)
 
 juce::String MasterPresetManager::addUserPreset (MasterPreset preset)
 {
-    preset.name = freeUserName (preset.name);
     preset.isUser = true;
     preset.category.clear();
 
     // Keep memory and file alike: a preset that is not on disk would vanish at the next
     // start while the user believes it saved. The save merges into what other editors
-    // stored meanwhile, and the list kept is the merged one.
+    // stored meanwhile, the free name is chosen against that merged list under the file's
+    // lock, and the list kept is the merged one.
     auto list = userPresets;
-    list.push_back (preset);
-    if (MasterPresetFiles::saveUserMasterPresets (list, userPresetsAsStored))
+    const auto wanted = preset.name;
+    if (MasterPresetFiles::addUserMasterPreset (list, userPresetsAsStored, preset,
+                                                [this] (const juce::String& name, const std::vector<MasterPreset>& merged)
+                                                { return freeName (name, merged); }))
     {
         userPresets = userPresetsAsStored = std::move (list);
         return preset.name;
     }
+    preset.name = freeUserName (wanted);
 
     if (showMessage)
         showMessage ("Save Failed", notWrittenText ("save " + quoted (preset.name), "preset list",

@@ -104,7 +104,8 @@ public:
     bool deleteCurrentUserPreset();
 
 private:
-    bool isTaken (const juce::String& name) const;
+    /** freeUserName against the given user presets (the built-in names count as taken too). */
+    juce::String freeName (const juce::String& wanted, const std::vector<MasterPreset>& users) const;
     bool storeFavourites (std::vector<juce::String> names, const juce::String& failedAction);
 
     juce::AudioProcessorValueTreeState& tree;

@@ -1,9 +1,12 @@
 #include "control/SafeFile.h"
+#include "control/NestingScanner.h"
+#include "platform/RegularFileInputStream.h"
 
 #include <atomic>
 #include <cerrno>
 #include <map>
 #include <set>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -192,43 +195,63 @@ bool SafeFile::writeText (const juce::File& file, const juce::String& text)
 SafeFile::Text SafeFile::readText (const juce::File& file)
 {
     Text result;
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    if (file.getFullPathName().isEmpty() || file.isDirectory())
         return result;
 
-    juce::MemoryBlock data;
+    // Regular files only, opened without blocking (a FIFO or a device in the file's place
+    // would block the reader or never end), and no larger than any file VORLAN writes.
+    RegularFileInputStream::OpenError error;
+    juce::String detail;
+    const auto in = RegularFileInputStream::open (file, error, detail);
+    if (in == nullptr)
     {
-        juce::FileInputStream in (file);
-        if (! in.openedOk() || in.readIntoMemoryBlock (data) != (size_t) juce::jmax ((juce::int64) 0, in.getTotalLength()))
-        {
+        if (error != RegularFileInputStream::OpenError::missing)
             result.status = ReadStatus::damaged;
-            return result;
-        }
+        return result;
+    }
+
+    const auto length = in->getTotalLength();
+    juce::MemoryBlock data;
+    if (length > maxFileSize)
+    {
+        result.status = ReadStatus::damaged;
+        return result;
+    }
+    if (length > 0)
+        data.setSize ((size_t) length, false);
+    if (length > 0 && (in->read (data.getData(), (int) length) != (int) length || in->hadReadError()))
+    {
+        result.status = ReadStatus::damaged;
+        return result;
     }
 
     auto* bytes = static_cast<const char*> (data.getData());
-    auto size = data.getSize();
+    auto size = (size_t) juce::jmax ((juce::int64) 0, length);
     if (size >= 3 && (uint8_t) bytes[0] == 0xef && (uint8_t) bytes[1] == 0xbb && (uint8_t) bytes[2] == 0xbf)
     {
         bytes += 3;
         size -= 3;
     }
 
-    if (size > (size_t) std::numeric_limits<int>::max() || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+    if (size > 0 && ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
     {
         result.status = ReadStatus::damaged;
         return result;
     }
 
     result.status = ReadStatus::ok;
-    result.text = juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + size));
+    if (size > 0)
+        result.text = juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + size));
     return result;
 }
 
 bool SafeFile::parseJson (const juce::String& text, juce::var& result)
 {
     result = juce::var();
+    // JUCE's parser recurses once per level and pools every member name: text deeper or
+    // wider than anything stored here is refused before it is parsed.
     juce::var parsed;
-    if (juce::JSON::parse (text, parsed).failed())
+    if (! NestingScanner::isJsonWithinLimits (text, {}) || juce::JSON::parse (text, parsed).failed())
         return false;
 
     result = joinSurrogatesIn (parsed);
@@ -406,6 +429,50 @@ juce::File SafeFile::setAside (const juce::File& file)
     notices().add ("\"" + file.getFileName() + "\" could not be read and was kept as \"" + aside.getFullPathName()
                    + "\". VORLAN starts that file anew; the old contents are still in the kept copy.");
     return aside;
+}
+
+int SafeFile::removeLeftovers (const juce::File& folder)
+{
+    // A writer holds its temporary file for one write and flush; one untouched for this long
+    // whose process is gone was left by a writer that died. The age also spares the file of
+    // a live writer whose process id this process cannot see (another PID namespace).
+    constexpr juce::int64 leftoverAgeMs = 10000;
+    int removed = 0;
+    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+        return removed;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*.tmp-*", juce::File::findFiles,
+                                                            juce::File::FollowSymlinks::no))
+    {
+        // ".<name>.tmp-<writer's process id>-<counter>", both in hexadecimal.
+        const auto file = entry.getFile();
+        const auto name = file.getFileName();
+        const auto tail = name.fromLastOccurrenceOf (".tmp-", false, false);
+        const auto pidText = tail.upToFirstOccurrenceOf ("-", false, false);
+        const auto counterText = tail.fromFirstOccurrenceOf ("-", false, false);
+        if (! name.startsWithChar ('.') || pidText.isEmpty() || pidText.length() > 8 || counterText.isEmpty()
+            || counterText.length() > 8 || ! pidText.containsOnly ("0123456789abcdef")
+            || ! counterText.containsOnly ("0123456789abcdef"))
+            continue;
+
+        const auto pid = (pid_t) pidText.getHexValue32();
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill (pid, 0) == 0 || errno != ESRCH)
+            continue; // the writer is alive (or cannot be asked): its file stays
+
+        struct stat info {};
+        const auto path = file.getFullPathName();
+        if (::lstat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+            continue;
+        const auto modifiedMs = (juce::int64) info.st_mtim.tv_sec * 1000 + info.st_mtim.tv_nsec / 1000000;
+        if (juce::Time::currentTimeMillis() - modifiedMs < leftoverAgeMs)
+            continue;
+
+        if (::unlink (path.toRawUTF8()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 juce::StringArray SafeFile::takeNotices()

@@ -44,11 +44,17 @@ public:
         juce::String text;
     };
 
-    /** The whole file as text (a UTF-8 byte-order mark is skipped). */
+    /** Far above any file VORLAN writes (the largest, a full preset list, is about 150 KB). */
+    static constexpr juce::int64 maxFileSize = 4 * 1024 * 1024;
+
+    /** The whole file as text (a UTF-8 byte-order mark is skipped). Only a regular file is
+        read, opened so that nothing can block it; anything else in its place (a FIFO, a
+        device, a socket, a link to one) and a file larger than maxFileSize read as damaged. */
     static Text readText (const juce::File& file);
 
-    /** Parses JSON text; false for text that is not JSON. Characters written as escaped
-        surrogate pairs come back whole. */
+    /** Parses JSON text; false for text that is not JSON, or that nests deeper or names
+        more members than any file VORLAN writes (NestingScanner). Characters written as
+        escaped surrogate pairs come back whole. */
     static bool parseJson (const juce::String& text, juce::var& result);
 
     using ShapeTest = std::function<bool (const juce::var&)>;
@@ -89,6 +95,12 @@ public:
     /** Renames a file that cannot be used to "<name>.corrupt-<time>" beside it and queues a
         notice for the user. Returns the new file, or an empty File when it could not be renamed. */
     static juce::File setAside (const juce::File& file);
+
+    /** Removes the temporary files that writers killed in the middle of a save left in
+        the folder: only files named as writeText names them, whose writing process is gone
+        (no process of that id), and untouched for longer than a save can take. Returns how
+        many were removed. */
+    static int removeLeftovers (const juce::File& folder);
 
     /** Messages for the user (files that were set aside), each handed out once. */
     static juce::StringArray takeNotices();

@@ -1,5 +1,6 @@
 #include "control/UpdateChecker.h"
 #include "control/AppDataFolder.h"
+#include "control/NestingScanner.h"
 #include "platform/BrowserLauncher.h"
 
 #include <cstdlib>
@@ -259,6 +260,10 @@ void UpdateChecker::run()
 
 bool UpdateChecker::parseReply (const juce::String& body, Offer& offer)
 {
+    // JUCE's parser recurses once per level: a reply nested deeper than any real one would
+    // overflow the checking thread's stack.
+    if (! NestingScanner::isJsonWithinLimits (body, {}))
+        return false;
     const auto reply = juce::JSON::parse (body);
     if (! reply.isObject() || ! reply.hasProperty ("success") || ! (bool) reply.getProperty ("success", false))
         return false;

@@ -4,6 +4,8 @@
 #include "engine/ParameterIDs.h"
 #include "engine/ParameterLayout.h"
 #include "engine/SendMixing.h"
+#include "control/AppDataFolder.h"
+#include "control/NestingScanner.h"
 #include "control/UserSettings.h"
 
 #include <set>
@@ -34,51 +36,60 @@ void routeInputPair (juce::AudioBuffer<float>& buffer, int n, int source)
     }
 }
 
-/** Removes stored parameter values that are not finite numbers, so that the parameter
-    returns to its default instead of carrying garbage into the audio thread. */
-void dropUnreadableValues (juce::ValueTree& tree)
+/** A stored value the parameter can take: a finite number written as plain digits. Anything
+    else leaves the parameter at its default instead of carrying garbage into the audio thread. */
+bool isReadableValue (const juce::String& stored)
 {
-    for (auto child : tree)
+    const auto text = stored.trim();
+    const bool numeric = text.isNotEmpty() && text.containsOnly ("0123456789+-.eE") && text.containsAnyOf ("0123456789");
+    return numeric && std::isfinite (text.getDoubleValue());
+}
+
+/** The state to restore, built afresh from what the block holds of ours: one element per
+    known parameter with its id and a readable value, nothing else. Unknown elements and
+    attributes are dropped, so none of them is kept and saved again. What names a value
+    ambiguously is left out too, so that a restored state is one well-defined state (and
+    saves the same bytes again): an element with a repeated "id" or "value" (XML does not
+    allow one; the parser keeps both), and every element after the first that names the
+    same parameter. */
+juce::ValueTree stateFromXml (const juce::XmlElement& xml, const juce::AudioProcessorValueTreeState& parameters)
+{
+    const juce::Identifier paramType ("PARAM");
+    juce::ValueTree tree (parameters.state.getType());
+    std::set<juce::String> ids;
+    for (auto* child = xml.getFirstChildElement(); child != nullptr; child = child->getNextElement())
     {
-        if (! child.hasProperty ("value"))
+        if (! child->hasTagName (paramType.toString()))
             continue;
 
-        const auto text = child.getProperty ("value").toString().trim();
-        const auto number = text.getDoubleValue();
-        const bool numeric = text.isNotEmpty() && text.containsOnly ("0123456789+-.eE")
-                          && text.containsAnyOf ("0123456789");
-        if (! numeric || ! std::isfinite (number))
-            child.removeProperty ("value", nullptr);
-    }
-}
-/** Leaves out what names a value ambiguously, so that a restored state is one well-defined
-    state (and saves the same bytes again): an element with a repeated attribute (XML does
-    not allow one; the parser keeps both), and every element after the first that names the
-    same parameter id. */
-void dropAmbiguousElements (juce::XmlElement& xml)
-{
-    std::set<juce::String> ids;
-    for (auto* child = xml.getFirstChildElement(); child != nullptr;)
-    {
-        auto* next = child->getNextElement();
-        juce::StringArray names;
-        bool repeated = false;
-        for (int i = 0; i < child->getNumAttributes() && ! repeated; ++i)
+        int idCount = 0, valueCount = 0;
+        juce::String id, value;
+        for (int i = 0; i < child->getNumAttributes(); ++i)
         {
-            repeated = names.contains (child->getAttributeName (i));
-            names.add (child->getAttributeName (i));
+            const auto& name = child->getAttributeName (i);
+            if (name == "id")
+                ++idCount, id = child->getAttributeValue (i);
+            else if (name == "value")
+                ++valueCount, value = child->getAttributeValue (i);
         }
+        if (idCount != 1 || valueCount > 1 || ! ids.insert (id).second)
+            continue;
+        if (parameters.getParameter (id) == nullptr || valueCount == 0 || ! isReadableValue (value))
+            continue;
 
-        const auto id = child->getStringAttribute ("id");
-        if (repeated || (child->hasAttribute ("id") && ! ids.insert (id).second))
-            xml.removeChildElement (child, true);
-        child = next;
+        juce::ValueTree param (paramType);
+        param.setProperty ("id", id, nullptr);
+        param.setProperty ("value", value, nullptr);
+        tree.appendChild (param, nullptr);
     }
+    return tree;
 }
 
 /** Reads JUCE's binary XML block ("VC2!", a little-endian length, the XML text). The text is
     the stored length or what the block holds, whichever is shorter; text that is not valid
-    UTF-8 is refused before it is parsed. */
+    UTF-8, larger than any state this processor writes, or nested or wide beyond its shape
+    (checked without recursion: JUCE's parser recurses once per level) is refused before it
+    is parsed. */
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
@@ -92,8 +103,12 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     if (storedLength <= 0)
         return {};
 
+    // The state names about a hundred parameters in a few kilobytes.
+    constexpr int maxStateTextBytes = 1024 * 1024;
     const int length = juce::jmin (sizeInBytes - 8, storedLength);
-    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, length))
+    if (length > maxStateTextBytes || ! juce::CharPointer_UTF8::isValidString (bytes + 8, length))
+        return {};
+    if (! NestingScanner::isXmlWithinLimits (bytes + 8, (size_t) length, {}))
         return {};
 
     return juce::parseXML (juce::String (juce::CharPointer_UTF8 (bytes + 8), juce::CharPointer_UTF8 (bytes + 8 + length)));
@@ -108,6 +123,7 @@ VorlanAudioProcessor::VorlanAudioProcessor()
       valueTreeState (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     cacheParameterPointers();
+    AppDataFolder::removeLeftoversOnce();
 
     // MIDI learn and hotkey learn reach the pads, and ask which macro switches are in Hold
     // mode (held only while their note or key is down).
@@ -186,12 +202,7 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (auto xml = parseStateBlock (data, sizeInBytes))
     {
         if (xml->hasTagName (valueTreeState.state.getType()))
-        {
-            dropAmbiguousElements (*xml);
-            auto tree = juce::ValueTree::fromXml (*xml);
-            dropUnreadableValues (tree);
-            valueTreeState.replaceState (tree);
-        }
+            valueTreeState.replaceState (stateFromXml (*xml, valueTreeState));
     }
 
     stateSettled = true;

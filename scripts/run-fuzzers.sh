@@ -14,33 +14,36 @@ trap 'rm -rf "$work"' EXIT
 # system's JUCE listed (with their reasons) in the suppressions file.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$here/fuzz/ubsan-suppressions.txt${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
+# <program> <corpus folder> [longest input]: the state and per-user file readers take inputs
+# up to 1 MB (their corpora hold seeds nested and wide far beyond the stored shapes, which
+# the length libFuzzer would pick from the rest of the corpus could never reach).
 harnesses=(
-  "vorlan_fuzz_presets presets"
-  "vorlan_fuzz_state state"
-  "vorlan_fuzz_midi_bindings midi"
-  "vorlan_fuzz_hotkey_bindings hotkeys"
-  "vorlan_fuzz_macro_links macros"
-  "vorlan_fuzz_soundboard soundboard"
+  "vorlan_fuzz_presets presets 1048576"
+  "vorlan_fuzz_state state 1048576"
+  "vorlan_fuzz_midi_bindings midi 1048576"
+  "vorlan_fuzz_hotkey_bindings hotkeys 1048576"
+  "vorlan_fuzz_macro_links macros 1048576"
+  "vorlan_fuzz_soundboard soundboard 1048576"
   "vorlan_fuzz_pad_audio pad-audio"
-  "vorlan_fuzz_settings settings"
+  "vorlan_fuzz_settings settings 1048576"
   "vorlan_fuzz_update_reply update-reply"
 )
 # The harnesses run side by side, at most one per processor (VORLAN_FUZZ_JOBS overrides): each
 # still gets its own core for its whole time.
 parallel="${VORLAN_FUZZ_JOBS:-$(nproc)}"
 fuzz_one() {
-  local name="$1" corpus="$2"
+  local name="$1" corpus="$2" longest="${3:-}"
   mkdir -p "$work/$name"
-  if "$build/fuzz/$name" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 \
+  if "$build/fuzz/$name" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 ${longest:+-max_len="$longest"} \
        -artifact_prefix="$work/$name-" "$work/$name" "$here/fuzz/corpus/$corpus" 2>"$work/$name.log"; then
     touch "$work/$name.passed"
   fi
 }
 for entry in "${harnesses[@]}"; do
-  read -r name corpus <<<"$entry"
+  read -r name corpus longest <<<"$entry"
   while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
   echo "fuzzing $name for ${seconds}s"
-  fuzz_one "$name" "$corpus" &
+  fuzz_one "$name" "$corpus" "$longest" &
 done
 wait
 

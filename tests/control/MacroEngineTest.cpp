@@ -326,3 +326,39 @@ TEST (MacroEngineThreadingTest, HoldQueryFromOtherThreadsWhileTheModeChanges)
     EXPECT_TRUE (engine.isHoldMode (0));
     EXPECT_FALSE (engine.isHoldMode (1));
 }
+
+// Two instances over one folder: each save replaces only the macros changed in that instance
+// since it last read or wrote the file, so neither loses the other's links or Hold flags.
+TEST (MacroEngineFileTest, TwoInstancesKeepEachOthersMacros)
+{
+    vt::TempAppData appData;
+    auto a = vt::makeProcessor();
+    auto b = vt::makeProcessor();
+    auto& first = a->getMacroEngine();
+    auto& second = b->getMacroEngine();
+
+    setNormalised (*a, amount, 0.25f);
+    ASSERT_TRUE (first.addOrUpdateLink (0, amount));
+    setNormalised (*b, "control_gate_amount", 0.75f);
+    ASSERT_TRUE (second.addOrUpdateLink (1, "control_gate_amount"));
+    second.setHoldMode (2, true);
+    first.setHoldMode (3, true);
+
+    {
+        MacroEngine reloaded;
+        EXPECT_EQ (reloaded.getNumLinks (0), 1);
+        EXPECT_FLOAT_EQ (reloaded.getLinkValue (0, amount), 0.25f);
+        EXPECT_EQ (reloaded.getNumLinks (1), 1);
+        EXPECT_FLOAT_EQ (reloaded.getLinkValue (1, "control_gate_amount"), 0.75f);
+        EXPECT_TRUE (reloaded.isHoldMode (2));
+        EXPECT_TRUE (reloaded.isHoldMode (3));
+    }
+
+    // A removal is a change too: the first instance never saw macro 2's link, and removing
+    // its own leaves that one alone.
+    first.removeLink (0, amount);
+    MacroEngine reloaded;
+    EXPECT_EQ (reloaded.getNumLinks (0), 0);
+    EXPECT_EQ (reloaded.getNumLinks (1), 1);
+    EXPECT_TRUE (reloaded.isHoldMode (2));
+}

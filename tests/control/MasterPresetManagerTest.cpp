@@ -361,3 +361,25 @@ TEST_F (MasterPresetManagerTest, StartUpTakesTheLaunchPresetOrDefaultAndEveryMod
     vt::setParam (*processor, ParameterIDs::characterLowGain, 5.5f);
     EXPECT_EQ (manager->startupPresetName (false), juce::String());
 }
+
+// Two editors that both believe "My Preset" is free: the second to store it gets the next
+// free name, chosen against the list as it is on the disk, and neither loses its values.
+TEST_F (MasterPresetManagerTest, TwoEditorsAddingOneNewNameAtOnceKeepBothPresets)
+{
+    auto first = makeManager();
+    auto second = makeManager();
+
+    EXPECT_EQ (first->addUserPreset (userPreset ("My Preset", 1.0f)), "My Preset");
+    EXPECT_EQ (second->addUserPreset (userPreset ("My Preset", 2.0f)), "My Preset (2)");
+    EXPECT_EQ (namesOf (second->getUserPresets()), (Names { "My Preset", "My Preset (2)" }));
+
+    // And on from there, whichever editor adds next.
+    EXPECT_EQ (first->addUserPreset (userPreset ("My Preset", 3.0f)), "My Preset (3)");
+
+    const auto stored = MasterPresetFiles::loadUserMasterPresets();
+    ASSERT_EQ (namesOf (stored), (Names { "My Preset", "My Preset (2)", "My Preset (3)" }));
+    EXPECT_EQ (tagOf (stored[0]), 1.0f);
+    EXPECT_EQ (tagOf (stored[1]), 2.0f);
+    EXPECT_EQ (tagOf (stored[2]), 3.0f);
+    EXPECT_TRUE (messages.empty());
+}

@@ -4,11 +4,16 @@
 #include "control/MidiLearnEngine.h"
 #include "control/SafeFile.h"
 #include "control/SoundboardEngine.h"
+#include "processor/VorlanAudioProcessor.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -417,4 +422,108 @@ TEST (SafeFileMerge, KeepsTheWritersOrderAndEveryOtherWritersChange)
     {
         EXPECT_EQ (text (SafeFile::mergeChanges (c.current, c.base, c.mine, keyOf)), c.expected) << c.what;
     }
+}
+
+//==============================================================================
+// What may stand in a per-user file's place: JSON nested far deeper than JUCE's recursive
+// parser survives, a FIFO (opening it would wait for a writer forever), a link to an endless
+// device, a file far larger than anything stored. The processor's constructor reads every
+// one of them: each is refused without a crash or a wait, kept aside as a damaged file is,
+// and the user told.
+TEST_F (SafeFileFixture, HostileFilesInEveryPerUserPlaceAreRefusedAndKeptAside)
+{
+    juce::MemoryOutputStream deep;
+    for (int i = 0; i < 100000; ++i)
+        deep << "[";
+    for (int i = 0; i < 100000; ++i)
+        deep << "]";
+    const auto deepJson = deep.toString();
+
+    struct Kind
+    {
+        const char* what;
+        bool jsonOnly;
+        std::function<bool (const juce::File&)> make;
+    };
+    const Kind kinds[] = {
+        { "100,000 levels deep", true, [&] (const juce::File& f) { return f.replaceWithText (deepJson); } },
+        { "a FIFO", false, [] (const juce::File& f) { return ::mkfifo (f.getFullPathName().toRawUTF8(), 0644) == 0; } },
+        { "a link to /dev/zero", false, [] (const juce::File& f) { return ::symlink ("/dev/zero", f.getFullPathName().toRawUTF8()) == 0; } },
+        { "far too large", false, [] (const juce::File& f)
+          {
+              // Sparse: no disk is spent on it.
+              const int fd = ::open (f.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+              const bool ok = fd >= 0 && ::ftruncate (fd, 50 * 1024 * 1024) == 0;
+              if (fd >= 0)
+                  ::close (fd);
+              return ok;
+          } },
+    };
+    const char* files[] = { "soundboard.json", "midiBindings.json", "hotkeyBindings.json", "macroLinks.json", "qualityMode.settings" };
+
+    for (const auto& kind : kinds)
+    {
+        for (const auto* name : files)
+        {
+            const bool json = juce::String (name).endsWith (".json");
+            if (kind.jsonOnly && ! json)
+                continue;
+            SCOPED_TRACE (juce::String (name) + ", " + kind.what);
+            for (const auto& f : appData.folder().findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+                f.deleteFile();
+            const auto file = appData.file (name);
+            ASSERT_TRUE (kind.make (file));
+
+            auto processor = vt::makeProcessor();
+            EXPECT_EQ (processor->getQualityMode(), 0);
+
+            const auto kept = filesStartingWith (appData.folder(), juce::String (name) + ".corrupt-");
+            EXPECT_EQ (kept.size(), 1);
+            EXPECT_FALSE (juce::File (file).existsAsFile()) << "the name is free for the next write";
+            const auto notices = SafeFile::takeNotices();
+            ASSERT_EQ (notices.size(), 1);
+            EXPECT_TRUE (notices[0].contains (name)) << notices[0];
+            processor.reset();
+            SafeFile::takeNotices();
+        }
+    }
+}
+
+// Temporary files of writers killed in the middle of a save: those whose writer is gone are
+// removed; a live writer's, a fresh one and anything not named as ours stay.
+TEST_F (SafeFileFixture, LeftoverTemporariesOfDeadWritersAreRemoved)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit (0);
+    ASSERT_GT (child, 0);
+    ASSERT_EQ (::waitpid (child, nullptr, 0), child);
+    const auto dead = juce::String::toHexString ((int) child);
+    const auto live = juce::String::toHexString ((int) ::getppid());
+    const auto self = juce::String::toHexString ((int) ::getpid());
+
+    struct Case { juce::String name; bool old, removed; };
+    const Case cases[] = {
+        { ".soundboard.json.tmp-" + dead + "-0", true, true },
+        { ".midiBindings.json.tmp-" + dead + "-1f", true, true },
+        { ".soundboard.json.tmp-" + dead + "-2", false, false },  // written moments ago
+        { ".soundboard.json.tmp-" + live + "-0", true, false },   // its writer is alive
+        { ".soundboard.json.tmp-" + self + "-0", true, false },   // this process's own
+        { "soundboard.json.tmp-" + dead + "-0", true, false },    // not hidden: not ours
+        { ".soundboard.json.tmp-" + dead + "-x", true, false },
+        { ".soundboard.json.tmp-" + dead, true, false },
+        { "soundboard.json", true, false },
+    };
+    const auto minuteAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+    for (const auto& c : cases)
+    {
+        const auto file = appData.file (c.name);
+        ASSERT_TRUE (file.replaceWithText ("[]"));
+        if (c.old)
+            ASSERT_TRUE (file.setLastModificationTime (minuteAgo));
+    }
+
+    EXPECT_EQ (SafeFile::removeLeftovers (appData.folder()), 2);
+    for (const auto& c : cases)
+        EXPECT_NE (appData.file (c.name).existsAsFile(), c.removed) << c.name;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -54,7 +56,11 @@ TEST (UpdateCheckerReplyTest, RepliesFromTheServer)
         const char* url;
         const char* notes;
     };
+    // Nested far deeper than any reply: refused before JUCE's recursive parser sees it.
+    static const std::string deep = R"({"success":true,"latest_version":"9.9.9","x":)" + std::string (100000, '[')
+                                  + std::string (100000, ']') + "}";
     const Case cases[] {
+        { "nested 100,000 deep", 200, deep.c_str(), false, "", "", "" },
         { "newer", 200, R"({"success":true,"latest_version":"1.2.0","download_url":"https://example.com/get?v=1.2.0","release_notes":"Faster."})",
           true, "1.2.0", "https://example.com/get?v=1.2.0", "Faster." },
         { "newer without notes", 200, R"({"success":true,"latest_version":"2.0","download_url":"https://example.com/d"})",

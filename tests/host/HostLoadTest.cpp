@@ -8,9 +8,11 @@
 // repeatedly while audio runs on another thread instead; with "--e2e" it drives the
 // editor, the settings and the global hotkeys of several instances as a user does
 // (PluginEndToEndTest.cpp); with "--midi" it sends learned MIDI controllers through the
-// host (MidiControllerTest.cpp).
+// host (MidiControllerTest.cpp); with "--load-probe [<state block file>]" it only loads one
+// instance, restores and saves the block, and prints how long that took (LoadProbe.cpp).
 
 #include "HostTestSupport.h"
+#include "LoadProbe.h"
 #include "MidiControllerTest.h"
 #include "PluginEndToEndTest.h"
 
@@ -325,9 +327,11 @@ int main (int argc, char** argv)
     const bool editorMode = mode == "--editor" && argc == 3;
     const bool endToEndMode = mode == "--e2e" && argc == 4;
     const bool midiMode = mode == "--midi" && argc == 3;
-    if (argc < 2 || (mode.startsWith ("--") && ! editorMode && ! endToEndMode && ! midiMode))
+    const bool probeMode = mode == "--load-probe" && (argc == 3 || argc == 4);
+    if (argc < 2 || (mode.startsWith ("--") && ! editorMode && ! endToEndMode && ! midiMode && ! probeMode))
     {
-        std::cout << "usage: vorlan_host_test [--editor | --midi | --e2e <editor probe program>] <path to VORLAN.vst3>" << std::endl;
+        std::cout << "usage: vorlan_host_test [--editor | --midi | --e2e <editor probe program> | --load-probe [<state block>]]"
+                     " <path to VORLAN.vst3>" << std::endl;
         return 2;
     }
     const char* bundlePath = argv[argc - 1];
@@ -362,6 +366,10 @@ int main (int argc, char** argv)
         return 1;
 
     const auto& desc = *found[0];
+    if (probeMode)
+        return hosttest::loadProbe (formats, desc, argc == 4 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])
+                                                              : juce::File());
+
     if (endToEndMode)
     {
         hosttest::endToEnd (formats, desc, juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]), appData);

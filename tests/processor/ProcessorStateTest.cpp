@@ -280,3 +280,98 @@ TEST_F (ProcessorStateTest, RepeatedNamesRestoreOneValueAndSaveStably)
         EXPECT_EQ (stateOf (*processor), first);
     }
 }
+
+// Blocks far outside the state's shape, as a damaged or crafted session holds them: nested
+// tens of thousands of levels deep (JUCE's parser would recurse once per level), or with
+// tens of thousands of attributes. They are refused before parsing, so the stack stays
+// intact and the processor keeps what it had; then it restores and saves as before.
+TEST_F (ProcessorStateTest, DeepOrWideBlocksAreRefusedWithTheStackIntact)
+{
+    const auto blockOf = [] (const juce::String& xml)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) xml.getNumBytesAsUTF8() + 1);
+        out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    const juce::String gain = "<PARAM id=\"global_output_gain_db\" value=\"-3\"/>";
+    const auto repeated = [] (const juce::String& text, int count)
+    {
+        juce::MemoryOutputStream out;
+        for (int i = 0; i < count; ++i)
+            out << text;
+        return out.toString();
+    };
+    juce::String wideRoot = "<PARAMETERS";
+    for (int i = 0; i < 30000; ++i)
+        wideRoot << " a" << i << "=\"1\"";
+    wideRoot << ">" << gain << "</PARAMETERS>";
+
+    struct Case { const char* what; juce::String xml; };
+    const Case cases[] = {
+        { "40,000 levels deep", "<PARAMETERS>" + repeated ("<a>", 40000) + repeated ("</a>", 40000) + gain + "</PARAMETERS>" },
+        { "40,000 levels deep, never closed", "<PARAMETERS>" + gain + repeated ("<PARAM>", 40000) },
+        { "30,000 attributes on the root", wideRoot },
+        { "an entity that names itself", "<!DOCTYPE PARAMETERS [<!ENTITY e \"&e;\">]><PARAMETERS>"
+                                         "<PARAM id=\"global_output_gain_db\" value=\"&e;\"/></PARAMETERS>" },
+        { "30,000 attributes on a parameter", "<PARAMETERS><PARAM id=\"global_output_gain_db\" value=\"-3\""
+                                                  + repeated (" x=\"1\"", 30000) + "/></PARAMETERS>" },
+    };
+
+    randomise (5);
+    const auto before = snapshot();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto block = blockOf (c.xml);
+        processor->setStateInformation (block.getData(), (int) block.getSize());
+        EXPECT_EQ (snapshot(), before);
+    }
+
+    const auto saved = stateOf (*processor);
+    auto other = vt::makeProcessor();
+    other->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (plainValues (*other), before);
+}
+
+// What is not ours is dropped on restore: unknown attributes (on the root or an element),
+// unknown elements and parameters. The saved state then holds the parameters only, with
+// nothing carried along to slow every later save.
+TEST_F (ProcessorStateTest, RestoreKeepsNothingUnknown)
+{
+    const juce::String xml =
+        "<PARAMETERS extra=\"1\" other=\"2\">"
+        "<PARAM id=\"global_output_gain_db\" value=\"-3\" note=\"kept nowhere\"/>"
+        "<PARAM id=\"no_such_parameter\" value=\"5\"/>"
+        "<SOMETHING id=\"atmosphere_bpm\" value=\"60\"><PARAM id=\"atmosphere_bpm\" value=\"70\"/></SOMETHING>"
+        "<PARAM id=\"atmosphere_bpm\" value=\"90\"><child/></PARAM>"
+        "</PARAMETERS>";
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) xml.getNumBytesAsUTF8() + 1);
+    out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+    out.writeByte (0);
+    const auto block = out.getMemoryBlock();
+
+    processor->setStateInformation (block.getData(), (int) block.getSize());
+    EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::globalOutputGainDb), -3.0f);
+    EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::atmosphereBpm), 90.0f);
+
+    const auto saved = stateOf (*processor);
+    const juce::String text (juce::CharPointer_UTF8 (static_cast<const char*> (saved.getData()) + 8), saved.getSize() - 9);
+    for (const char* unknown : { "extra", "other", "note", "no_such_parameter", "SOMETHING", "child" })
+        EXPECT_FALSE (text.contains (unknown)) << unknown;
+    auto parsed = juce::parseXML (text);
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getNumAttributes(), 0);
+    EXPECT_EQ (parsed->getNumChildElements(), 106);
+    for (auto* child : parsed->getChildIterator())
+    {
+        EXPECT_TRUE (child->hasTagName ("PARAM"));
+        for (int i = 0; i < child->getNumAttributes(); ++i)
+            EXPECT_TRUE (child->getAttributeName (i) == "id" || child->getAttributeName (i) == "value")
+                << child->getStringAttribute ("id") << ": " << child->getAttributeName (i);
+    }
+}

@@ -447,7 +447,7 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
               EXPECT_TRUE (drawnAsThemedKey (*button)) << button->getButtonText();
           },
           [&] { chooser.reset(); et::runMessageLoopFor (20); } },
-        { "padoptions",
+        { "padoptions-alone",
           [&] {
               view().setPage (MainView::stagePage);
               window->click (centreOf (view().stageView.getPad (0)), juce::ModifierKeys::rightButtonModifier);
@@ -458,6 +458,8 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
               const auto& p = getThemePalette (getThemeIndex());
               auto* panel = et::openPopup<SoundboardPadOptionsPanel>();
               ASSERT_NE (panel, nullptr);
+              // Away from 0 dB, where the volume's track has a lit part.
+              panel->volumeSlider.setValue (6.0, juce::dontSendNotification);
               const auto image = box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f);
               // The box around the panel, 3 px out on every side, in the panel's colour.
               const auto content = box.getLocalArea (panel, panel->getLocalBounds());
@@ -486,7 +488,12 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
             SCOPED_TRACE (getThemeName (theme) + " " + popup.name);
             view().setPage (MainView::modulesPage);
             auto* shown = popup.open();
-            ASSERT_NE (shown, nullptr);
+            if (shown == nullptr)
+            {
+                ADD_FAILURE() << "did not open";
+                popup.close(); // a modal window left open would take every later click
+                continue;
+            }
             if (juce::String (popup.name) == "filechooser" && juce::FileChooser::isPlatformDialogAvailable())
             {
                 popup.close();
@@ -510,28 +517,44 @@ TEST_F (PopupsGallery, AThemeChangeRestylesOpenPopups)
     et::ScopedTheme first (ThemeIndex::spotlightGold);
     et::dispatchPendingMessages();
     auto& view = editor->getMainView();
-    view.showMessage ("Import Failed", "The file is not a preset.");
     view.setPage (MainView::stagePage);
     window->click (centreOf (view.stageView.getPad (0)), juce::ModifierKeys::rightButtonModifier);
     et::dispatchPendingMessages();
+    view.showMessage ("Import Failed", "The file is not a preset.");
+    et::dispatchPendingMessages();
     auto* alert = et::findOnDesktop<juce::AlertWindow>();
     auto* box = et::openCallOutBoxes().getFirst();
-    ASSERT_NE (alert, nullptr);
-    ASSERT_NE (box, nullptr);
+    // The alert is modal: it goes whatever the checks find.
+    const auto closeAlert = [&alert]
+    {
+        if (alert != nullptr)
+            alert->exitModalState (0);
+        et::dispatchPendingMessages();
+    };
+    if (alert == nullptr || box == nullptr)
+    {
+        closeAlert();
+        FAIL() << "alert " << (alert != nullptr) << ", box " << (box != nullptr);
+    }
 
     {
         et::ScopedTheme noir (ThemeIndex::midasNoir);
         et::dispatchPendingMessages();
         expectAlertInThemeColours (*alert);
-        auto* panel = et::openPopup<SoundboardPadOptionsPanel>();
-        ASSERT_NE (panel, nullptr);
-        const auto image = box->createComponentSnapshot (box->getLocalBounds(), true, 1.0f);
-        const auto content = box->getLocalArea (panel, panel->getLocalBounds());
-        EXPECT_LE (colourDistance (image.getPixelAt (content.getX() - 3, content.getCentreY()),
-                                   getThemePalette (ThemeIndex::midasNoir).c1), 2);
+        if (auto* panel = et::openPopup<SoundboardPadOptionsPanel>())
+        {
+            const auto image = box->createComponentSnapshot (box->getLocalBounds(), true, 1.0f);
+            const auto content = box->getLocalArea (panel, panel->getLocalBounds());
+            EXPECT_LE (colourDistance (image.getPixelAt (content.getX() - 3, content.getCentreY()),
+                                       getThemePalette (ThemeIndex::midasNoir).c1), 2);
+            EXPECT_EQ (panel->titleLabel.findColour (juce::Label::textColourId), getThemePalette (ThemeIndex::midasNoir).c9);
+        }
+        else
+        {
+            ADD_FAILURE() << "the pad options closed";
+        }
     }
-    alert->exitModalState (0);
-    et::dispatchPendingMessages();
+    closeAlert();
 }
 
 // The editor's look-and-feel is the default of every window while an editor of the

@@ -89,7 +89,7 @@ TEST_F (PadOptions, LayoutWithAndWithoutTheRetriggerSection)
         // Squeezed, nothing gets a negative size and everything stays inside.
         p.setSize (100, 300);
         for (auto* c : p.getChildren())
-            EXPECT_TRUE (c->getHeight() >= 0 && c->getBottom() <= 300 - 12 + 1);
+            EXPECT_TRUE (c->getHeight() >= 0 && c->getBottom() <= 300 - 12 + 1) << c->getBounds().toString();
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/VorlanLookAndFeel.h"
+#include "editor/SharedLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,7 +23,8 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-    VorlanLookAndFeel lookAndFeel;
+    juce::SharedResourcePointer<SharedLookAndFeel> sharedLookAndFeel;
+    VorlanLookAndFeel& lookAndFeel = sharedLookAndFeel->get();
     juce::TooltipWindow window { nullptr, delayMs };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedTooltipWindow)

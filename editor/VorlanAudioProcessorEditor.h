@@ -3,7 +3,7 @@
 #include "editor/KeyboardFocusReturn.h"
 #include "editor/MainView.h"
 #include "editor/SharedTooltipWindow.h"
-#include "editor/VorlanLookAndFeel.h"
+#include "editor/SharedLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,7 +67,9 @@ private:
     void showFileNotices();
 
     VorlanAudioProcessor& processor;
-    VorlanLookAndFeel lookAndFeel;
+    /** The process's one look-and-feel, also the default of every popup and dialog. */
+    juce::SharedResourcePointer<SharedLookAndFeel> sharedLookAndFeel;
+    VorlanLookAndFeel& lookAndFeel = sharedLookAndFeel->get();
     MainView mainView;
     std::unique_ptr<juce::AlertWindow> updateDialog, fileNoticeDialog;
     bool fileNoticesTaken = false;

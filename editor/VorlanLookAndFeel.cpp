@@ -105,6 +105,125 @@ void VorlanLookAndFeel::applyThemeColours()
     setColour (juce::PopupMenu::backgroundColourId, darkened);
     setColour (juce::PopupMenu::textColourId, p.c15);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, p.c5.withAlpha (0.25f));
+
+    // What the popups and dialogs show, which the editor's own pages never do: menus,
+    // alert windows and their text fields, the file chooser's lists and boxes, the text of
+    // a slider's value box, scroll bars and tooltips. (The outline of a value box and the
+    // toggle buttons keep JUCE's colours: the editor's pages draw them already.)
+    setColour (juce::PopupMenu::headerTextColourId, p.c11);
+    setColour (juce::PopupMenu::highlightedTextColourId, p.c9);
+    setColour (juce::ComboBox::buttonColourId, p.c3);
+    setColour (juce::ComboBox::focusedOutlineColourId, p.c5);
+    setColour (juce::AlertWindow::backgroundColourId, p.c1);
+    setColour (juce::AlertWindow::textColourId, p.c9);
+    setColour (juce::AlertWindow::outlineColourId, p.c3);
+    setColour (juce::TextEditor::backgroundColourId, p.c2);
+    setColour (juce::TextEditor::textColourId, p.c9);
+    setColour (juce::TextEditor::highlightColourId, p.c5.withAlpha (0.35f));
+    setColour (juce::TextEditor::highlightedTextColourId, p.c9);
+    setColour (juce::TextEditor::outlineColourId, p.c3);
+    setColour (juce::TextEditor::focusedOutlineColourId, p.c5);
+    setColour (juce::CaretComponent::caretColourId, p.c5);
+    setColour (juce::Label::textWhenEditingColourId, p.c9);
+    setColour (juce::Slider::textBoxTextColourId, p.c10);
+    setColour (juce::Slider::textBoxHighlightColourId, p.c5.withAlpha (0.35f));
+    setColour (juce::ListBox::backgroundColourId, p.c2);
+    setColour (juce::ListBox::outlineColourId, p.c3);
+    setColour (juce::ListBox::textColourId, p.c10);
+    setColour (juce::ScrollBar::thumbColourId, p.c4);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, p.c5.withAlpha (0.35f));
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, p.c10);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, p.c9);
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, p.c2);
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, p.c10);
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, p.c5);
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, p.c2);
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, p.c9);
+    setColour (juce::FileChooserDialogBox::titleTextColourId, p.c9);
+    setColour (juce::DocumentWindow::textColourId, p.c9);
+    setColour (juce::TooltipWindow::backgroundColourId, darkened);
+    setColour (juce::TooltipWindow::textColourId, p.c10);
+    setColour (juce::TooltipWindow::outlineColourId, p.c3);
+    setColour (juce::ProgressBar::backgroundColourId, p.c2);
+    setColour (juce::ProgressBar::foregroundColourId, p.c5);
+}
+
+//==============================================================================
+juce::Rectangle<float> VorlanLookAndFeel::alertIconArea()
+{
+    // Left of the text, which starts 30 px down and one column in, with room all round.
+    return { 20.0f, 26.0f, 40.0f, 40.0f };
+}
+
+void VorlanLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                      juce::TextLayout& textLayout)
+{
+    const auto& p = palette();
+    const auto bounds = alert.getLocalBounds().toFloat();
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRect (bounds);
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRect (bounds, 2.0f);
+
+    const auto type = alert.getAlertType();
+    const bool hasIcon = type != juce::MessageBoxIconType::NoIcon;
+    if (hasIcon)
+    {
+        const auto icon = alertIconArea();
+        juce::Path shape;
+        juce::String sign;
+        if (type == juce::MessageBoxIconType::WarningIcon)
+        {
+            shape.addTriangle (icon.getCentreX(), icon.getY(), icon.getRight(), icon.getBottom(), icon.getX(), icon.getBottom());
+            shape = shape.createPathWithRoundedCorners (4.0f);
+            g.setColour (p.c8);
+            sign = "!";
+        }
+        else
+        {
+            shape.addEllipse (icon);
+            g.setColour (p.c5);
+            sign = type == juce::MessageBoxIconType::InfoIcon ? "i" : "?";
+        }
+        g.fillPath (shape);
+        g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+        g.setFont (makeFont (icon.getHeight() * 0.62f, true));
+        // The sign sits low in a triangle, whose middle is below its centre.
+        const auto signArea = type == juce::MessageBoxIconType::WarningIcon ? icon.withTrimmedTop (icon.getHeight() * 0.3f)
+                                                                            : icon;
+        g.drawText (sign, signArea, juce::Justification::centred, false);
+    }
+
+    // Where JUCE's own window puts the text: the title 30 px down, one column in when
+    // there is an icon (the layout is centred in the full width when there is none).
+    const auto bodyLeft = hasIcon ? (float) alertIconColumnWidth : 0.0f;
+    const juce::Rectangle<float> text (1.0f + bodyLeft, 30.0f, bounds.getWidth() - 2.0f,
+                                       bounds.getHeight() - (float) getAlertWindowButtonHeight() - 20.0f);
+    textLayout.draw (g, text);
+}
+
+juce::Font VorlanLookAndFeel::getAlertWindowTitleFont() { return makeFont (18.0f, true); }
+juce::Font VorlanLookAndFeel::getAlertWindowMessageFont() { return makeFont (15.0f, false); }
+juce::Font VorlanLookAndFeel::getAlertWindowFont() { return makeFont (14.0f, false); }
+juce::Font VorlanLookAndFeel::getPopupMenuFont() { return makeFont (15.0f, false); }
+
+void VorlanLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                                  juce::Image& cachedImage)
+{
+    if (cachedImage.isNull())
+    {
+        cachedImage = { juce::Image::ARGB, box.getWidth(), box.getHeight(), true };
+        juce::Graphics g2 (cachedImage);
+        juce::DropShadow (juce::Colours::black.withAlpha (0.7f), 8, { 0, 2 }).drawForPath (g2, path);
+    }
+    g.setColour (juce::Colours::black);
+    g.drawImageAt (cachedImage, 0, 0);
+
+    const auto& p = palette();
+    g.setColour (p.c1);
+    g.fillPath (path);
+    g.setColour (p.c3);
+    g.strokePath (path, juce::PathStrokeType (1.5f));
 }
 
 void VorlanLookAndFeel::drawGearSymbol (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/VorlanLookAndFeel.h"
+#include "editor/SharedLookAndFeel.h"
 #include "panels/AboutSettingsPage.h"
 #include "panels/GeneralSettingsPage.h"
 
@@ -80,7 +80,8 @@ private:
     void componentBeingDeleted (juce::Component&) override;
 
     VorlanAudioProcessor& processor;
-    VorlanLookAndFeel lookAndFeel;
+    juce::SharedResourcePointer<SharedLookAndFeel> sharedLookAndFeel;
+    VorlanLookAndFeel& lookAndFeel = sharedLookAndFeel->get();
     Content* content = nullptr; // owned by the window
     juce::Component::SafePointer<juce::Component> watchedEditor;
 

@@ -132,9 +132,9 @@ SoundboardPadOptionsPanel::SoundboardPadOptionsPanel()
     doneButton.onClick = [this] { closeBox(); };
     addAndMakeVisible (doneButton);
 
-    refresh(); // no pad yet: no retrigger section
+    applyThemeColours();
     addThemeListener (this);
-    setSize (panelWidth, panelHeight);
+    refresh(); // no pad yet: no retrigger section; sets the size
 }
 
 SoundboardPadOptionsPanel::~SoundboardPadOptionsPanel()
@@ -192,6 +192,8 @@ void SoundboardPadOptionsPanel::refresh()
     retriggerNote.setVisible (show);
     for (auto* b : retriggerButtons)
         b->setVisible (show);
+    setSize (panelWidth, panelHeight + (show ? retriggerSectionHeight : 0));
+    resized();
 }
 
 juce::String SoundboardPadOptionsPanel::describeFile (int index, const SoundboardEngine& soundboard)
@@ -334,6 +336,7 @@ void SoundboardPadOptionsPanel::applyThemeColours()
         heading->setColour (juce::Label::textColourId, palette.c10);
     for (auto* text : { &retriggerNote, &midiBindingText, &hotkeyBindingText })
         text->setColour (juce::Label::textColourId, palette.c11);
+    volumeSlider.setColour (juce::Slider::textBoxOutlineColourId, palette.c3);
 }
 
 void SoundboardPadOptionsPanel::paint (juce::Graphics& g)
@@ -357,14 +360,25 @@ void SoundboardPadOptionsPanel::resized()
         gap (4);
     }
     gap (12);
-    retriggerHeading.setBounds (take (16));
-    for (auto* b : retriggerButtons)
+    // Hidden, the retrigger section takes no room: the volume follows the play modes.
+    if (retriggerHeading.isVisible())
     {
-        b->setBounds (take (26));
-        gap (4);
+        retriggerHeading.setBounds (take (16));
+        for (auto* b : retriggerButtons)
+        {
+            b->setBounds (take (26));
+            gap (4);
+        }
+        retriggerNote.setBounds (take (28));
+        gap (12);
     }
-    retriggerNote.setBounds (take (28));
-    gap (12);
+    else
+    {
+        for (auto* c : std::initializer_list<juce::Component*> { &retriggerHeading, &retriggerNote })
+            c->setBounds (area.withHeight (0));
+        for (auto* b : retriggerButtons)
+            b->setBounds (area.withHeight (0));
+    }
     volumeHeading.setBounds (take (16));
     volumeSlider.setBounds (take (28));
     gap (12);

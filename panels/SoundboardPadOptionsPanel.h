@@ -21,7 +21,8 @@ class SoundboardPadOptionsPanel : public juce::Component,
                                   private juce::Timer
 {
 public:
-    static constexpr int panelWidth = 240, panelHeight = 848;
+    /** The panel's size; the retrigger section adds its height only while it shows. */
+    static constexpr int panelWidth = 240, panelHeight = 672, retriggerSectionHeight = 176;
     /** How long a dragged volume waits at most before it reaches the engine. */
     static constexpr int volumeWriteIntervalMs = 150;
 
@@ -31,7 +32,8 @@ public:
     void setupForPad (int padIndex, const juce::String& title, SoundboardEngine* engine, MidiLearnEngine* midiLearn,
                       HotkeyLearnEngine* hotkeyLearn);
 
-    /** Shows the retrigger section exactly when the pad plays in RETRIGGER mode. */
+    /** Shows the retrigger section exactly when the pad plays in RETRIGGER mode, and fits
+        the panel's height to what shows (the call-out box follows). */
     void refresh();
 
     /** The file lines for a pad's status: its path and what is wrong, if anything. */

@@ -3,12 +3,18 @@
 #include "PeerMouse.h"
 #include "control/AppDataFolder.h"
 #include "control/MacroEngine.h"
+#include "control/MasterPresetParameters.h"
+#include "control/SafeFile.h"
+#include "control/SoundboardEngine.h"
 #include "editor/ColourThemes.h"
 #include "editor/PickerContent.h"
 #include "editor/RightClickPopupContent.h"
+#include "editor/ThemedPainters.h"
+#include "editor/VorlanLookAndFeel.h"
 #include "editor/VorlanAudioProcessorEditor.h"
 #include "engine/ParameterIDs.h"
 #include "panels/MacroButtonPopupContent.h"
+#include "panels/SettingsWindow.h"
 #include "panels/SoundboardPadOptionsPanel.h"
 #include "support/TestSupport.h"
 
@@ -43,6 +49,18 @@ protected:
     {
         for (auto* name : { "macroNames.json", "macroLinks.json", "midiBindings.json", "hotkeyBindings.json" })
             AppDataFolder::getFile (name).deleteRecursively();
+    }
+
+    /** Closes the editor and opens a new one for the same processor. */
+    void reopenEditor()
+    {
+        et::closeCallOutBoxes();
+        window.reset();
+        editor.reset();
+        et::dispatchPendingMessages();
+        editor.reset (dynamic_cast<VorlanAudioProcessorEditor*> (processor->createEditor()));
+        ASSERT_NE (editor, nullptr);
+        window = std::make_unique<et::PeerMouse> (*editor);
     }
 
     juce::Point<float> centreOf (juce::Component& c) const
@@ -82,6 +100,131 @@ float textContrast (const juce::Label& label, juce::Component& box)
     const auto centre = box.getLocalArea (&label, label.getLocalBounds()).getCentre();
     const auto behind = image.getPixelAt (centre.x, box.getLocalArea (&label, label.getLocalBounds()).getY() + 1);
     return std::abs (et::brightness (label.findColour (juce::Label::textColourId)) - et::brightness (behind));
+}
+
+/** The largest difference of one colour channel. */
+int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()));
+}
+
+/** How many pixels of an area lie within a tolerance of a colour. */
+int pixelsNear (const juce::Image& image, juce::Colour colour, int tolerance, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    int n = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (colourDistance (image.getPixelAt (x, y), colour) <= tolerance)
+                ++n;
+    return n;
+}
+
+/** Bounds of the pixels of an area that differ from a colour by more than a tolerance. */
+juce::Rectangle<int> boundsOfPixelsApartFrom (const juce::Image& image, juce::Colour colour, int tolerance,
+                                              juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    juce::Rectangle<int> found;
+    bool any = false;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (colourDistance (image.getPixelAt (x, y), colour) > tolerance)
+            {
+                const juce::Rectangle<int> p (x, y, 1, 1);
+                found = any ? found.getUnion (p) : p;
+                any = true;
+            }
+    return found;
+}
+
+/** True when a button's face is the editor's moulded key in the current theme: its left
+    part (where no text is) matches the themed key body drawn alone, at rest or under the
+    mouse. */
+bool drawnAsThemedKey (juce::Button& button)
+{
+    const auto shot = button.createComponentSnapshot (button.getLocalBounds(), true, 1.0f);
+    const auto w = button.getWidth(), h = button.getHeight();
+    for (const bool highlighted : { false, true })
+    {
+        juce::Image key (juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g (key);
+            drawThemedButtonBody (g, button.getLocalBounds().toFloat(), button.getToggleState(), false, highlighted);
+        }
+        int worst = 0;
+        for (int y = h / 3; y < h * 2 / 3; ++y)
+            for (int x = 4; x < juce::jmax (5, w / 6); ++x)
+                worst = juce::jmax (worst, colourDistance (shot.getPixelAt (x, y), key.getPixelAt (x, y)));
+        if (worst <= 3)
+            return true;
+    }
+    return false;
+}
+
+template <typename Type>
+Type* findChildOfType (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*> (child))
+            return found;
+        if (auto* deeper = findChildOfType<Type> (*child))
+            return deeper;
+    }
+    return nullptr;
+}
+
+/** The showing top-level windows that are neither one of these nor a tooltip window. */
+juce::Array<juce::Component*> otherWindows (std::initializer_list<const juce::Component*> known)
+{
+    juce::Array<juce::Component*> found;
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* c = desktop.getComponent (i);
+        if (c != nullptr && c->isVisible() && std::find (known.begin(), known.end(), c) == known.end()
+            && dynamic_cast<juce::TooltipWindow*> (c) == nullptr)
+            found.add (c);
+    }
+    return found;
+}
+
+/** An alert window in the theme's colours: its background, its title, its first button,
+    and its icon (if any) inside the window, left of the text and clear of it. */
+void expectAlertInThemeColours (juce::AlertWindow& alert)
+{
+    const auto& p = getThemePalette (getThemeIndex());
+    const auto image = alert.createComponentSnapshot (alert.getLocalBounds(), true, 1.0f);
+    const auto w = image.getWidth(), h = image.getHeight();
+    const auto background = image.getPixelAt (w - 10, h / 2);
+    EXPECT_LE (colourDistance (background, p.c1), 2) << background.toDisplayString (false);
+    EXPECT_EQ (alert.findColour (juce::AlertWindow::textColourId), p.c9);
+    const auto textLeft = alert.getAlertType() == juce::MessageBoxIconType::NoIcon ? 0 : 80;
+    EXPECT_GT (pixelsNear (image, p.c9, 40, { textLeft, 28, w - textLeft, 26 }), 20) << "the title in the theme's text colour";
+
+    juce::TextButton* firstButton = nullptr;
+    for (auto* child : alert.getChildren())
+        if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && firstButton == nullptr)
+            firstButton = b;
+    ASSERT_NE (firstButton, nullptr);
+    EXPECT_TRUE (drawnAsThemedKey (*firstButton)) << firstButton->getButtonText();
+
+    if (alert.getAlertType() == juce::MessageBoxIconType::NoIcon)
+        return;
+    // Nothing but the background above the title, right of the icon's column...
+    EXPECT_TRUE (boundsOfPixelsApartFrom (image, background, 2, { 80, 3, w - 83, 24 }).isEmpty())
+        << boundsOfPixelsApartFrom (image, background, 2, { 80, 3, w - 83, 24 }).toString();
+    // ...and the icon whole inside the window, in that column, above the buttons.
+    const auto buttonsTop = firstButton->getY();
+    const auto icon = boundsOfPixelsApartFrom (image, background, 2, { 3, 3, 77, buttonsTop - 6 });
+    EXPECT_GE (icon.getX(), 8) << icon.toString();
+    EXPECT_GE (icon.getY(), 8) << icon.toString();
+    EXPECT_LE (icon.getRight(), 72) << icon.toString();
+    EXPECT_GE (icon.getWidth(), 24) << icon.toString();
+    if (alert.getAlertType() == juce::MessageBoxIconType::WarningIcon)
+        EXPECT_GT (pixelsNear (image, p.c8, 6, icon), 200) << "a warning in the theme's alert colour";
 }
 } // namespace
 
@@ -144,4 +287,290 @@ TEST_F (PopupsGallery, RightClickMacroPickerAndPadOptionsPopupsInThreeThemes)
             et::closeCallOutBoxes();
         }
     }
+}
+
+// Every other popup of the editor, drawn into the gallery in three themes, each in the
+// theme's colours and the editor's own look: the menus, the alert windows (a message, a
+// question, the import report and the notice of files kept aside), the text dialog and
+// the file chooser, and the pad options' call-out box.
+TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
+{
+    const auto folder = juce::File::createTempFile ("popup-gallery");
+    ASSERT_TRUE (folder.createDirectory());
+    folder.getChildFile ("Evening Show.vlpreset").replaceWithText ("{}");
+    folder.getChildFile ("Podcast.vlpreset").replaceWithText ("{}");
+    const auto notAudio = folder.getChildFile ("notes.wav");
+    notAudio.replaceWithText ("not audio");
+
+    SettingsWindow::Holder settings;
+    std::unique_ptr<juce::FileChooser> chooser;
+    auto& soundboard = processor->getSoundboardEngine();
+    auto view = [this]() -> MainView& { return editor->getMainView(); };
+    const auto menuWindow = [this] { return otherWindows ({ editor.get() }).getFirst(); };
+
+    struct Popup
+    {
+        const char* name;
+        std::function<juce::Component*()> open;
+        std::function<void (juce::Component&)> check;
+        std::function<void()> close;
+    };
+    const auto exitModal = [] (juce::Component* c)
+    {
+        if (c != nullptr)
+            c->exitModalState (0);
+        et::dispatchPendingMessages();
+    };
+    const auto alertCheck = [] (juce::Component& c)
+    {
+        auto* alert = dynamic_cast<juce::AlertWindow*> (&c);
+        ASSERT_NE (alert, nullptr);
+        expectAlertInThemeColours (*alert);
+    };
+    const auto menuCheck = [] (juce::Component& menu)
+    {
+        const auto& p = getThemePalette (getThemeIndex());
+        VorlanLookAndFeel themed;
+        const auto image = menu.createComponentSnapshot (menu.getLocalBounds(), true, 1.0f);
+        const auto all = image.getBounds();
+        EXPECT_GT (pixelsNear (image, themed.findColour (juce::PopupMenu::backgroundColourId), 2, all), all.getWidth() * all.getHeight() / 2);
+        EXPECT_GT (pixelsNear (image, p.c15, 40, all), 30) << "menu text in the theme's menu text colour";
+    };
+
+    const Popup popups[] = {
+        { "menu-themes",
+          [&] {
+              window->click (centreOf (view().topBar.themesButton), juce::ModifierKeys::leftButtonModifier);
+              et::dispatchPendingMessages();
+              return menuWindow();
+          },
+          menuCheck, [] { juce::PopupMenu::dismissAllActiveMenus(); et::runMessageLoopFor (20); } },
+        { "menu-presets",
+          [&] {
+              window->click (centreOf (view().topBar.presetNameButton), juce::ModifierKeys::leftButtonModifier);
+              et::dispatchPendingMessages();
+              return menuWindow();
+          },
+          menuCheck, [] { juce::PopupMenu::dismissAllActiveMenus(); et::runMessageLoopFor (20); } },
+        { "alert-importfailed",
+          [&] {
+              view().showMessage ("Import Failed", "Evening Show.vlpreset is not a preset this version can read.");
+              et::dispatchPendingMessages();
+              return static_cast<juce::Component*> (et::findOnDesktop<juce::AlertWindow>());
+          },
+          alertCheck, [&] { exitModal (et::findOnDesktop<juce::AlertWindow>()); } },
+        { "dialog-savepreset",
+          [&] {
+              view().saveCurrentStateAsNewMasterPreset();
+              et::dispatchPendingMessages();
+              return static_cast<juce::Component*> (view().getSaveDialog());
+          },
+          [&] (juce::Component& c) {
+              alertCheck (c);
+              auto* text = dynamic_cast<juce::AlertWindow&> (c).getTextEditor ("name");
+              ASSERT_NE (text, nullptr);
+              const auto& p = getThemePalette (getThemeIndex());
+              EXPECT_EQ (text->findColour (juce::TextEditor::backgroundColourId), p.c2);
+              EXPECT_EQ (text->findColour (juce::TextEditor::textColourId), p.c9);
+          },
+          [&] { exitModal (view().getSaveDialog()); } },
+        { "alert-holdwarning",
+          [&] {
+              soundboard.setPadPlayMode (0, PadPlayMode::hold);
+              view().setPage (MainView::stagePage);
+              window->click (centreOf (view().stageView.getPad (0)), juce::ModifierKeys::rightButtonModifier);
+              et::dispatchPendingMessages();
+              auto* panel = et::openPopup<SoundboardPadOptionsPanel>();
+              if (panel == nullptr)
+                  return static_cast<juce::Component*> (nullptr);
+              et::clickButton (panel->learnHotkeyButton);
+              return static_cast<juce::Component*> (panel->getHoldWarning());
+          },
+          alertCheck,
+          [&] {
+              if (auto* panel = et::openPopup<SoundboardPadOptionsPanel>())
+                  exitModal (panel->getHoldWarning());
+              et::closeCallOutBoxes();
+              soundboard.setPadPlayMode (0, PadPlayMode::oneShot);
+          } },
+        { "alert-filesnotloaded",
+          [&] {
+              SettingsWindow::showOrBringToFront (processor->getValueTreeState(), soundboard, *processor, settings);
+              auto& page = settings->getContent().getGeneralPage();
+              page.chooseImportFiles = [&] (GeneralSettingsPage::FilesChosen answer) { answer ({ notAudio }); };
+              et::clickButton (page.importButton);
+              soundboard.waitForPendingLoads();
+              page.finishImportIfDone();
+              return static_cast<juce::Component*> (page.getImportReport());
+          },
+          alertCheck,
+          [&] {
+              if (settings != nullptr)
+                  exitModal (settings->getContent().getGeneralPage().getImportReport());
+              delete settings.getComponent();
+              et::dispatchPendingMessages();
+          } },
+        { "alert-fileskeptaside",
+          [&] {
+              const auto broken = AppDataFolder::getFile ("gallery-broken.json");
+              broken.replaceWithText ("{");
+              SafeFile::setAside (broken);
+              reopenEditor();
+              et::runMessageLoopFor (400);
+              return static_cast<juce::Component*> (editor->getFileNoticeDialog());
+          },
+          alertCheck,
+          [&] {
+              exitModal (editor->getFileNoticeDialog());
+              for (const auto& kept : AppDataFolder::getFolder().findChildFiles (juce::File::findFiles, false, "*.corrupt-*"))
+                  kept.deleteFile();
+          } },
+        { "filechooser",
+          [&]() -> juce::Component* {
+              chooser = MasterPresetParameters::importPresetChooser (folder);
+              chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                    [] (const juce::FileChooser&) {});
+              et::runMessageLoopFor (100);
+              return et::findOnDesktop<juce::FileChooserDialogBox>();
+          },
+          [&] (juce::Component& c) {
+              const auto& p = getThemePalette (getThemeIndex());
+              const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+              EXPECT_LE (colourDistance (image.getPixelAt (c.getWidth() / 2, 3), p.c0), 2);
+              auto* list = findChildOfType<juce::ListBox> (c);
+              ASSERT_NE (list, nullptr);
+              const auto listImage = list->createComponentSnapshot (list->getLocalBounds(), true, 1.0f);
+              EXPECT_LE (colourDistance (listImage.getPixelAt (list->getWidth() / 2, list->getHeight() - 6), p.c2), 2);
+              EXPECT_GT (pixelsNear (listImage, p.c10, 40, listImage.getBounds()), 20) << "file names in the theme's text colour";
+              auto* button = findChildOfType<juce::TextButton> (c);
+              ASSERT_NE (button, nullptr);
+              EXPECT_TRUE (drawnAsThemedKey (*button)) << button->getButtonText();
+          },
+          [&] { chooser.reset(); et::runMessageLoopFor (20); } },
+        { "padoptions-alone",
+          [&] {
+              view().setPage (MainView::stagePage);
+              window->click (centreOf (view().stageView.getPad (0)), juce::ModifierKeys::rightButtonModifier);
+              et::dispatchPendingMessages();
+              return static_cast<juce::Component*> (et::openCallOutBoxes().getFirst());
+          },
+          [&] (juce::Component& box) {
+              const auto& p = getThemePalette (getThemeIndex());
+              auto* panel = et::openPopup<SoundboardPadOptionsPanel>();
+              ASSERT_NE (panel, nullptr);
+              // Away from 0 dB, where the volume's track has a lit part.
+              panel->volumeSlider.setValue (6.0, juce::dontSendNotification);
+              const auto image = box.createComponentSnapshot (box.getLocalBounds(), true, 1.0f);
+              // The box around the panel, 3 px out on every side, in the panel's colour.
+              const auto content = box.getLocalArea (panel, panel->getLocalBounds());
+              for (const auto& at : { juce::Point<int> (content.getX() - 3, content.getCentreY()),
+                                      juce::Point<int> (content.getRight() + 2, content.getCentreY()),
+                                      juce::Point<int> (content.getCentreX(), content.getY() - 3),
+                                      juce::Point<int> (content.getCentreX(), content.getBottom() + 2) })
+                  EXPECT_LE (colourDistance (image.getPixelAt (at.x, at.y), p.c1), 2) << at.toString();
+              EXPECT_EQ (panel->titleLabel.findColour (juce::Label::textColourId), p.c9);
+              // The volume's track in the theme's fill, none of JUCE's blue.
+              const auto slider = box.getLocalArea (&panel->volumeSlider, panel->volumeSlider.getLocalBounds());
+              const auto fill = isFizzetTheme() ? juce::Colours::white : p.c5;
+              EXPECT_GT (pixelsNear (image, fill, 40, slider), 10) << "the volume's fill";
+              EXPECT_EQ (pixelsNear (image, juce::Colour (0xff42a2c8), 30, slider), 0) << "JUCE's own slider blue";
+              EXPECT_TRUE (drawnAsThemedKey (panel->doneButton));
+          },
+          [] { et::closeCallOutBoxes(); } },
+    };
+
+    for (auto theme : et::representativeThemes())
+    {
+        et::ScopedTheme t (theme);
+        et::dispatchPendingMessages();
+        for (const auto& popup : popups)
+        {
+            SCOPED_TRACE (getThemeName (theme) + " " + popup.name);
+            view().setPage (MainView::modulesPage);
+            auto* shown = popup.open();
+            if (shown == nullptr)
+            {
+                ADD_FAILURE() << "did not open";
+                popup.close(); // a modal window left open would take every later click
+                continue;
+            }
+            if (juce::String (popup.name) == "filechooser" && juce::FileChooser::isPlatformDialogAvailable())
+            {
+                popup.close();
+                continue; // the desktop's own chooser is not ours to draw
+            }
+            // Every popup window draws with the editor's look-and-feel.
+            EXPECT_EQ (&shown->getLookAndFeel(), &editor->getLookAndFeel());
+            const auto name = juce::String ("popup-") + popup.name + "-" + getThemeName (theme).removeCharacters (" ") + ".png";
+            EXPECT_TRUE (et::writeGalleryImage (shown->createComponentSnapshot (shown->getLocalBounds(), true, 1.0f), name)
+                             .existsAsFile());
+            popup.check (*shown);
+            popup.close();
+        }
+    }
+    folder.deleteRecursively();
+}
+
+// A theme chosen while popups are open restyles them at once.
+TEST_F (PopupsGallery, AThemeChangeRestylesOpenPopups)
+{
+    et::ScopedTheme first (ThemeIndex::spotlightGold);
+    et::dispatchPendingMessages();
+    auto& view = editor->getMainView();
+    view.setPage (MainView::stagePage);
+    window->click (centreOf (view.stageView.getPad (0)), juce::ModifierKeys::rightButtonModifier);
+    et::dispatchPendingMessages();
+    view.showMessage ("Import Failed", "The file is not a preset.");
+    et::dispatchPendingMessages();
+    auto* alert = et::findOnDesktop<juce::AlertWindow>();
+    auto* box = et::openCallOutBoxes().getFirst();
+    // The alert is modal: it goes whatever the checks find.
+    const auto closeAlert = [&alert]
+    {
+        if (alert != nullptr)
+            alert->exitModalState (0);
+        et::dispatchPendingMessages();
+    };
+    if (alert == nullptr || box == nullptr)
+    {
+        closeAlert();
+        FAIL() << "alert " << (alert != nullptr) << ", box " << (box != nullptr);
+    }
+
+    {
+        et::ScopedTheme noir (ThemeIndex::midasNoir);
+        et::dispatchPendingMessages();
+        expectAlertInThemeColours (*alert);
+        if (auto* panel = et::openPopup<SoundboardPadOptionsPanel>())
+        {
+            const auto image = box->createComponentSnapshot (box->getLocalBounds(), true, 1.0f);
+            const auto content = box->getLocalArea (panel, panel->getLocalBounds());
+            EXPECT_LE (colourDistance (image.getPixelAt (content.getX() - 3, content.getCentreY()),
+                                       getThemePalette (ThemeIndex::midasNoir).c1), 2);
+            EXPECT_EQ (panel->titleLabel.findColour (juce::Label::textColourId), getThemePalette (ThemeIndex::midasNoir).c9);
+        }
+        else
+        {
+            ADD_FAILURE() << "the pad options closed";
+        }
+    }
+    closeAlert();
+}
+
+// The editor's look-and-feel is the default of every window while an editor of the
+// process is open, and JUCE's own again once the last one has closed.
+TEST (PopupsLookAndFeel, TheDefaultWhileAnyEditorIsOpen)
+{
+    auto first = vt::makeProcessor (vt::Wrapper::plugin);
+    auto second = vt::makeProcessor (vt::Wrapper::plugin);
+    auto* const juceOwn = &juce::LookAndFeel::getDefaultLookAndFeel();
+    std::unique_ptr<juce::AudioProcessorEditor> a (first->createEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> b (second->createEditor());
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &a->getLookAndFeel());
+    EXPECT_EQ (&a->getLookAndFeel(), &b->getLookAndFeel());
+    a.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &b->getLookAndFeel());
+    b.reset();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), juceOwn);
+    et::dispatchPendingMessages();
 }

@@ -48,31 +48,66 @@ protected:
 };
 } // namespace
 
-TEST_F (PadOptions, LayoutAtTheFixedSize)
+// The retrigger section takes room only while it shows: without it the volume follows the
+// play modes at the same spacing as every other section, and the panel ends below "Done".
+TEST_F (PadOptions, LayoutWithAndWithoutTheRetriggerSection)
 {
-    SoundboardPadOptionsPanel p;
-    ASSERT_EQ (p.getWidth(), 240);
-    ASSERT_EQ (p.getHeight(), 848);
-    const std::pair<juce::Component*, R> cases[] = {
-        { &p.titleLabel, { 12, 12, 216, 24 } },         { &p.fileText, { 12, 36, 216, 56 } },
-        { &p.playbackHeading, { 12, 100, 216, 16 } },
-        { p.modeButtons[0], { 12, 116, 216, 26 } },      { p.modeButtons[6], { 12, 296, 216, 26 } },
-        { &p.retriggerHeading, { 12, 338, 216, 16 } },  { p.retriggerButtons[0], { 12, 354, 216, 26 } },
-        { p.retriggerButtons[3], { 12, 444, 216, 26 } }, { &p.retriggerNote, { 12, 474, 216, 28 } },
-        { &p.volumeHeading, { 12, 514, 216, 16 } },     { &p.volumeSlider, { 12, 530, 216, 28 } },
-        { &p.midiHeading, { 12, 570, 216, 16 } },       { &p.midiBindingText, { 12, 586, 216, 18 } },
-        { &p.learnMidiButton, { 12, 604, 216, 26 } },   { &p.clearMidiButton, { 12, 634, 216, 26 } },
-        { &p.hotkeyHeading, { 12, 672, 216, 16 } },     { &p.hotkeyBindingText, { 12, 688, 216, 18 } },
-        { &p.learnHotkeyButton, { 12, 706, 216, 26 } }, { &p.clearHotkeyButton, { 12, 736, 216, 26 } },
-        { &p.clearPadButton, { 12, 774, 216, 28 } },    { &p.doneButton, { 12, 808, 216, 28 } },
-    };
-    for (const auto& [c, r] : cases)
-        EXPECT_EQ (c->getBounds(), r) << c->getName() << " " << c->getBounds().toString();
+    for (const bool retrigger : { false, true })
+    {
+        SCOPED_TRACE (retrigger ? "retrigger" : "other modes");
+        soundboard().setPadPlayMode (2, retrigger ? PadPlayMode::retrigger : PadPlayMode::loop);
+        SoundboardPadOptionsPanel p;
+        p.setupForPad (2, "Pad 3", &soundboard(), nullptr, nullptr);
+        const int shift = retrigger ? 176 : 0;
+        EXPECT_EQ (p.getWidth(), 240);
+        EXPECT_EQ (p.getHeight(), 672 + shift);
 
-    // Squeezed, nothing gets a negative size and everything stays inside.
-    p.setSize (100, 300);
-    for (auto* c : p.getChildren())
-        EXPECT_TRUE (c->getHeight() >= 0 && c->getBottom() <= 300 - 12 + 1);
+        std::vector<std::pair<juce::Component*, R>> cases = {
+            { &p.titleLabel, { 12, 12, 216, 24 } },         { &p.fileText, { 12, 36, 216, 56 } },
+            { &p.playbackHeading, { 12, 100, 216, 16 } },
+            { p.modeButtons[0], { 12, 116, 216, 26 } },      { p.modeButtons[6], { 12, 296, 216, 26 } },
+        };
+        if (retrigger)
+            cases.insert (cases.end(), { { &p.retriggerHeading, { 12, 338, 216, 16 } },
+                                         { p.retriggerButtons[0], { 12, 354, 216, 26 } },
+                                         { p.retriggerButtons[3], { 12, 444, 216, 26 } },
+                                         { &p.retriggerNote, { 12, 474, 216, 28 } } });
+        const std::pair<juce::Component*, R> below[] = {
+            { &p.volumeHeading, { 12, 338, 216, 16 } },     { &p.volumeSlider, { 12, 354, 216, 28 } },
+            { &p.midiHeading, { 12, 394, 216, 16 } },       { &p.midiBindingText, { 12, 410, 216, 18 } },
+            { &p.learnMidiButton, { 12, 428, 216, 26 } },   { &p.clearMidiButton, { 12, 458, 216, 26 } },
+            { &p.hotkeyHeading, { 12, 496, 216, 16 } },     { &p.hotkeyBindingText, { 12, 512, 216, 18 } },
+            { &p.learnHotkeyButton, { 12, 530, 216, 26 } }, { &p.clearHotkeyButton, { 12, 560, 216, 26 } },
+            { &p.clearPadButton, { 12, 598, 216, 28 } },    { &p.doneButton, { 12, 632, 216, 28 } },
+        };
+        for (const auto& [c, r] : below)
+            cases.push_back ({ c, r.translated (0, shift) });
+        for (const auto& [c, r] : cases)
+            EXPECT_EQ (c->getBounds(), r) << c->getName() << " " << c->getBounds().toString();
+        EXPECT_EQ (p.getHeight() - p.doneButton.getBottom(), 12);
+
+        // Squeezed, nothing gets a negative size and everything stays inside.
+        p.setSize (100, 300);
+        for (auto* c : p.getChildren())
+            EXPECT_TRUE (c->getHeight() >= 0 && c->getBottom() <= 300 - 12 + 1) << c->getBounds().toString();
+    }
+}
+
+// In a call-out box, the box follows the panel when the retrigger section comes and goes.
+TEST_F (PadOptions, TheBoxFollowsTheRetriggerSection)
+{
+    soundboard().setPadPlayMode (1, PadPlayMode::oneShot);
+    auto& p = open (1);
+    et::dispatchPendingMessages();
+    auto* box = p.findParentComponentOfClass<juce::CallOutBox>();
+    ASSERT_NE (box, nullptr);
+    const auto closedHeight = box->getHeight();
+    et::clickButton (*p.modeButtons[PadPlayMode::retrigger]);
+    EXPECT_EQ (p.getHeight(), 672 + 176);
+    EXPECT_EQ (box->getHeight() - closedHeight, 176);
+    EXPECT_TRUE (box->getLocalBounds().contains (box->getLocalArea (&p, p.getLocalBounds())));
+    et::clickButton (*p.modeButtons[PadPlayMode::toggle]);
+    EXPECT_EQ (box->getHeight(), closedHeight);
 }
 
 // The panel shows the pad's mode; the retrigger section appears exactly in RETRIGGER mode,

@@ -348,7 +348,7 @@ TEST_F (StageView_, RightClickOpensTheOptionsWithThePadsTitle)
     EXPECT_EQ (panel->titleLabel.getText(), "Pad 5 (empty)");
     EXPECT_EQ (panel->getPadIndex(), 4);
     EXPECT_EQ (panel->getBounds().getWidth(), 240);
-    EXPECT_EQ (panel->getBounds().getHeight(), 848);
+    EXPECT_EQ (panel->getBounds().getHeight(), SoundboardPadOptionsPanel::panelHeight); // no retrigger section
     EXPECT_TRUE (w.chooserTitles.isEmpty()); // a right-click on an empty pad never opens the chooser
     et::closeCallOutBoxes();
 

@@ -26,6 +26,17 @@ Result fail (PadLoadProblem problem, const juce::String& detail = {})
     return r;
 }
 
+/** How a reaped decoder ended, in words, when it did not end normally; killedByUs: our own
+    SIGKILL is not news. */
+juce::String describeEnd (int status, bool killedByUs)
+{
+    if (WIFSIGNALED (status) && ! (killedByUs && WTERMSIG (status) == SIGKILL))
+        return "it ended with signal " + juce::String (WTERMSIG (status)) + ": " + juce::String (::strsignal (WTERMSIG (status)));
+    if (WIFEXITED (status) && WEXITSTATUS (status) != 0)
+        return "it exited with status " + juce::String (WEXITSTATUS (status));
+    return {};
+}
+
 /** The running decoder: killed and reaped when this goes away, whatever happened. */
 class Child
 {
@@ -126,11 +137,7 @@ public:
         ::kill (pid, SIGKILL);
         while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
         pid = -1;
-        if (WIFSIGNALED (status) && WTERMSIG (status) != SIGKILL)
-            return "it ended with signal " + juce::String (WTERMSIG (status)) + ": " + ::strsignal (WTERMSIG (status));
-        if (WIFEXITED (status) && WEXITSTATUS (status) != 0)
-            return "it exited with status " + juce::String (WEXITSTATUS (status));
-        return {};
+        return describeEnd (status, true);
     }
 
     /** Waits a moment for a decoder that closed its output to end by itself (it has nothing
@@ -146,11 +153,7 @@ public:
             if (done == pid)
             {
                 pid = -1;
-                if (WIFSIGNALED (status))
-                    return "it ended with signal " + juce::String (WTERMSIG (status)) + ": " + ::strsignal (WTERMSIG (status));
-                if (WIFEXITED (status) && WEXITSTATUS (status) != 0)
-                    return "it exited with status " + juce::String (WEXITSTATUS (status));
-                return {};
+                return describeEnd (status, false);
             }
             if (done < 0 && errno != EINTR)
                 break;
@@ -208,18 +211,20 @@ PadDecoderProcess::Result PadDecoderProcess::decode (const juce::File& program, 
         return fail (PadLoadProblem::decoderFailed, describeFailure (what, child.finish()));
     };
 
+    // A failure may come before any audio, in place of the header.
     uint32_t header[4] {};
-    if (! child.readExact (header, sizeof (header), cancel))
+    if (! child.readWord (header[0], cancel))
         return broken ("it gave no answer");
+    if (header[0] != PadDecoderWire::failTag && ! child.readExact (header + 1, sizeof (header) - sizeof (header[0]), cancel))
+        return broken ("it stopped in the middle of its answer");
     const auto channels = (int) header[2];
     const auto rate = (double) header[3];
-    if (header[0] != PadDecoderWire::magic || header[1] != PadDecoderWire::version)
+    if (header[0] != PadDecoderWire::failTag && (header[0] != PadDecoderWire::magic || header[1] != PadDecoderWire::version))
     {
-        // A failure may come before any audio, in place of the header.
-        if (header[0] != PadDecoderWire::failTag)
-            return broken ("it answered something else than audio");
+        return broken ("it answered something else than audio");
     }
-    else if (channels < 1 || channels > 2 || ! (rate >= PadAudioLimits::minSampleRate && rate <= PadAudioLimits::maxKeptSampleRate))
+    if (header[0] != PadDecoderWire::failTag
+        && (channels < 1 || channels > 2 || ! (rate >= PadAudioLimits::minSampleRate && rate <= PadAudioLimits::maxKeptSampleRate)))
     {
         return broken ("it announced " + juce::String (channels) + " channels at " + juce::String ((int) rate) + " Hz");
     }

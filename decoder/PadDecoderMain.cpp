@@ -84,13 +84,17 @@ struct PipeSink : FfmpegStreamDecoder::Sink
 int main (int argc, char** argv)
 {
     // Ends with the program that started it, leaves no core file behind when the decoding
-    // library aborts, and cannot take more than a few hundred megabytes of memory whatever
-    // a file makes the library ask for (the audio itself leaves through the pipe at once).
+    // library aborts, and cannot take more than a gigabyte of address space whatever a file
+    // makes the library ask for (the audio itself leaves through the pipe at once).
     ::prctl (PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() == 1)
         return 4;
     const rlimit noCore { 0, 0 };
     ::setrlimit (RLIMIT_CORE, &noCore);
+    // Ten minutes of any accepted format decode in a few seconds: a decoder still busy after
+    // two minutes of processor time is stuck in a loop.
+    const rlimit processorTime { 120, 120 };
+    ::setrlimit (RLIMIT_CPU, &processorTime);
 #if ! defined (VORLAN_SANITIZER_BUILD)
     const rlimit memory { (rlim_t) 1 << 30, (rlim_t) 1 << 30 };
     ::setrlimit (RLIMIT_AS, &memory);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -1113,3 +1114,65 @@ TEST_F (SoundboardThreadingTest, LoadsClearsAndOptionsWhileMixingAndTriggering)
     }
 }
 } // namespace
+
+//==============================================================================
+namespace
+{
+/** The number of a process that has ended. */
+int deadProcessNumber()
+{
+    const auto child = ::fork();
+    if (child == 0)
+        ::_exit (0);
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    return (int) child;
+}
+
+void writeLoadMarker (int pid, const juce::File& audio)
+{
+    const auto folder = SoundboardEngine::getLoadMarkerFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("loading-" + juce::String (pid) + "-test").replaceWithText (audio.getFullPathName()));
+}
+} // namespace
+
+// A pad whose load was under way when its program ended is not loaded at the next start;
+// it says why, and loads when the user asks again. A load another running program has
+// under way is no such sign.
+TEST_F (SoundboardFixture, APadWhoseLoadACrashInterruptedWaitsForTheUser)
+{
+    const auto crashed = writeDc (dir, 4800, 0.1f, "crashed.wav");
+    const auto elsewhere = writeDc (dir, 4800, 0.2f, "elsewhere.wav");
+    appData.write ("soundboard.json", "[{\"path\":" + juce::JSON::toString (crashed.getFullPathName()) + "},{\"path\":"
+                                          + juce::JSON::toString (elsewhere.getFullPathName()) + "}]");
+    writeLoadMarker (deadProcessNumber(), crashed);
+    writeLoadMarker ((int) ::getpid(), elsewhere);
+
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE ("start " + juce::String (start));
+        auto engine = makeEngine();
+        const auto status = engine->getPadStatus (0);
+        EXPECT_EQ (status.state, SoundboardEngine::PadStatus::State::unreadable);
+        EXPECT_EQ (status.problem, PadLoadProblem::interrupted);
+        EXPECT_EQ (status.filePath, crashed.getFullPathName());
+        EXPECT_FALSE (engine->hasPadFile (0));
+        EXPECT_TRUE (engine->hasPadFile (1));
+    }
+
+    {
+        auto engine = makeEngine();
+        const auto ticket = engine->retryPadFile (0);
+        ASSERT_NE (ticket, 0u);
+        ASSERT_TRUE (engine->waitForPendingLoads());
+        EXPECT_TRUE (engine->hasPadFile (0));
+        EXPECT_EQ (engine->getPadStatus (0).problem, PadLoadProblem::none);
+    }
+    // Once retried it loads at every start again, and no marker is left behind.
+    auto engine = makeEngine();
+    EXPECT_TRUE (engine->hasPadFile (0));
+    engine.reset();
+    EXPECT_EQ (SoundboardEngine::getLoadMarkerFolder().findChildFiles (juce::File::findFiles, false, "loading-*").size(), 1)
+        << "only the marker of the program still running stays";
+}

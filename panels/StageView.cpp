@@ -52,15 +52,15 @@ StageView::~StageView()
 
 void StageView::wirePad (SoundboardPad& pad, int index)
 {
-    pad.onImport = [this, index] { importFileForPad (index); };
-    pad.onPress = [this, index]
+    pad.onImport = [this, index]
     {
         // A file whose load the program's end interrupted is loaded again on a click.
         if (engine.getPadStatus (index).problem == PadLoadProblem::interrupted)
             engine.retryPadFile (index);
         else
-            engine.triggerPad (index);
+            importFileForPad (index);
     };
+    pad.onPress = [this, index] { engine.triggerPad (index); };
     pad.onRelease = [this, index]
     {
         // Only a HOLD pad ends with the press; every other mode plays on.

@@ -3,11 +3,14 @@
 # fared: its exit status, its wall time, its peak memory, and how long destroying the
 # plug-in took (while a pad was still loading, for the slow cases). The files are made here,
 # sparse where they are large, so they cost almost no disk.
-#   scripts/measure-pad-loads.sh <vorlan_pad_load_probe> <VORLAN.vst3> [seconds to play]
-# The probe is tests/host/PadLoadProbe.cpp (built with the tests of a plug-in build).
+#   scripts/measure-pad-loads.sh <vorlan_pad_load_probe> <seconds to play> <VORLAN.vst3>...
+# (several bundles: the same files through each, for a before/after table). The probe is
+# tests/host/PadLoadProbe.cpp (built with the tests of a plug-in build).
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-probe="$(readlink -f "$1")"; bundle="$(readlink -f "$2")"; seconds="${3:-6}"
+probe="$(readlink -f "$1")"; seconds="$2"; shift 2
+bundles=()
+for b in "$@"; do bundles+=("$(readlink -f "$b")"); done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -37,7 +40,7 @@ PY
 
 run_case() {
   local name="$1"; shift
-  local home="$work/home-$name" entries="" f
+  local home="$work/home-$name-$RANDOM" entries="" f
   mkdir -p "$home/.config/Vorlan Audio/VORLAN"
   for f in "$@"; do
     entries="$entries${entries:+,}{\"path\":\"$work/$f\",\"mode\":0,\"retrigger\":0,\"gain\":0.0}"
@@ -53,6 +56,8 @@ run_case() {
   printf '%-26s %-26s %-9s %8s MB  destroy %s\n' "$name" "exit $status" "$wall" "$((rss / 1024))" "${destroyed:--}"
 }
 
+for bundle in "${bundles[@]}"; do
+echo "$bundle"
 printf '%-26s %-26s %-9s %11s  %s\n' case "exit status" wall "peak RSS" "destroy time"
 run_case none
 run_case flac-then-512MB-zeros flac-then-zeros.flac
@@ -64,3 +69,4 @@ run_case flac-384k-9m59 silence-384k-9m59.flac
 run_case flac-384k-9m59-two-pads silence-384k-9m59.flac silence-384k-9m59.flac
 run_case flac-384k-one-hour silence-384k-1h.flac
 run_case mp3-then-1GB-zeros mp3-then-zeros.mp3
+done

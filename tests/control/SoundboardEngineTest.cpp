@@ -1176,3 +1176,26 @@ TEST_F (SoundboardFixture, APadWhoseLoadACrashInterruptedWaitsForTheUser)
     EXPECT_EQ (SoundboardEngine::getLoadMarkerFolder().findChildFiles (juce::File::findFiles, false, "loading-*").size(), 1)
         << "only the marker of the program still running stays";
 }
+
+// An MP3 followed by 45 MB of zeros (a sparse file): FFmpeg searches the zeros for frames
+// for seconds. Meanwhile the other pads load, and the engine goes away at once.
+TEST_F (SoundboardFixture, ASlowFileHoldsNeitherTheOtherPadsNorTheEngine)
+{
+    juce::MemoryBlock mp3;
+    ASSERT_TRUE (juce::File (VORLAN_TEST_FIXTURES_DIR).getChildFile ("sine440-44k1-mono.mp3").loadFileAsData (mp3));
+    const auto slow = dir.getChildFile ("slow.mp3");
+    slow.replaceWithData (mp3.getData(), mp3.getSize());
+    ASSERT_EQ (::truncate (slow.getFullPathName().toRawUTF8(), (off_t) (45 << 20)), 0);
+
+    auto engine = makeEngine();
+    const auto slowTicket = engine->loadFileIntoPad (0, slow);
+    for (int pad = 1; pad < 4; ++pad)
+        ASSERT_TRUE (engine->loadFileIntoPadAndWait (pad, writeDc (dir, 4800, 0.1f, "pad" + juce::String (pad) + ".wav"), 10000));
+    EXPECT_TRUE (engine->isLoadPending (slowTicket)) << "the slow file finished first: the case shows nothing";
+
+    // The decoder program is stopped with the load: the engine does not wait for it.
+    const auto start = std::chrono::steady_clock::now();
+    engine.reset();
+    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_TRUE (SoundboardEngine::getLoadMarkerFolder().findChildFiles (juce::File::findFiles, false, "loading-*").isEmpty());
+}

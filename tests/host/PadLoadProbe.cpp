@@ -6,6 +6,7 @@
 //   vorlan_pad_load_probe --make <kind> <file>
 //     writes one of the audio files the hostile cases start from (see makeFile).
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <chrono>

@@ -2,6 +2,7 @@
 #include "control/AppDataFolder.h"
 #include "control/PadFileDecoder.h"
 #include "control/SoundboardVoiceMix.h"
+#include "platform/RegularFileInputStream.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -283,8 +284,18 @@ void SoundboardEngine::Voice::mixInto (float* const* dest, int numChannels, int 
 //==============================================================================
 namespace
 {
-std::atomic<juce::uint64> engineInstances { 0 };
 std::atomic<juce::uint64> markerNumbers { 0 };
+
+/** A marker's or record's text: a path, from a small regular file only (never blocks). */
+juce::String readMarker (const juce::File& file)
+{
+    RegularFileInputStream::OpenError error;
+    juce::String detail;
+    auto stream = RegularFileInputStream::open (file, error, detail);
+    if (stream == nullptr || stream->getTotalLength() > 8192)
+        return {};
+    return stream->readEntireStreamAsString();
+}
 
 /** True when a process of this number runs (or might: one we may not signal). */
 bool isProcessRunning (int pid)
@@ -316,7 +327,7 @@ private:
 };
 } // namespace
 
-SoundboardEngine::SoundboardEngine() : instanceNumber (++engineInstances)
+SoundboardEngine::SoundboardEngine()
 {
     for (auto& pad : pads)
         pad = std::make_unique<Pad>();
@@ -369,7 +380,7 @@ juce::File SoundboardEngine::getInterruptedRecord (const juce::String& path)
 void SoundboardEngine::forgetInterruptedLoad (const juce::String& path)
 {
     const auto record = getInterruptedRecord (path);
-    if (record.existsAsFile() && record.loadFileAsString() == path)
+    if (readMarker (record) == path)
         record.deleteFile();
 }
 
@@ -383,21 +394,18 @@ juce::StringArray SoundboardEngine::collectInterruptedLoads()
     for (const auto& marker : folder.findChildFiles (juce::File::findFiles, false, "loading-*"))
     {
         const auto pid = marker.getFileName().fromFirstOccurrenceOf ("-", false, false).upToFirstOccurrenceOf ("-", false, false);
-        if (! pid.containsOnly ("0123456789") || isProcessRunning (pid.getIntValue()))
+        if (pid.isEmpty() || ! pid.containsOnly ("0123456789") || isProcessRunning (pid.getIntValue()))
             continue;
-        if (marker.getSize() <= 8192)
-        {
-            const auto path = marker.loadFileAsString();
-            if (juce::File::isAbsolutePath (path))
-                getInterruptedRecord (path).replaceWithText (path, false, false, "\n");
-        }
+        const auto path = readMarker (marker);
+        if (juce::File::isAbsolutePath (path))
+            getInterruptedRecord (path).replaceWithText (path, false, false, "\n");
         marker.deleteFile();
     }
 
     juce::StringArray paths;
     for (const auto& record : folder.findChildFiles (juce::File::findFiles, false, "interrupted-*"))
-        if (record.getSize() <= 8192)
-            paths.add (record.loadFileAsString());
+        if (const auto path = readMarker (record); path.isNotEmpty())
+            paths.add (path);
     return paths;
 }
 

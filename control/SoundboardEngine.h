@@ -294,8 +294,6 @@ private:
     juce::uint64 nextTicket = 0;
     bool stopLoader = false;
     std::array<Loader, numLoaders> loaders;
-    /** Tells this engine's markers from those of other engines in this process. */
-    const juce::uint64 instanceNumber;
 
     double sampleRate = 44100.0;
     int preparedBlockSize = 0;

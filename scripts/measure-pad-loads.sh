@@ -40,6 +40,7 @@ PY
 
 run_case() {
   local name="$1"; shift
+  [[ "$name" =~ ${VORLAN_MEASURE_CASES:-.} ]] || return 0
   local home="$work/home-$name-$RANDOM" entries="" f
   mkdir -p "$home/.config/Vorlan Audio/VORLAN"
   for f in "$@"; do
@@ -47,18 +48,20 @@ run_case() {
   done
   echo "[$entries]" >"$home/.config/Vorlan Audio/VORLAN/soundboard.json"
   env -i HOME="$home" PATH="$PATH" /usr/bin/time -v "$probe" "$bundle" "$seconds" >"$work/$name.out" 2>"$work/$name.time"
-  local status wall rss destroyed
+  local status wall rss destroyed host
   status="$(sed -n 's/^\s*Exit status: //p' "$work/$name.time")"
   grep -q "terminated by signal" "$work/$name.time" && status="$(grep -o 'terminated by signal [0-9]*' "$work/$name.time")"
   wall="$(sed -n 's/^\s*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/$name.time")"
   rss="$(sed -n 's/^\s*Maximum resident set size (kbytes): //p' "$work/$name.time")"
   destroyed="$(sed -n 's/^destroyed in //p' "$work/$name.out")"
-  printf '%-26s %-26s %-9s %8s MB  destroy %s\n' "$name" "exit $status" "$wall" "$((rss / 1024))" "${destroyed:--}"
+  host="$(sed -n 's/^host peak \([0-9]*\) kB/\1/p' "$work/$name.out")"
+  printf '%-26s %-26s %-9s %8s MB  host %6s MB  destroy %s\n' "$name" "exit $status" "$wall" "$((rss / 1024))" \
+    "$([ -n "$host" ] && echo $((host / 1024)) || echo -)" "${destroyed:--}"
 }
 
 for bundle in "${bundles[@]}"; do
 echo "$bundle"
-printf '%-26s %-26s %-9s %11s  %s\n' case "exit status" wall "peak RSS" "destroy time"
+printf '%-26s %-26s %-9s %11s  %14s  %s\n' case "exit status" wall "peak RSS" "host's own" "destroy time"
 run_case none
 run_case flac-then-512MB-zeros flac-then-zeros.flac
 run_case wav-256MB-empty-chunks empty-chunks.wav

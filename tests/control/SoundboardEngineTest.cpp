@@ -1199,3 +1199,28 @@ TEST_F (SoundboardFixture, ASlowFileHoldsNeitherTheOtherPadsNorTheEngine)
     EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 1.0);
     EXPECT_TRUE (SoundboardEngine::getLoadMarkerFolder().findChildFiles (juce::File::findFiles, false, "loading-*").isEmpty());
 }
+
+// A FLAC followed by 512 MB of zeros (a sparse file) makes Debian's FFmpeg abort. The decoder
+// program takes the abort: the engine, the host and the pad's sound live on, and the pad says
+// why the file was refused.
+TEST_F (SoundboardFixture, AFileOnWhichFfmpegAbortsCostsOnlyTheDecoder)
+{
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, writeDc (dir, 4800, 0.1f)));
+
+    juce::FlacAudioFormat flac;
+    const auto file = writeAudio (dir.getChildFile ("then-zeros.flac"), flac, vt::sine (440.0, 0.5f, 48000.0, 48000 * 5), 48000.0);
+    ASSERT_TRUE (file.existsAsFile());
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) (file.getSize() + ((juce::int64) 512 << 20))), 0);
+
+    const bool loaded = engine->loadFileIntoPadAndWait (0, file);
+    const auto status = engine->getPadStatus (0);
+    if (! loaded)
+    {
+        // Where FFmpeg is mended it may play the audio before the zeros instead.
+        EXPECT_EQ (status.refusedProblem, PadLoadProblem::decoderFailed) << status.refusedDetail;
+        EXPECT_TRUE (status.refusedDetail.contains ("signal")) << status.refusedDetail;
+        EXPECT_EQ (status.filePath, dir.getChildFile ("dc.wav").getFullPathName());
+        EXPECT_TRUE (engine->hasPadFile (0));
+    }
+}

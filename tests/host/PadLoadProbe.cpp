@@ -118,5 +118,12 @@ int main (int argc, char** argv)
     instance->releaseResources();
     instance.reset();
     std::cout << "destroyed in " << secondsSince (start) << " s" << std::endl;
+
+    // This process's own peak (time -v reports the larger of it and the decoder program's).
+    juce::StringArray status;
+    status.addLines (juce::File ("/proc/self/status").loadFileAsString());
+    for (const auto& line : status)
+        if (line.startsWith ("VmHWM:"))
+            std::cout << "host peak " << line.fromFirstOccurrenceOf (":", false, false).trim() << std::endl;
     return 0;
 }

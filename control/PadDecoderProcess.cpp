@@ -180,10 +180,12 @@ juce::File PadDecoderProcess::findDecoderProgram()
     // The module that holds this function: the VST3's shared object inside its bundle, or
     // the program itself (the standalone program, a test).
     Dl_info info {};
+    // A module loaded by a relative path names it so: relative to the working folder.
     if (::dladdr (reinterpret_cast<const void*> (&PadDecoderProcess::findDecoderProgram), &info) != 0
-        && info.dli_fname != nullptr && juce::File::isAbsolutePath (info.dli_fname))
+        && info.dli_fname != nullptr && info.dli_fname[0] != 0)
     {
-        const auto beside = juce::File (info.dli_fname).getSiblingFile (PadDecoderWire::programName);
+        const auto module = juce::File::getCurrentWorkingDirectory().getChildFile (juce::CharPointer_UTF8 (info.dli_fname));
+        const auto beside = module.getSiblingFile (PadDecoderWire::programName);
         if (beside.existsAsFile())
             return beside;
     }

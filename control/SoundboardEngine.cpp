@@ -882,6 +882,7 @@ void SoundboardEngine::clearPad (int index)
     if (pad == nullptr)
         return;
 
+    juce::String interruptedPath;
     {
         const std::lock_guard<std::mutex> sl (statusLock);
         {
@@ -889,8 +890,13 @@ void SoundboardEngine::clearPad (int index)
             supersedeLoadsLocked (index);
         }
         assignAudio (*pad, nullptr);
+        interruptedPath = statuses[(size_t) index].problem == PadLoadProblem::interrupted ? statuses[(size_t) index].filePath
+                                                                                           : juce::String();
         statuses[(size_t) index] = PadStatus();
     }
+    // A cleared pad's interrupted load is no longer anyone's concern.
+    if (interruptedPath.isNotEmpty())
+        forgetInterruptedLoad (interruptedPath);
     pad->playMode.store (PadPlayMode::oneShot);
     pad->retriggerMode.store (PadRetriggerMode::restart);
     applyGain (*pad, 0.0f);

@@ -1175,6 +1175,13 @@ TEST_F (SoundboardFixture, APadWhoseLoadACrashInterruptedWaitsForTheUser)
     engine.reset();
     EXPECT_EQ (SoundboardEngine::getLoadMarkerFolder().findChildFiles (juce::File::findFiles, false, "loading-*").size(), 1)
         << "only the marker of the program still running stays";
+
+    // Clearing the pad instead of retrying leaves no record behind either.
+    writeLoadMarker (deadProcessNumber(), crashed);
+    engine = makeEngine();
+    EXPECT_EQ (engine->getPadStatus (0).problem, PadLoadProblem::interrupted);
+    engine->clearPad (0);
+    EXPECT_TRUE (SoundboardEngine::getLoadMarkerFolder().findChildFiles (juce::File::findFiles, false, "interrupted-*").isEmpty());
 }
 
 // An MP3 followed by 45 MB of zeros (a sparse file): FFmpeg searches the zeros for frames

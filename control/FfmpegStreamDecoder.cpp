@@ -19,16 +19,26 @@ constexpr const char* allowedCodecs = "flac,vorbis,opus,mp3,mp3float,mp2,mp2floa
 
 //==============================================================================
 /** FFmpeg reads through our InputStream, so any JUCE stream (file or memory) works. */
+struct StreamSource
+{
+    juce::InputStream& stream;
+    const std::atomic<bool>& cancel;
+};
+
 int readFromStream (void* opaque, uint8_t* buffer, int size)
 {
-    auto* stream = static_cast<juce::InputStream*> (opaque);
-    const int got = stream->read (buffer, size);
+    auto& source = *static_cast<StreamSource*> (opaque);
+    // FFmpeg's demuxers can read a long way without returning a packet (a tag of many
+    // megabytes, gigabytes of zeros): every read checks for a stop.
+    if (source.cancel.load())
+        return AVERROR_EXIT;
+    const int got = source.stream.read (buffer, size);
     return got > 0 ? got : AVERROR_EOF;
 }
 
 int64_t seekInStream (void* opaque, int64_t offset, int whence)
 {
-    auto* stream = static_cast<juce::InputStream*> (opaque);
+    auto* stream = &static_cast<StreamSource*> (opaque)->stream;
     const auto total = stream->getTotalLength();
     switch (whence & ~AVSEEK_FORCE)
     {
@@ -60,8 +70,9 @@ struct DecodeSession
 
     // What the resampler was set up for; frames that differ are skipped.
     int inRate = 0, inChannels = 0, inFormat = -1;
-    juce::int64 maxFrames = 0;
-    PadAudio::Ptr audio;
+    int outChannels = 0;
+    juce::int64 maxFrames = 0, framesOut = 0;
+    FfmpegStreamDecoder::Sink* sink = nullptr;
     std::array<std::vector<float>, 2> chunk;
 
     ~DecodeSession()
@@ -81,13 +92,22 @@ struct DecodeSession
 
 using Result = FfmpegStreamDecoder::Result;
 
-Result fail (PadLoadProblem problem, const juce::String& detail = {})
+/** Keeps the audio in memory. */
+struct PadAudioSink : FfmpegStreamDecoder::Sink
 {
-    Result r;
-    r.problem = problem;
-    r.detail = detail;
-    return r;
-}
+    PadAudio::Ptr audio;
+
+    bool begin (int numChannels, double sampleRate) override
+    {
+        audio = new PadAudio (numChannels, sampleRate);
+        return true;
+    }
+
+    PadLoadProblem append (const float* const* channels, int numFrames) override
+    {
+        return audio->append (channels, numFrames) ? PadLoadProblem::none : PadLoadProblem::tooLarge;
+    }
+};
 
 /** Converts input (nullptr flushes the resampler) and appends it. none, tooLong or tooLarge. */
 PadLoadProblem appendConverted (DecodeSession& s, const uint8_t** input, int inputFrames)
@@ -96,7 +116,7 @@ PadLoadProblem appendConverted (DecodeSession& s, const uint8_t** input, int inp
     if (capacity <= 0)
         return PadLoadProblem::none;
 
-    const int channels = s.audio->getNumChannels();
+    const int channels = s.outChannels;
     uint8_t* planes[2] {};
     for (int ch = 0; ch < channels; ++ch)
     {
@@ -109,11 +129,13 @@ PadLoadProblem appendConverted (DecodeSession& s, const uint8_t** input, int inp
     if (converted <= 0)
         return PadLoadProblem::none; // a frame the resampler refuses is skipped
 
-    if (s.audio->getNumFrames() + converted > s.maxFrames)
+    // Stops here: the rest of a long file is never decoded.
+    if (s.framesOut + converted > s.maxFrames)
         return PadLoadProblem::tooLong;
 
     const float* sources[2] { s.chunk[0].data(), s.chunk[1].data() };
-    return s.audio->append (sources, converted) ? PadLoadProblem::none : PadLoadProblem::tooLarge;
+    s.framesOut += converted;
+    return s.sink->append (sources, converted);
 }
 
 PadLoadProblem drainFrames (DecodeSession& s)
@@ -136,31 +158,34 @@ PadLoadProblem drainFrames (DecodeSession& s)
 } // namespace
 
 //==============================================================================
-FfmpegStreamDecoder::Result FfmpegStreamDecoder::decode (juce::InputStream& stream, const std::atomic<bool>& cancel,
-                                                          double maxSeconds)
+PadLoadProblem FfmpegStreamDecoder::decodeInto (juce::InputStream& stream, Sink& sink, const std::atomic<bool>& cancel,
+                                                double maxSeconds, juce::String& detail)
 {
     // Damaged files are expected input here: FFmpeg's own messages would only clutter stderr.
     av_log_set_level (AV_LOG_QUIET);
+    detail = {};
 
     if (! stream.setPosition (0))
-        return fail (PadLoadProblem::unreadable);
+        return PadLoadProblem::unreadable;
 
+    StreamSource source { stream, cancel };
     DecodeSession s;
+    s.sink = &sink;
     constexpr int ioBufferSize = 32768;
     auto* ioBuffer = static_cast<unsigned char*> (av_malloc (ioBufferSize));
     if (ioBuffer == nullptr)
-        return fail (PadLoadProblem::tooLarge);
+        return PadLoadProblem::tooLarge;
 
-    s.io = avio_alloc_context (ioBuffer, ioBufferSize, 0, &stream, readFromStream, nullptr, seekInStream);
+    s.io = avio_alloc_context (ioBuffer, ioBufferSize, 0, &source, readFromStream, nullptr, seekInStream);
     if (s.io == nullptr)
     {
         av_free (ioBuffer);
-        return fail (PadLoadProblem::tooLarge);
+        return PadLoadProblem::tooLarge;
     }
 
     s.format = avformat_alloc_context();
     if (s.format == nullptr)
-        return fail (PadLoadProblem::tooLarge);
+        return PadLoadProblem::tooLarge;
     s.format->pb = s.io;
     s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
     s.format->interrupt_callback.callback = stopRequested;
@@ -168,61 +193,71 @@ FfmpegStreamDecoder::Result FfmpegStreamDecoder::decode (juce::InputStream& stre
     s.format->format_whitelist = av_strdup (allowedFormats);
     s.format->codec_whitelist = av_strdup (allowedCodecs);
     if (avformat_open_input (&s.format, nullptr, nullptr, nullptr) < 0)
-        return fail (cancel.load() ? PadLoadProblem::cancelled : PadLoadProblem::unsupportedFormat);
+        return cancel.load() ? PadLoadProblem::cancelled : PadLoadProblem::unsupportedFormat;
     if (avformat_find_stream_info (s.format, nullptr) < 0)
-        return fail (cancel.load() ? PadLoadProblem::cancelled : PadLoadProblem::unsupportedFormat);
+        return cancel.load() ? PadLoadProblem::cancelled : PadLoadProblem::unsupportedFormat;
 
     const AVCodec* decoder = nullptr;
     const int streamIndex = av_find_best_stream (s.format, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (streamIndex < 0 || decoder == nullptr)
-        return fail (PadLoadProblem::unsupportedFormat);
+        return PadLoadProblem::unsupportedFormat;
 
     s.codec = avcodec_alloc_context3 (decoder);
     if (s.codec == nullptr)
-        return fail (PadLoadProblem::tooLarge);
+        return PadLoadProblem::tooLarge;
     s.codec->codec_whitelist = av_strdup (allowedCodecs);
     if (avcodec_parameters_to_context (s.codec, s.format->streams[streamIndex]->codecpar) < 0
         || avcodec_open2 (s.codec, decoder, nullptr) < 0)
-        return fail (PadLoadProblem::unsupportedFormat);
+        return PadLoadProblem::unsupportedFormat;
 
     const int channels = s.codec->ch_layout.nb_channels;
     const double rate = s.codec->sample_rate;
     if (channels <= 0 || channels > PadAudioLimits::maxChannels)
-        return fail (PadLoadProblem::headerLies, "claims " + juce::String (channels) + " channels");
+    {
+        detail = "claims " + juce::String (channels) + " channels";
+        return PadLoadProblem::headerLies;
+    }
     if (! (rate >= PadAudioLimits::minSampleRate && rate <= PadAudioLimits::maxSampleRate))
-        return fail (PadLoadProblem::headerLies, "claims a sample rate of " + juce::String (s.codec->sample_rate) + " Hz");
+    {
+        detail = "claims a sample rate of " + juce::String (s.codec->sample_rate) + " Hz";
+        return PadLoadProblem::headerLies;
+    }
 
-    const int outChannels = juce::jmin (2, channels);
+    // Two channels at most, at no more than the kept rate: the resampler mixes down and
+    // converts while decoding, so a pad never holds more than it can use.
+    s.outChannels = juce::jmin (2, channels);
+    const int outRate = (int) juce::jmin (rate, PadAudioLimits::maxKeptSampleRate);
     AVChannelLayout outLayout {}, inLayout {};
-    av_channel_layout_default (&outLayout, outChannels);
+    av_channel_layout_default (&outLayout, s.outChannels);
     // Some streams name only a channel count: read them as the usual layout of that count.
     if (s.codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default (&inLayout, channels);
     else if (av_channel_layout_copy (&inLayout, &s.codec->ch_layout) < 0)
-        return fail (PadLoadProblem::unsupportedFormat);
-    const int setUp = swr_alloc_set_opts2 (&s.resampler, &outLayout, AV_SAMPLE_FMT_FLTP, s.codec->sample_rate,
+        return PadLoadProblem::unsupportedFormat;
+    const int setUp = swr_alloc_set_opts2 (&s.resampler, &outLayout, AV_SAMPLE_FMT_FLTP, outRate,
                                            &inLayout, s.codec->sample_fmt, s.codec->sample_rate, 0, nullptr);
     av_channel_layout_uninit (&outLayout);
     av_channel_layout_uninit (&inLayout);
     if (setUp < 0 || swr_init (s.resampler) < 0)
-        return fail (PadLoadProblem::unsupportedFormat);
+        return PadLoadProblem::unsupportedFormat;
 
     s.packet = av_packet_alloc();
     s.frame = av_frame_alloc();
     if (s.packet == nullptr || s.frame == nullptr)
-        return fail (PadLoadProblem::tooLarge);
+        return PadLoadProblem::tooLarge;
 
     s.inRate = s.codec->sample_rate;
     s.inChannels = channels;
     s.inFormat = s.codec->sample_fmt;
-    s.maxFrames = (juce::int64) (juce::jmin (maxSeconds, PadAudioLimits::maxSeconds) * rate);
-    s.audio = new PadAudio (outChannels, rate);
+    s.maxFrames = (juce::int64) (juce::jmin (maxSeconds, PadAudioLimits::maxSeconds) * outRate);
+    if (! sink.begin (s.outChannels, outRate))
+        return PadLoadProblem::tooLarge;
 
     auto problem = PadLoadProblem::none;
     while (problem == PadLoadProblem::none)
     {
         if (cancel.load())
-            return fail (PadLoadProblem::cancelled);
+            return PadLoadProblem::cancelled;
 
         const int read = av_read_frame (s.format, s.packet);
         if (read < 0)
@@ -234,6 +269,8 @@ FfmpegStreamDecoder::Result FfmpegStreamDecoder::decode (juce::InputStream& stre
         av_packet_unref (s.packet);
         problem = drainFrames (s);
     }
+    if (cancel.load())
+        return PadLoadProblem::cancelled;
 
     // Flush the decoder, then the resampler.
     if (problem == PadLoadProblem::none)
@@ -244,13 +281,20 @@ FfmpegStreamDecoder::Result FfmpegStreamDecoder::decode (juce::InputStream& stre
     if (problem == PadLoadProblem::none)
         problem = appendConverted (s, nullptr, 0);
     if (problem != PadLoadProblem::none)
-        return fail (problem);
-    if (s.audio->getNumFrames() == 0)
-        return fail (PadLoadProblem::noAudio);
+        return problem;
+    return s.framesOut == 0 ? PadLoadProblem::noAudio : PadLoadProblem::none;
+}
 
-    s.audio->finish();
+FfmpegStreamDecoder::Result FfmpegStreamDecoder::decode (juce::InputStream& stream, const std::atomic<bool>& cancel,
+                                                          double maxSeconds)
+{
+    PadAudioSink sink;
     Result r;
-    r.audio = s.audio;
-    r.problem = PadLoadProblem::none;
+    r.problem = decodeInto (stream, sink, cancel, maxSeconds, r.detail);
+    if (r.problem == PadLoadProblem::none)
+    {
+        sink.audio->finish();
+        r.audio = sink.audio;
+    }
     return r;
 }

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <limits>
 
-PadAudio::PadAudio (int numChannels, double rate)
-    : sampleRate (rate), channels (juce::jlimit (1, 2, numChannels))
+PadAudio::PadAudio (int numChannels, double rate, juce::int64 maxFrames)
+    : sampleRate (rate), channels (juce::jlimit (1, 2, numChannels)),
+      frameLimit (juce::jlimit ((juce::int64) 0, (juce::int64) std::numeric_limits<int>::max(), maxFrames))
 {
 }
 
@@ -21,8 +22,8 @@ bool PadAudio::reserve (juce::int64 neededFrames)
     if (neededFrames <= capacity)
         return true;
 
-    // The buffer is indexed by int.
-    constexpr auto maxFrames = (juce::int64) std::numeric_limits<int>::max();
+    // The buffer is indexed by int (frameLimit stays within that).
+    const auto maxFrames = frameLimit;
     if (neededFrames > maxFrames)
         return false;
     const auto grown = juce::jlimit (neededFrames, maxFrames, juce::jmax ((juce::int64) 65536, capacity + capacity / 2));

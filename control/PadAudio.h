@@ -1,5 +1,7 @@
 #pragma once
 
+#include "control/PadLoadProblem.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
@@ -17,8 +19,9 @@ class PadAudio : public juce::ReferenceCountedObject
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<PadAudio>;
 
-    /** numChannels is clamped to 1..2. */
-    PadAudio (int numChannels, double sampleRate);
+    /** numChannels is clamped to 1..2; the storage never grows past maxFrames frames (so a
+        long file costs at most that, not half as much again while it grows). */
+    PadAudio (int numChannels, double sampleRate, juce::int64 maxFrames = PadAudioLimits::maxKeptFrames);
     ~PadAudio() override;
 
     /** The largest magnitude kept: louder samples of a damaged float file are limited to it. */
@@ -26,13 +29,14 @@ public:
 
     /** Adds numFrames frames; source[ch] for each of this audio's channels (values that
         are not finite become silence, others are held within +-maxSampleValue). False, and
-        nothing added, when the memory cannot be had. */
+        nothing added, when the memory cannot be had or the frame limit would be passed. */
     bool append (const float* const* source, int numFrames);
     /** Trims the storage to the length and makes samples show it. */
     void finish();
 
     int getNumChannels() const noexcept { return channels; }
     juce::int64 getNumFrames() const noexcept { return frames; }
+    juce::int64 getFrameLimit() const noexcept { return frameLimit; }
 
     /** The audio (valid after finish): a view of this object's storage. */
     juce::AudioBuffer<float> samples;
@@ -42,6 +46,7 @@ private:
     bool reserve (juce::int64 neededFrames);
 
     const int channels;
+    const juce::int64 frameLimit;
     std::array<float*, 2> data {};
     juce::int64 frames = 0, capacity = 0;
 

@@ -14,7 +14,9 @@ enum class PadLoadProblem
     headerLies,        // its header claims what cannot be (channels, rate, more audio than the file holds)
     noAudio,           // a valid file without a single sample
     tooLarge,          // the memory for its audio could not be had
-    cancelled          // the load was superseded or the engine went away
+    cancelled,         // the load was superseded or the engine went away
+    decoderFailed,     // the decoder program stopped or answered nonsense on this file
+    interrupted        // the program ended while loading it last time: loaded again only when asked
 };
 
 /** What a pad's file may be: anything outside is refused, whatever its header says. */
@@ -24,6 +26,11 @@ constexpr double maxSeconds = 600.0;
 constexpr int maxChannels = 64;            // more is a damaged header; at most two are kept
 constexpr double minSampleRate = 1000.0;
 constexpr double maxSampleRate = 768000.0;
+/** Audio above this rate is resampled to it while decoding: with two channels and
+    maxSeconds, a pad holds at most 600 s x 96000 x 2 x 4 bytes (about 460 MB). */
+constexpr double maxKeptSampleRate = 96000.0;
+/** The most frames a pad keeps. */
+constexpr juce::int64 maxKeptFrames = (juce::int64) (maxSeconds * maxKeptSampleRate);
 } // namespace PadAudioLimits
 
 /** The reason in a few words, for the pad's face ("missing", "damaged header"). */
@@ -41,6 +48,8 @@ inline juce::String getShortPadLoadProblemText (PadLoadProblem problem)
         case PadLoadProblem::noAudio: return "no audio";
         case PadLoadProblem::tooLarge: return "too large";
         case PadLoadProblem::cancelled: return "not loaded";
+        case PadLoadProblem::decoderFailed: return "decoder failed";
+        case PadLoadProblem::interrupted: return "click to retry";
     }
     return {};
 }
@@ -62,6 +71,8 @@ inline juce::String getPadLoadProblemText (PadLoadProblem problem, const juce::S
         case PadLoadProblem::noAudio: text = "holds no audio"; break;
         case PadLoadProblem::tooLarge: text = "too large to load into memory"; break;
         case PadLoadProblem::cancelled: text = "not loaded"; break;
+        case PadLoadProblem::decoderFailed: text = "the decoder stopped on this file (damaged?)"; break;
+        case PadLoadProblem::interrupted: text = "the program ended while loading it, so it was not loaded again automatically"; break;
     }
     if (detail.isNotEmpty())
         text << (problem == PadLoadProblem::headerLies ? " " : " (") << detail << (problem == PadLoadProblem::headerLies ? "" : ")");

@@ -14,12 +14,25 @@ struct Chunk
 };
 
 /** The first chunk of each wanted id between `from` and `end`. Each step moves on by at least
-    the eight header bytes, so the walk ends with the file whatever the lengths say. */
+    the eight header bytes, so the walk ends with the file whatever the lengths say; it also
+    ends after maxChunks chunks and when cancel is set (the refusal says which). */
 void findChunks (juce::InputStream& in, juce::int64 from, juce::int64 end, bool bigEndian,
-                 int formatId, Chunk& format, int audioId, Chunk& audio, juce::uint64 longAudioLength = 0)
+                 int formatId, Chunk& format, int audioId, Chunk& audio, PlainPcmFileStream::Refusal& refusal,
+                 const std::atomic<bool>& cancel, juce::uint64 longAudioLength = 0)
 {
+    int walked = 0;
     for (auto pos = from; pos + 8 <= end && ! (format.found() && audio.found());)
     {
+        if (cancel.load())
+        {
+            refusal.cancelled = true;
+            return;
+        }
+        if (++walked > PlainPcmFileStream::maxChunks)
+        {
+            refusal.tooManyChunks = true;
+            return;
+        }
         if (! in.setPosition (pos))
             return;
         const auto id = in.readInt();
@@ -50,7 +63,18 @@ void copyBytes (juce::InputStream& in, juce::int64 from, juce::MemoryOutputStrea
 
 std::unique_ptr<PlainPcmFileStream> PlainPcmFileStream::open (juce::InputStream& in, int maxChannels, juce::uint32& refusedChannels)
 {
-    refusedChannels = 0;
+    Refusal refusal;
+    const std::atomic<bool> never { false };
+    auto stream = open (in, maxChannels, refusal, never);
+    refusedChannels = refusal.channels;
+    return stream;
+}
+
+std::unique_ptr<PlainPcmFileStream> PlainPcmFileStream::open (juce::InputStream& in, int maxChannels, Refusal& refusal,
+                                                              const std::atomic<bool>& cancel)
+{
+    refusal = {};
+    juce::uint32& refusedChannels = refusal.channels;
     const auto total = in.getTotalLength();
     if (total < 12 || ! in.setPosition (0))
         return nullptr;
@@ -81,7 +105,7 @@ std::unique_ptr<PlainPcmFileStream> PlainPcmFileStream::open (juce::InputStream&
         }
 
         Chunk format, audio;
-        findChunks (in, from, end, false, chunkId ("fmt "), format, chunkId ("data"), audio, longAudioLength);
+        findChunks (in, from, end, false, chunkId ("fmt "), format, chunkId ("data"), audio, refusal, cancel, longAudioLength);
         if (! format.found() || ! audio.found() || format.length < 16)
             return nullptr;
 
@@ -119,7 +143,7 @@ std::unique_ptr<PlainPcmFileStream> PlainPcmFileStream::open (juce::InputStream&
         const auto formLength = juce::ByteOrder::swapIfLittleEndian (firstLength);
         Chunk format, audio;
         findChunks (in, 12, juce::jmin (total, (juce::int64) 8 + formLength), true, chunkId ("COMM"), format,
-                    chunkId ("SSND"), audio);
+                    chunkId ("SSND"), audio, refusal, cancel);
         if (! format.found() || ! audio.found() || format.length < 18 || audio.length < 8)
             return nullptr;
 

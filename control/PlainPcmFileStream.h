@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 
 /** A WAV or AIFF file as the framework's readers should see it: its format chunk and its
@@ -27,6 +28,23 @@ public:
         header names more than maxChannels channels, with it 0 when the source is not a WAV or
         AIFF file with a format chunk and an audio chunk (other decoders may know it). */
     static std::unique_ptr<PlainPcmFileStream> open (juce::InputStream& source, int maxChannels, juce::uint32& refusedChannels);
+
+    /** Why open gave null for a WAV or AIFF file that no other decoder should see. */
+    struct Refusal
+    {
+        juce::uint32 channels = 0;  // the header names more channels than allowed
+        bool tooManyChunks = false; // more than maxChunks before the format and audio chunks
+        bool cancelled = false;     // cancel was set during the chunk walk
+        bool any() const noexcept { return channels > 0 || tooManyChunks || cancelled; }
+    };
+
+    /** A real file has a handful of chunks; the walk gives up after this many (a file of a
+        million empty chunks would otherwise take seconds to walk). */
+    static constexpr int maxChunks = 4096;
+
+    /** open, polling cancel at every chunk of the walk. */
+    static std::unique_ptr<PlainPcmFileStream> open (juce::InputStream& source, int maxChannels, Refusal& refusal,
+                                                     const std::atomic<bool>& cancel);
 
     Container getContainer() const noexcept { return container; }
 

@@ -2,13 +2,17 @@
 #include "control/AppDataFolder.h"
 #include "control/PadFileDecoder.h"
 #include "control/SoundboardVoiceMix.h"
+#include "platform/RegularFileInputStream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <signal.h>
+#include <unistd.h>
 
 namespace
 {
@@ -278,27 +282,76 @@ void SoundboardEngine::Voice::mixInto (float* const* dest, int numChannels, int 
 }
 
 //==============================================================================
+namespace
+{
+std::atomic<juce::uint64> markerNumbers { 0 };
+
+/** A marker's or record's text: a path, from a small regular file only (never blocks). */
+juce::String readMarker (const juce::File& file)
+{
+    RegularFileInputStream::OpenError error;
+    juce::String detail;
+    auto stream = RegularFileInputStream::open (file, error, detail);
+    if (stream == nullptr || stream->getTotalLength() > 8192)
+        return {};
+    return stream->readEntireStreamAsString();
+}
+
+/** True when a process of this number runs (or might: one we may not signal). */
+bool isProcessRunning (int pid)
+{
+    return pid > 0 && (::kill ((pid_t) pid, 0) == 0 || errno == EPERM);
+}
+
+/** The marker of one load under way: names the file while it is decoded. */
+class LoadMarker
+{
+public:
+    explicit LoadMarker (const juce::String& path)
+    {
+        const auto folder = SoundboardEngine::getLoadMarkerFolder();
+        if (folder == juce::File() || ! folder.createDirectory())
+            return;
+        file = folder.getChildFile ("loading-" + juce::String ((int) ::getpid()) + "-" + juce::String (++markerNumbers));
+        if (! file.replaceWithText (path, false, false, "\n"))
+            file = juce::File();
+    }
+    ~LoadMarker()
+    {
+        if (file != juce::File())
+            file.deleteFile();
+    }
+
+private:
+    juce::File file;
+};
+} // namespace
+
 SoundboardEngine::SoundboardEngine()
 {
     for (auto& pad : pads)
         pad = std::make_unique<Pad>();
 
-    loader = std::thread ([this] { runLoader(); });
+    for (auto& l : loaders)
+        l.thread = std::thread ([this, &l] { runLoader (l); });
     loadState();
 }
 
 SoundboardEngine::~SoundboardEngine()
 {
-    // A load still running stops at its next block; queued ones are dropped. The stored
-    // paths of pads still loading stay in the state written below.
+    // Loads still running stop at once (a chunk, a block, or the decoder program killed);
+    // queued ones are dropped. The stored paths of pads still loading stay in the state
+    // written below.
     {
         const std::lock_guard<std::mutex> sl (queueLock);
         stopLoader = true;
         queue.clear();
-        cancelRunning.store (true);
+        for (auto& l : loaders)
+            l.cancel.store (true);
     }
     queueChanged.notify_all();
-    loader.join();
+    for (auto& l : loaders)
+        l.thread.join();
 
     saveState();
     releaseResources();
@@ -309,6 +362,51 @@ SoundboardEngine::~SoundboardEngine()
 juce::File SoundboardEngine::getStateFile()
 {
     return AppDataFolder::getFile ("soundboard.json");
+}
+
+juce::File SoundboardEngine::getLoadMarkerFolder()
+{
+    return AppDataFolder::getFile ("padLoads");
+}
+
+juce::File SoundboardEngine::getInterruptedRecord (const juce::String& path)
+{
+    const auto folder = getLoadMarkerFolder();
+    if (folder == juce::File())
+        return {};
+    return folder.getChildFile ("interrupted-" + juce::String::toHexString ((juce::int64) path.hashCode64()));
+}
+
+void SoundboardEngine::forgetInterruptedLoad (const juce::String& path)
+{
+    const auto record = getInterruptedRecord (path);
+    if (readMarker (record) == path)
+        record.deleteFile();
+}
+
+juce::StringArray SoundboardEngine::collectInterruptedLoads()
+{
+    const auto folder = getLoadMarkerFolder();
+    if (! folder.isDirectory())
+        return {};
+
+    // A marker of a program that no longer runs: that program ended while it loaded the file.
+    for (const auto& marker : folder.findChildFiles (juce::File::findFiles, false, "loading-*"))
+    {
+        const auto pid = marker.getFileName().fromFirstOccurrenceOf ("-", false, false).upToFirstOccurrenceOf ("-", false, false);
+        if (pid.isEmpty() || ! pid.containsOnly ("0123456789") || isProcessRunning (pid.getIntValue()))
+            continue;
+        const auto path = readMarker (marker);
+        if (juce::File::isAbsolutePath (path))
+            getInterruptedRecord (path).replaceWithText (path, false, false, "\n");
+        marker.deleteFile();
+    }
+
+    juce::StringArray paths;
+    for (const auto& record : folder.findChildFiles (juce::File::findFiles, false, "interrupted-*"))
+        if (const auto path = readMarker (record); path.isNotEmpty())
+            paths.add (path);
+    return paths;
 }
 
 SoundboardEngine::Pad* SoundboardEngine::getPad (int index) const noexcept
@@ -540,45 +638,65 @@ void SoundboardEngine::supersedeLoadsLocked (int index)
 {
     queue.erase (std::remove_if (queue.begin(), queue.end(), [index] (const LoadRequest& r) { return r.pad == index; }),
                  queue.end());
-    if (runningPad == index)
-        cancelRunning.store (true);
+    for (auto& l : loaders)
+        if (l.pad == index)
+            l.cancel.store (true);
     queueChanged.notify_all();
 }
 
-void SoundboardEngine::runLoader()
+bool SoundboardEngine::isPadRunningLocked (int index) const
+{
+    for (const auto& l : loaders)
+        if (l.pad == index)
+            return true;
+    return false;
+}
+
+void SoundboardEngine::runLoader (Loader& loader)
 {
     for (;;)
     {
         LoadRequest request;
         {
             std::unique_lock<std::mutex> ql (queueLock);
-            runningTicket = 0;
-            runningPad = -1;
-            queueChanged.notify_all(); // wakes those waiting for a ticket or for idle
-            queueChanged.wait (ql, [this] { return stopLoader || ! queue.empty(); });
+            loader.ticket = 0;
+            loader.pad = -1;
+            queueChanged.notify_all(); // wakes those waiting for a ticket or for idle, and the other loaders
+
+            // The oldest request of a pad no other loader is decoding: a pad's requests run
+            // one after another, different pads side by side.
+            auto next = [this] {
+                return std::find_if (queue.begin(), queue.end(), [this] (const LoadRequest& r) { return ! isPadRunningLocked (r.pad); });
+            };
+            queueChanged.wait (ql, [&] { return stopLoader || next() != queue.end(); });
             if (stopLoader)
                 return;
-            request = queue.front();
-            queue.pop_front();
-            runningTicket = request.ticket;
-            runningPad = request.pad;
-            cancelRunning.store (false);
+            const auto found = next();
+            request = *found;
+            queue.erase (found);
+            loader.ticket = request.ticket;
+            loader.pad = request.pad;
+            loader.cancel.store (false);
         }
 
-        auto result = PadFileDecoder::decodeFile (juce::File (request.path), cancelRunning);
+        PadFileDecoder::Result result;
+        {
+            const LoadMarker marker (request.path);
+            result = PadFileDecoder::decodeFile (juce::File (request.path), loader.cancel);
+        }
 
         // A request superseded while it ran leaves no trace.
         {
             const std::lock_guard<std::mutex> ql (queueLock);
-            if (cancelRunning.load() || stopLoader)
+            if (loader.cancel.load() || stopLoader)
                 continue;
         }
-        finishLoad (request, result.audio, result.problem, result.detail);
+        finishLoad (request, loader, result.audio, result.problem, result.detail);
     }
 }
 
-void SoundboardEngine::finishLoad (const LoadRequest& request, DecodedAudio::Ptr audio, PadLoadProblem problem,
-                                   const juce::String& detail)
+void SoundboardEngine::finishLoad (const LoadRequest& request, const Loader& loader, DecodedAudio::Ptr audio,
+                                   PadLoadProblem problem, const juce::String& detail)
 {
     auto& pad = *pads[(size_t) request.pad];
     bool changed = false;
@@ -587,7 +705,7 @@ void SoundboardEngine::finishLoad (const LoadRequest& request, DecodedAudio::Ptr
         // A clear or a newer request since this one was queued wins.
         {
             const std::lock_guard<std::mutex> ql (queueLock);
-            if (cancelRunning.load())
+            if (loader.cancel.load())
                 return;
             for (const auto& queued : queue)
                 if (queued.pad == request.pad)
@@ -641,9 +759,20 @@ void SoundboardEngine::finishLoad (const LoadRequest& request, DecodedAudio::Ptr
         saveAfterChange (request.pad);
 }
 
-void SoundboardEngine::setStoredPadFile (int index, const juce::String& path)
+void SoundboardEngine::setStoredPadFile (int index, const juce::String& path, bool interrupted)
 {
     const bool absolute = juce::File::isAbsolutePath (path);
+    if (absolute && interrupted)
+    {
+        // The program ended while it loaded this file: it is loaded again only when asked.
+        const std::lock_guard<std::mutex> sl (statusLock);
+        auto& status = statuses[(size_t) index];
+        status = PadStatus();
+        status.filePath = path;
+        status.state = PadStatus::State::unreadable;
+        status.problem = PadLoadProblem::interrupted;
+        return;
+    }
     {
         const std::lock_guard<std::mutex> sl (statusLock);
         auto& status = statuses[(size_t) index];
@@ -665,6 +794,8 @@ juce::uint64 SoundboardEngine::loadFileIntoPad (int index, const juce::File& fil
     if (path.isEmpty())
         return 0;
 
+    // Asked for explicitly: a load a crash interrupted is tried again.
+    forgetInterruptedLoad (path);
     {
         const std::lock_guard<std::mutex> sl (statusLock);
         auto& status = statuses[(size_t) index];
@@ -676,12 +807,36 @@ juce::uint64 SoundboardEngine::loadFileIntoPad (int index, const juce::File& fil
     return queueLoad (index, path, false);
 }
 
+juce::uint64 SoundboardEngine::retryPadFile (int index)
+{
+    if (getPad (index) == nullptr)
+        return 0;
+    juce::String path;
+    {
+        const std::lock_guard<std::mutex> sl (statusLock);
+        auto& status = statuses[(size_t) index];
+        if (status.filePath.isEmpty() || ! juce::File::isAbsolutePath (status.filePath))
+            return 0;
+        path = status.filePath;
+        if (status.state != PadStatus::State::ready)
+        {
+            status.state = PadStatus::State::loading;
+            status.problem = PadLoadProblem::none;
+            status.problemDetail = {};
+            status.loadingPath = path;
+        }
+    }
+    forgetInterruptedLoad (path);
+    return queueLoad (index, path, true);
+}
+
 bool SoundboardEngine::isLoadPendingLocked (juce::uint64 ticket) const
 {
     if (ticket == 0)
         return false;
-    if (runningTicket == ticket)
-        return true;
+    for (const auto& l : loaders)
+        if (l.ticket == ticket)
+            return true;
     for (const auto& r : queue)
         if (r.ticket == ticket)
             return true;
@@ -698,7 +853,11 @@ bool SoundboardEngine::waitForPendingLoads (int timeoutMs) const
 {
     std::unique_lock<std::mutex> ql (queueLock);
     return queueChanged.wait_for (ql, std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
-                                  [this] { return stopLoader || (queue.empty() && runningTicket == 0); });
+                                  [this] {
+                                      return stopLoader
+                                             || (queue.empty()
+                                                 && std::all_of (loaders.begin(), loaders.end(), [] (const Loader& l) { return l.ticket == 0; }));
+                                  });
 }
 
 bool SoundboardEngine::loadFileIntoPadAndWait (int index, const juce::File& file, int timeoutMs)
@@ -723,6 +882,7 @@ void SoundboardEngine::clearPad (int index)
     if (pad == nullptr)
         return;
 
+    juce::String interruptedPath;
     {
         const std::lock_guard<std::mutex> sl (statusLock);
         {
@@ -730,8 +890,13 @@ void SoundboardEngine::clearPad (int index)
             supersedeLoadsLocked (index);
         }
         assignAudio (*pad, nullptr);
+        interruptedPath = statuses[(size_t) index].problem == PadLoadProblem::interrupted ? statuses[(size_t) index].filePath
+                                                                                           : juce::String();
         statuses[(size_t) index] = PadStatus();
     }
+    // A cleared pad's interrupted load is no longer anyone's concern.
+    if (interruptedPath.isNotEmpty())
+        forgetInterruptedLoad (interruptedPath);
     pad->playMode.store (PadPlayMode::oneShot);
     pad->retriggerMode.store (PadRetriggerMode::restart);
     applyGain (*pad, 0.0f);
@@ -888,6 +1053,7 @@ void SoundboardEngine::loadState()
     const auto* entries = parsed.getArray();
     if (entries == nullptr)
         return;
+    const auto interrupted = collectInterruptedLoads();
 
     for (int i = 0; i < juce::jmin (entries->size(), numPads); ++i)
     {
@@ -914,7 +1080,7 @@ void SoundboardEngine::loadState()
         // The path stays even when its file is missing or unreadable now (an unplugged
         // drive, a renamed folder): the pad plays nothing until the user clears or
         // replaces it, and the next start tries the file again.
-        setStoredPadFile (i, path);
+        setStoredPadFile (i, path, interrupted.contains (path));
     }
 }
 

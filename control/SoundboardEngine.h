@@ -47,8 +47,9 @@ juce::StringArray getLabels();
 
 /** Twelve sample pads mixed into the processor's output.
 
-    Each pad holds one audio file, decoded into memory by the engine's loader thread
-    (PadFileDecoder), so neither the audio thread nor the thread that asks for a file ever
+    Each pad holds one audio file, decoded into memory by the engine's loader threads
+    (PadFileDecoder; up to numLoaders files at once, so one slow file does not hold the
+    other pads), so neither the audio thread nor the thread that asks for a file ever
     opens or reads one: a load request returns at once, and the pad becomes playable when
     its audio is ready, handed to the voices under the pad's lock. The audio thread only
     reads the decoded samples, resampled from the file's rate to the host's. Each pad has
@@ -58,6 +59,12 @@ juce::StringArray getLabels();
     (or stays empty) and remembers the refused file and why (getPadStatus). A stored file
     that is missing or unreadable at start keeps its path, and the pad tells why it is
     silent, until the user clears or replaces it.
+
+    While a file is decoded, a marker in the application-data folder names it; the marker
+    goes when the decoding ends. A marker left by a program that is no longer running means
+    that program ended (crashed) while loading the file: a pad whose stored file it names is
+    not loaded automatically at the next start (PadLoadProblem::interrupted) until the user
+    asks again (retryPadFile, or loading the file explicitly).
 
     Threads: load requests, clears, setters and queries belong to the message thread;
     mixInto to the audio thread; triggers and releases may come from either. Every change
@@ -69,6 +76,8 @@ public:
     static constexpr int numPads = 12;
     static constexpr int voicesPerPad = 8;
     static constexpr int maxQueuedTriggers = 8;
+    /** Files decoded at once (each pad's requests one after another). */
+    static constexpr int numLoaders = 3;
     static constexpr float minGainDb = -12.0f, maxGainDb = 12.0f;
     /** Longer files are refused: the whole file is held in memory. */
     static constexpr double maxFileSeconds = PadAudioLimits::maxSeconds;
@@ -78,6 +87,8 @@ public:
 
     /** The file of the pad assignments in the application-data folder. */
     static juce::File getStateFile();
+    /** The folder of the markers of loads under way and of loads a crash interrupted. */
+    static juce::File getLoadMarkerFolder();
 
     void loadState();
     /** Writes the pads changed since they were last read or written into the file as it is
@@ -110,6 +121,9 @@ public:
     bool waitForPendingLoads (int timeoutMs = 60000) const;
     /** Whether the request of this ticket is still queued or being decoded. */
     bool isLoadPending (juce::uint64 ticket) const;
+    /** Loads the pad's stored file again (one that was missing, unreadable or interrupted);
+        0 when the pad has no stored file. */
+    juce::uint64 retryPadFile (int index);
     void clearPad (int index);
     void setPadPlayMode (int index, int mode);
     void setPadRetriggerMode (int index, int mode);
@@ -243,13 +257,28 @@ private:
 
     juce::uint64 queueLoad (int index, const juce::String& path, bool fromState);
     /** The stored file of a pad, from "soundboard.json": kept as the pad's file, decoded in the background. */
-    void setStoredPadFile (int index, const juce::String& path);
+    void setStoredPadFile (int index, const juce::String& path, bool interrupted);
     /** Drops queued requests of the pad and stops its running one (queueLock held). */
     void supersedeLoadsLocked (int index);
     /** True while the request is queued or running (queueLock held). */
     bool isLoadPendingLocked (juce::uint64 ticket) const;
-    void runLoader();
-    void finishLoad (const LoadRequest& request, DecodedAudio::Ptr audio, PadLoadProblem problem, const juce::String& detail);
+    struct Loader
+    {
+        std::thread thread;
+        juce::uint64 ticket = 0; // 0 when idle (queueLock)
+        int pad = -1;            // (queueLock)
+        std::atomic<bool> cancel { false };
+    };
+    void runLoader (Loader& loader);
+    bool isPadRunningLocked (int index) const;
+    void finishLoad (const LoadRequest& request, const Loader& loader, DecodedAudio::Ptr audio, PadLoadProblem problem,
+                     const juce::String& detail);
+
+    /** The files whose loads a crash interrupted, from markers of programs no longer running
+        (turned into lasting records); each is kept until the file is asked for again. */
+    static juce::StringArray collectInterruptedLoads();
+    static juce::File getInterruptedRecord (const juce::String& path);
+    static void forgetInterruptedLoad (const juce::String& path);
 
     std::array<std::unique_ptr<Pad>, numPads> pads;
     /** Guards the pads' status (paths, states, refusals) between the loader and the
@@ -263,11 +292,8 @@ private:
     mutable std::condition_variable queueChanged;
     std::deque<LoadRequest> queue;
     juce::uint64 nextTicket = 0;
-    juce::uint64 runningTicket = 0;  // 0 when idle
-    int runningPad = -1;
-    std::atomic<bool> cancelRunning { false };
     bool stopLoader = false;
-    std::thread loader;
+    std::array<Loader, numLoaders> loaders;
 
     double sampleRate = 44100.0;
     int preparedBlockSize = 0;

@@ -1,7 +1,8 @@
 // Fuzzes the contents of a soundboard pad's audio file: the bytes go through the pad
 // decoder exactly as a file's would (WAV and AIFF through JUCE's readers with the header
-// checks, FLAC, Ogg, MP3 and M4A through FFmpeg), and whatever it accepts must keep the
-// limits it promises: one or two channels, a sane rate, at most its length limit, only finite
+// checks, FLAC, Ogg, MP3 and M4A through FFmpeg, here in this process rather than in the
+// decoder program), and whatever it accepts must keep the limits it promises: one or two
+// channels, a sane rate no higher than the kept one, at most its length limit, only finite
 // samples, and every sample readable. The decoded audio then plays through a voice to its end.
 
 #include "control/PadFileDecoder.h"
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto frames = samples.getNumSamples();
     if (audio.getNumChannels() < 1 || audio.getNumChannels() > 2 || samples.getNumChannels() != audio.getNumChannels()
         || frames <= 0 || frames != audio.getNumFrames()
-        || ! (audio.sampleRate >= PadAudioLimits::minSampleRate && audio.sampleRate <= PadAudioLimits::maxSampleRate)
+        || ! (audio.sampleRate >= PadAudioLimits::minSampleRate && audio.sampleRate <= PadAudioLimits::maxKeptSampleRate)
         || (double) frames > maxSeconds * audio.sampleRate + 1.0)
         std::abort();
 

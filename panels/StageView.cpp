@@ -52,7 +52,14 @@ StageView::~StageView()
 
 void StageView::wirePad (SoundboardPad& pad, int index)
 {
-    pad.onImport = [this, index] { importFileForPad (index); };
+    pad.onImport = [this, index]
+    {
+        // A file whose load the program's end interrupted is loaded again on a click.
+        if (engine.getPadStatus (index).problem == PadLoadProblem::interrupted)
+            engine.retryPadFile (index);
+        else
+            importFileForPad (index);
+    };
     pad.onPress = [this, index] { engine.triggerPad (index); };
     pad.onRelease = [this, index]
     {
@@ -161,7 +168,10 @@ SoundboardPad::Notice StageView::noticeForStatus (int padIndex, const Soundboard
         notice.fileName = nameOf (status.filePath);
         notice.reason = getShortPadLoadProblemText (status.problem);
         notice.message = pad + notice.fileName + " -- " + getPadLoadProblemText (status.problem, status.problemDetail)
-                         + "\n" + status.filePath + "\nClick to choose another file, or clear the pad in its options.";
+                         + "\n" + status.filePath
+                         + (status.problem == PadLoadProblem::interrupted
+                                ? "\nClick to load it again, or clear the pad in its options."
+                                : "\nClick to choose another file, or clear the pad in its options.");
     }
     else if (status.refusedPath.isNotEmpty())
     {

@@ -14,6 +14,7 @@
 #include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -1113,3 +1114,120 @@ TEST_F (SoundboardThreadingTest, LoadsClearsAndOptionsWhileMixingAndTriggering)
     }
 }
 } // namespace
+
+//==============================================================================
+namespace
+{
+/** The number of a process that has ended. */
+int deadProcessNumber()
+{
+    const auto child = ::fork();
+    if (child == 0)
+        ::_exit (0);
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    return (int) child;
+}
+
+void writeLoadMarker (int pid, const juce::File& audio)
+{
+    const auto folder = SoundboardEngine::getLoadMarkerFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("loading-" + juce::String (pid) + "-test").replaceWithText (audio.getFullPathName()));
+}
+} // namespace
+
+// A pad whose load was under way when its program ended is not loaded at the next start;
+// it says why, and loads when the user asks again. A load another running program has
+// under way is no such sign.
+TEST_F (SoundboardFixture, APadWhoseLoadACrashInterruptedWaitsForTheUser)
+{
+    const auto crashed = writeDc (dir, 4800, 0.1f, "crashed.wav");
+    const auto elsewhere = writeDc (dir, 4800, 0.2f, "elsewhere.wav");
+    appData.write ("soundboard.json", "[{\"path\":" + juce::JSON::toString (crashed.getFullPathName()) + "},{\"path\":"
+                                          + juce::JSON::toString (elsewhere.getFullPathName()) + "}]");
+    writeLoadMarker (deadProcessNumber(), crashed);
+    writeLoadMarker ((int) ::getpid(), elsewhere);
+
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE ("start " + juce::String (start));
+        auto engine = makeEngine();
+        const auto status = engine->getPadStatus (0);
+        EXPECT_EQ (status.state, SoundboardEngine::PadStatus::State::unreadable);
+        EXPECT_EQ (status.problem, PadLoadProblem::interrupted);
+        EXPECT_EQ (status.filePath, crashed.getFullPathName());
+        EXPECT_FALSE (engine->hasPadFile (0));
+        EXPECT_TRUE (engine->hasPadFile (1));
+    }
+
+    {
+        auto engine = makeEngine();
+        const auto ticket = engine->retryPadFile (0);
+        ASSERT_NE (ticket, 0u);
+        ASSERT_TRUE (engine->waitForPendingLoads());
+        EXPECT_TRUE (engine->hasPadFile (0));
+        EXPECT_EQ (engine->getPadStatus (0).problem, PadLoadProblem::none);
+    }
+    // Once retried it loads at every start again, and no marker is left behind.
+    auto engine = makeEngine();
+    EXPECT_TRUE (engine->hasPadFile (0));
+    engine.reset();
+    EXPECT_EQ (SoundboardEngine::getLoadMarkerFolder().findChildFiles (juce::File::findFiles, false, "loading-*").size(), 1)
+        << "only the marker of the program still running stays";
+
+    // Clearing the pad instead of retrying leaves no record behind either.
+    writeLoadMarker (deadProcessNumber(), crashed);
+    engine = makeEngine();
+    EXPECT_EQ (engine->getPadStatus (0).problem, PadLoadProblem::interrupted);
+    engine->clearPad (0);
+    EXPECT_TRUE (SoundboardEngine::getLoadMarkerFolder().findChildFiles (juce::File::findFiles, false, "interrupted-*").isEmpty());
+}
+
+// An MP3 followed by 45 MB of zeros (a sparse file): FFmpeg searches the zeros for frames
+// for seconds. Meanwhile the other pads load, and the engine goes away at once.
+TEST_F (SoundboardFixture, ASlowFileHoldsNeitherTheOtherPadsNorTheEngine)
+{
+    juce::MemoryBlock mp3;
+    ASSERT_TRUE (juce::File (VORLAN_TEST_FIXTURES_DIR).getChildFile ("sine440-44k1-mono.mp3").loadFileAsData (mp3));
+    const auto slow = dir.getChildFile ("slow.mp3");
+    slow.replaceWithData (mp3.getData(), mp3.getSize());
+    ASSERT_EQ (::truncate (slow.getFullPathName().toRawUTF8(), (off_t) (45 << 20)), 0);
+
+    auto engine = makeEngine();
+    const auto slowTicket = engine->loadFileIntoPad (0, slow);
+    for (int pad = 1; pad < 4; ++pad)
+        ASSERT_TRUE (engine->loadFileIntoPadAndWait (pad, writeDc (dir, 4800, 0.1f, "pad" + juce::String (pad) + ".wav"), 10000));
+    EXPECT_TRUE (engine->isLoadPending (slowTicket)) << "the slow file finished first: the case shows nothing";
+
+    // The decoder program is stopped with the load: the engine does not wait for it.
+    const auto start = std::chrono::steady_clock::now();
+    engine.reset();
+    EXPECT_LT (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_TRUE (SoundboardEngine::getLoadMarkerFolder().findChildFiles (juce::File::findFiles, false, "loading-*").isEmpty());
+}
+
+// A FLAC followed by 512 MB of zeros (a sparse file) makes Debian's FFmpeg abort. The decoder
+// program takes the abort: the engine, the host and the pad's sound live on, and the pad says
+// why the file was refused.
+TEST_F (SoundboardFixture, AFileOnWhichFfmpegAbortsCostsOnlyTheDecoder)
+{
+    auto engine = makeEngine();
+    ASSERT_TRUE (engine->loadFileIntoPadAndWait (0, writeDc (dir, 4800, 0.1f)));
+
+    juce::FlacAudioFormat flac;
+    const auto file = writeAudio (dir.getChildFile ("then-zeros.flac"), flac, vt::sine (440.0, 0.5f, 48000.0, 48000 * 5), 48000.0);
+    ASSERT_TRUE (file.existsAsFile());
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) (file.getSize() + ((juce::int64) 512 << 20))), 0);
+
+    const bool loaded = engine->loadFileIntoPadAndWait (0, file);
+    const auto status = engine->getPadStatus (0);
+    if (! loaded)
+    {
+        // Where FFmpeg is mended it may play the audio before the zeros instead.
+        EXPECT_EQ (status.refusedProblem, PadLoadProblem::decoderFailed) << status.refusedDetail;
+        EXPECT_TRUE (status.refusedDetail.contains ("signal")) << status.refusedDetail;
+        EXPECT_EQ (status.filePath, dir.getChildFile ("dc.wav").getFullPathName());
+        EXPECT_TRUE (engine->hasPadFile (0));
+    }
+}

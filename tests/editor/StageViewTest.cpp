@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 constexpr auto right = juce::ModifierKeys::rightButtonModifier;
@@ -234,6 +237,38 @@ TEST_F (StageView_, AMissingFileShowsItsNameUntilReplacedOrCleared)
     w.answer (writeAudio ("Cheer.wav"));
     w.settle();
     EXPECT_EQ (pad.getDisplayName(), "Cheer");
+    EXPECT_EQ (pad.getNotice().kind, SoundboardPad::Notice::Kind::none);
+}
+
+// A stored file whose load was under way when the program ended is not loaded at the next
+// start: the pad says so, and a click loads it (no file chooser).
+TEST_F (StageView_, AnInterruptedLoadWaitsForAClick)
+{
+    const auto file = writeAudio ("Fanfare.wav");
+    SoundboardEngine::getStateFile().getParentDirectory().createDirectory();
+    SoundboardEngine::getStateFile().replaceWithText ("[{},{},{\"path\":" + juce::JSON::toString (file.getFullPathName()) + "}]");
+    const auto ended = ::fork();
+    if (ended == 0)
+        ::_exit (0);
+    ::waitpid (ended, nullptr, 0);
+    ASSERT_TRUE (SoundboardEngine::getLoadMarkerFolder().createDirectory());
+    SoundboardEngine::getLoadMarkerFolder().getChildFile ("loading-" + juce::String ((int) ended) + "-1").replaceWithText (file.getFullPathName());
+    soundboard().loadState();
+    ASSERT_TRUE (soundboard().waitForPendingLoads());
+
+    StageWindow w (*processor);
+    et::PeerMouse mouse (w);
+    ASSERT_TRUE (mouse.valid());
+    auto& pad = w.stage.getPad (2);
+    EXPECT_EQ (pad.getNotice().kind, SoundboardPad::Notice::Kind::problem);
+    EXPECT_EQ (pad.getNotice().fileName, "Fanfare.wav");
+    EXPECT_EQ (pad.getNotice().reason, "click to retry");
+    EXPECT_TRUE (pad.getTooltip().contains ("Click to load it again")) << pad.getTooltip();
+
+    mouse.click (w.padCentre (2), left);
+    w.settle();
+    EXPECT_TRUE (w.chooserTitles.isEmpty());
+    EXPECT_EQ (pad.getDisplayName(), "Fanfare");
     EXPECT_EQ (pad.getNotice().kind, SoundboardPad::Notice::Kind::none);
 }
 

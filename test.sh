@@ -26,7 +26,7 @@ ctest_with_retry() {
   ctest --output-on-failure --parallel "$jobs" --repeat until-pass:2 "$@" 2>&1 | tee "$log" || rc=$?
   # A first run that failed prints "Test #N: name ...***Failed" (or Timeout, Exception); the
   # name then counts as retried unless its last run failed too (then ctest fails anyway).
-  sed -n 's/^.*Test *#[0-9]*: \([^ ]*\) .*\*\*\*.*$/\1/p' "$log" | sort -u | sed "s|^|$label: |" >>"$retried"
+  sed -n -E 's/^.*Test +#[0-9]+: ([^ ]+) .*\*\*\*(Failed|Timeout|Exception).*$/\1/p' "$log" | sort -u | sed "s|^|$label: |" >>"$retried"
   rm -f "$log"
   return $rc
 }

@@ -487,11 +487,13 @@ void VorlanAudioProcessor::applyBypass (juce::AudioBuffer<float>& buffer, int n)
     const float step = target > mix ? bypassFadeStep : -bypassFadeStep;
     for (int i = 0; i < n; ++i)
     {
-        mix = juce::jlimit (0.0f, 1.0f, mix + step);
+        mix += step;
+        if (std::abs (target - mix) < 0.5f * bypassFadeStep || (step > 0.0f) == (mix > target))
+            mix = target; // exactly at the end, whatever the rounding of the steps
         for (int ch = 0; ch < channels; ++ch)
         {
             auto* out = buffer.getWritePointer (ch);
-            out[i] += mix * (bypassInputBuffer.getSample (ch, i) - out[i]);
+            out[i] = out[i] * (1.0f - mix) + bypassInputBuffer.getSample (ch, i) * mix; // exact at either end
         }
     }
     bypassMix = mix;

@@ -19,6 +19,11 @@ local function check (ok, what)
 	if not ok then failures = failures + 1; say ("FAILED: " .. what) end
 end
 
+-- A period of 1024 samples. With the dummy backend's default period, Ardour 7.3 corrupts its
+-- own heap once a processor's latency grows past the period at run time (seen with one of
+-- Ardour's own Lua processors too); 1024 covers every latency the plug-in reports.
+AudioEngine:set_backend ("None (Dummy)", "", "")
+AudioEngine:set_buffer_size (1024)
 local s = create_session (session_dir, "vorlan-host-test", rate)
 assert (s, "no session")
 
@@ -97,6 +102,12 @@ local dry_mono = new_voice_track ("dry mono", 1)
 local function vorlan_case (name, inputs, strict, setup, expect)
 	local track = new_voice_track (name, inputs, strict)
 	local plugin = add_vorlan (track)
+	-- The effects that smear the voice in time (pitch correction, echoes, reverb, motion,
+	-- power) off, so that the lag says where the voice is; the control and character
+	-- modules, which make the latency, stay as they are.
+	for _, label in ipairs ({ "Tavro Active", "Atmosphere Active", "Motion Active", "Power Active" }) do
+		set_param (plugin, label, 0)
+	end
 	if expect.midi then
 		-- Before the plug-in.
 		local sender = ARDOUR.LuaAPI.new_luaproc (Session, "VORLAN Test CC")
@@ -121,6 +132,11 @@ if not studio then
 		                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 1)), "cannot set 1 in / 2 out")
 	end, { like = "stereo", outputs = 2 })
 	vorlan_case ("mono strict I/O off", 1, false, nil, { like = "stereo" })
+	-- A mono insert (one output pin): Ardour's panner spreads it over both sides.
+	vorlan_case ("mono 1 in 1 out", 1, nil, function (track, plugin)
+		assert (track:customize_plugin_insert (plugin, 1, ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 1),
+		                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 1)), "cannot set 1 in / 1 out")
+	end, { outputs = 1 })
 	-- Latency: AI mode (the denoiser's frame), and with the modules switched off.
 	vorlan_case ("AI mode", 2, nil, ai_mode, { latency = 483 })
 	vorlan_case ("AI mode, control off", 2, nil, function (track, plugin)
@@ -167,16 +183,24 @@ local function rms_db (x, from, to)
 	return 10 * math.log (sum / (to - from + 1) + 1e-30, 10)
 end
 
--- The lag (in samples, -max..max) where b best matches a, over a window of the voice.
+-- The lag (in samples, -max..max, to a fraction of a sample) where b best matches a, over
+-- a second of the voice.
 local function lag_of (a, b, max)
 	local from, to = math.floor (0.5 * rate), math.floor (1.5 * rate)
+	local function correlation (lag, step)
+		local sum = 0
+		for i = from, to, step do sum = sum + a[i] * b[i + lag] end
+		return sum
+	end
 	local best, best_lag = -math.huge, 0
 	for lag = -max, max do
-		local sum = 0
-		for i = from, to, 2 do sum = sum + a[i] * b[i + lag] end
-		if sum > best then best, best_lag = sum, lag end
+		local c = correlation (lag, 2)
+		if c > best then best, best_lag = c, lag end
 	end
-	return best_lag
+	-- A parabola through the peak and its neighbours gives the fraction.
+	local l, c, r = correlation (best_lag - 1, 1), correlation (best_lag, 1), correlation (best_lag + 1, 1)
+	local curvature = l - 2 * c + r
+	return best_lag + (curvature < 0 and 0.5 * (l - r) / curvature or 0)
 end
 
 -- The largest difference between b and a delayed by lag, over the voice.
@@ -200,10 +224,21 @@ for _, name in ipairs (order) do
 	local out = read_channels (bounce (c.track))
 	local left = rms_db (out[1], window_from, window_to)
 	local right = out[2] and rms_db (out[2], window_from, window_to) or left
-	local reference = dry.stereo[1]
+	local reference = inputs == 1 and dry.mono[1] or dry.stereo[1]
 	local lag = lag_of (reference, out[1], 1100)
-	local line = string.format ("case %-26s in %d out %d latency %4d left %7.2f dB right %7.2f dB lag %5d",
-	                            name, inputs, outputs, latency, left, right, lag)
+	-- Which of the plug-in's two input and output pins Ardour connects ("-" for none):
+	-- what it asks the plug-in for (one input pin connected: a mono input bus).
+	local function pins (map)
+		local t = {}
+		for pin = 0, 1 do
+			local b = map:get (ARDOUR.DataType ("audio"), pin)
+			t[#t + 1] = b == ARDOUR.ChanMapping.Invalid and "-" or tostring (b)
+		end
+		return table.concat (t, ",")
+	end
+	local line = string.format ("case %-26s in %d out %d pins %s>%s latency %4d left %7.2f dB right %7.2f dB lag %6.2f",
+	                            name, inputs, outputs, pins (pi:input_map (0)), pins (pi:output_map (0)),
+	                            latency, left, right, lag)
 	measured[name] = { left = left, right = right }
 	if c.bypassed then
 		local d = 0
@@ -215,7 +250,9 @@ for _, name in ipairs (order) do
 
 	check (left > -60 and right > -60, name .. ": the voice sounds on both sides")
 	check (math.abs (left - right) < 0.1, name .. ": both sides alike")
-	check (lag == 0, name .. ": the output in time with the dry track (the report is the delay), lag " .. lag)
+	-- The report drops the fraction of a sample the oversampler delays by: the voice may come
+	-- less than a sample late, never early.
+	check (lag > -0.05 and lag < 1, name .. ": the output in time with the dry track (the report is the delay), lag " .. lag)
 	if c.latency then check (latency == c.latency, name .. ": reports " .. latency .. ", expected " .. c.latency) end
 	if c.outputs then check (outputs == c.outputs, name .. ": " .. outputs .. " outputs") end
 	if c.like then

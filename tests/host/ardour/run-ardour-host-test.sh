@@ -11,6 +11,9 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bundle="$(cd "$1" && pwd)"
 work="$2"
+# The plug-in's VST3 wrapper source (the patched copy in the build folder), to tell the one
+# assertion Ardour itself causes from the plug-in's own.
+wrapper="${3:-}"
 
 for tool in ardour7-lua /usr/lib/ardour7/ardour-vst3-scanner; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -49,6 +52,19 @@ for studio in 0 1; do
     timeout 240 ardour7-lua "$here/ardour-host-test.lua" >"$log" 2>&1 || true
   # Ardour's own chatter stays in the log; the cases and failures are shown.
   grep -E '^(dry|case|FAILED|RESULT|Error|.*lua:[0-9]+:)' "$log" || true
+  # Ardour switches the plug-in's MIDI bus while it is active when it closes a session
+  # (the wrapper's activateBus asserts on that): a fault of the host, left out here. Every
+  # other assertion of the plug-in fails the run.
+  host_fault=none
+  if [ -n "$wrapper" ]; then
+    host_fault="$(awk '/tresult PLUGIN_API activateBus/ { inside = 1 } inside && /jassert \(! active\);/ { print NR; exit }' "$wrapper")"
+  fi
+  assertions="$(grep -o 'JUCE Assertion failure in [^ ]*' "$log" | grep -v "juce_VST3_Wrapper.cpp:$host_fault\$" | sort | uniq -c || true)"
+  if [ -n "$assertions" ]; then
+    echo "FAILED: the plug-in's assertions fired in Ardour:"
+    echo "$assertions"
+    status=1
+  fi
   if ! grep -q '^RESULT ok' "$log"; then
     echo "FAILED: the Ardour run $( [ "$studio" = 1 ] && echo "in studio mode " )did not pass (log: $log)"
     status=1

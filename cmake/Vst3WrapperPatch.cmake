@@ -8,8 +8,9 @@
 #    buffer, so a mono track came out silent. The copy takes the agreed channels from a
 #    bus that has more, ignores the extra input channels and clears the extra output ones.
 #    A bus with fewer channels than agreed is still refused.
-# 2. Choice parameters are published as lists (kIsList): JUCE 7.0.5 gives them the right
-#    step count but never that flag, so hosts show them as plain numbers.
+# 2. Discrete parameters that are not switches (choices, named steps) are published as lists
+#    (kIsList): JUCE 7.0.5 gives them their step count but never that flag, so hosts that read
+#    it show them as plain numbers.
 #
 # Each replacement must match exactly once, or configuring stops: a JUCE with other code
 # needs this file looked at again, never a silently unpatched plug-in.
@@ -86,7 +87,7 @@ function(vorlan_patch_vst3_wrapper)
     "            if (isBypassParameter)
                 info.flags |= Vst::ParameterInfo::kIsBypass;
 
-            if (dynamic_cast<AudioParameterChoice*> (&param) != nullptr)
+            if (param.isDiscrete() && ! param.isBoolean())
                 info.flags |= Vst::ParameterInfo::kIsList;"
     "parameter flags")
   vorlan_write_if_changed("${out}/juce_VST3_Wrapper.cpp" "${wrapper}")

@@ -13,6 +13,7 @@
 #include "HostTestSupport.h"
 #include "MidiControllerTest.h"
 #include "PluginEndToEndTest.h"
+#include "Vst3ParameterInfo.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -576,6 +577,7 @@ int main (int argc, char** argv)
 
     monoTrack (formats, desc);
     bypassKeepsTime (formats, desc);
+    hosttest::choiceParametersArePublishedAsLists (bundle);
     hostMatrix (formats, desc);
 
     std::cout << (failures == 0 ? "host load test passed" : "host load test FAILED") << std::endl;

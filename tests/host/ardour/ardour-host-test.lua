@@ -136,7 +136,7 @@ if not studio then
 	vorlan_case ("mono 1 in 1 out", 1, nil, function (track, plugin)
 		assert (track:customize_plugin_insert (plugin, 1, ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 1),
 		                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 1)), "cannot set 1 in / 1 out")
-	end, { outputs = 1 })
+	end, { like = "stereo", outputs = 1 })
 	-- Latency: AI mode (the denoiser's frame), and with the modules switched off.
 	vorlan_case ("AI mode", 2, nil, ai_mode, { latency = 483 })
 	vorlan_case ("AI mode, control off", 2, nil, function (track, plugin)

@@ -70,4 +70,8 @@ for studio in 0 1; do
     status=1
   fi
 done
+# A passing run keeps only its logs (the sessions' bounces and the bundle's copy are large).
+if [ "$status" = 0 ]; then
+  rm -rf "$work"/session-* "$HOME/.vst3"
+fi
 exit $status

@@ -13,7 +13,7 @@
 #include "HostTestSupport.h"
 #include "MidiControllerTest.h"
 #include "PluginEndToEndTest.h"
-#include "Vst3ParameterInfo.h"
+#include "Vst3InterfaceTest.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -578,6 +578,7 @@ int main (int argc, char** argv)
     monoTrack (formats, desc);
     bypassKeepsTime (formats, desc);
     hosttest::choiceParametersArePublishedAsLists (bundle);
+    hosttest::monoTrackAsArdourDrivesIt (bundle);
     hostMatrix (formats, desc);
 
     std::cout << (failures == 0 ? "host load test passed" : "host load test FAILED") << std::endl;

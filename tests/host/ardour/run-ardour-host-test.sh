@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The built VORLAN.vst3 in Ardour itself: run-ardour-host-test.sh <VORLAN.vst3> <work folder>
+# The built VORLAN.vst3 in Ardour itself:
+#   run-ardour-host-test.sh <VORLAN.vst3> <work folder> [<patched juce_VST3_Wrapper.cpp>]
 #
 # Everything Ardour and the plug-in write goes into the work folder (a private HOME and XDG
 # folders): the bundle is copied into its ~/.vst3 and scanned with Ardour's own scanner, the

@@ -3,7 +3,8 @@
 -- the test voice at its head and the plug-in after it, every track bounced with its
 -- processing (as Ardour's "Bounce with processing" does: Ardour takes off the latency the
 -- plug-in reports). The bounces are compared with the dry tracks': level on each side,
--- and the lag by cross-correlation (0 when the reported latency is the real delay).
+-- and the lag by cross-correlation (0 when the reported latency is the real delay). Then a
+-- learned controller from a MIDI region on a MIDI track.
 --
 -- Prints one line per case ("case <name> in <n> out <n> latency <n> left <dB> right <dB>
 -- lag <samples> ...") and "RESULT ok" or "RESULT FAILED"; run-ardour-host-test.sh starts it.
@@ -53,6 +54,10 @@ local function set_param (plugin, label, value)
 		end
 	end
 	error ("no parameter " .. label)
+end
+
+local function switch_off (plugin, labels)
+	for _, label in ipairs (labels) do set_param (plugin, label, 0) end
 end
 
 -- Case name -> { track, plugin, dry reference name, expectations }.
@@ -105,15 +110,7 @@ local function vorlan_case (name, inputs, strict, setup, expect)
 	-- The effects that smear the voice in time (pitch correction, echoes, reverb, motion,
 	-- power) off, so that the lag says where the voice is; the control and character
 	-- modules, which make the latency, stay as they are.
-	for _, label in ipairs ({ "Tavro Active", "Atmosphere Active", "Motion Active", "Power Active" }) do
-		set_param (plugin, label, 0)
-	end
-	if expect.midi then
-		-- Before the plug-in.
-		local sender = ARDOUR.LuaAPI.new_luaproc (Session, "VORLAN Test CC")
-		assert (not sender:isnil (), "the controller script is not installed")
-		assert (track:add_processor_by_index (sender, 0, nil, true) == 0, "cannot add the controller script")
-	end
+	switch_off (plugin, { "Tavro Active", "Atmosphere Active", "Motion Active", "Power Active" })
 	if setup then setup (track, plugin) end
 	expect.track = track
 	expect.plugin = plugin
@@ -149,8 +146,6 @@ if not studio then
 	vorlan_case ("bypassed, AI mode", 2, nil, function (track, plugin)
 		ai_mode (track, plugin); plugin:to_insert ():enable (false)
 	end, { latency = 483, bypassed = true })
-	-- A learned CC 7 (bound to Output Gain by the caller), = 0 in every cycle: -12 dB.
-	vorlan_case ("CC 7 = 0", 2, nil, nil, { midi = true, gain = -12 })
 else
 	vorlan_case ("studio", 2, nil, nil, { latency = 514 })
 	vorlan_case ("studio, AI mode", 2, nil, ai_mode, { latency = 994 })
@@ -260,10 +255,48 @@ for _, name in ipairs (order) do
 		check (math.abs (left - ref.left) < 0.5 and math.abs (right - ref.right) < 0.5,
 		       name .. ": as loud as the " .. c.like .. " track")
 	end
-	if c.gain then
-		local ref = measured["stereo"]
-		check (math.abs ((left - ref.left) - c.gain) < 0.3, name .. ": " .. string.format ("%.2f", left - ref.left) .. " dB against the stereo track")
+end
+
+-- A learned controller from a MIDI region: CC 7 = 0 (bound to Output Gain by the caller)
+-- takes a steady tone 12 dB down. The region is bounced from a track whose processor sends
+-- the controller; two MIDI tracks play a tone through the plug-in (the tone processor passes
+-- the track's MIDI on), one of them the region as well.
+if not studio then
+	local function midi_track (name)
+		Session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1), ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
+		                        true, ARDOUR.PluginInfo (), nil, nil, 1, name, ARDOUR.PresentationInfo.max_order,
+		                        ARDOUR.TrackMode.Normal, true)
+		local track = Session:route_by_name (name):to_track ()
+		assert (not track:isnil (), "no MIDI track " .. name)
+		return track
 	end
+	local function add_script (track, script, index)
+		local processor = ARDOUR.LuaAPI.new_luaproc (Session, script)
+		assert (not processor:isnil (), "the script is not installed: " .. script)
+		assert (track:add_processor_by_index (processor, index, nil, true) == 0, "cannot add " .. script)
+	end
+
+	local maker = midi_track ("controller maker")
+	add_script (maker, "VORLAN Test CC", 0)
+	settle ()
+	local controllers = maker:bounce_range (0, length, ARDOUR.InterThreadInfo (), maker:main_outs (), false, "")
+	check (not controllers:isnil () and controllers:data_type ():to_string () == "midi", "a MIDI region with the controller")
+
+	local levels = {}
+	for _, with_region in ipairs ({ false, true }) do
+		local name = with_region and "MIDI region with CC 7 = 0" or "MIDI track without"
+		local track = midi_track (name)
+		if with_region then track:playlist ():add_region (controllers, Temporal.timepos_t (0), 1, false) end
+		add_script (track, "VORLAN Test Tone", 0)
+		local plugin = ARDOUR.LuaAPI.new_plugin (Session, "VORLAN", ARDOUR.PluginType.VST3, "")
+		assert (not plugin:isnil () and track:add_processor_by_index (plugin, 1, nil, true) == 0, "cannot add VORLAN")
+		switch_off (plugin, { "Tavro Active", "Atmosphere Active", "Motion Active", "Power Active", "Control Active", "Character Active" })
+		local out = read_channels (bounce (track))
+		levels[with_region] = rms_db (out[1], window_from, window_to)
+		say (string.format ("case %-26s level %7.2f dB", name, levels[with_region]))
+	end
+	local drop = levels[true] - levels[false]
+	check (math.abs (drop + 12) < 0.1, string.format ("the learned CC 7 = 0 from a MIDI region takes the level down by %.2f dB, not 12", -drop))
 end
 
 say (failures == 0 and "RESULT ok" or ("RESULT FAILED (" .. failures .. ")"))

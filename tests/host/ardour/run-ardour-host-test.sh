@@ -36,8 +36,8 @@ chmod 700 "$XDG_RUNTIME_DIR"
 cp -a "$bundle" "$HOME/.vst3/"
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q -f "$HOME/.vst3/$(basename "$bundle")" >"$work/scan.log" 2>&1
 
-# The test voice, and the script that sends the controller.
-cp "$here/test-voice.lua" "$here/test-cc.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
+# The test voice and tone, and the script that sends the controller.
+cp "$here/test-voice.lua" "$here/test-cc.lua" "$here/test-tone.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
 
 settings="$HOME/.config/Vorlan Audio/VORLAN"
 mkdir -p "$settings"

@@ -4,16 +4,13 @@ ardour {
 	category    = "Utility",
 	license     = "MIT",
 	author      = "VORLAN tests",
-	description = [[Passes the audio through and sends controller 7 = 0 on MIDI channel 1 at the start of every cycle.]]
+	description = [[Sends controller 7 = 0 on MIDI channel 1 at the start of every cycle (bounced into a MIDI region).]]
 }
 
 function dsp_ioconfig ()
-	return { { audio_in = -1, audio_out = -1, midi_out = 1 } }
+	return { { midi_in = 1, midi_out = 1, audio_in = 0, audio_out = 0 } }
 end
 
-function dsp_run (ins, outs, n_samples)
-	for c = 1, #outs do
-		if ins[c] ~= outs[c] then ARDOUR.DSP.copy_vector (outs[c], ins[c], n_samples) end
-	end
+function dsp_run (_, _, n_samples)
 	midiout[1] = { time = 1, data = { 0xb0, 7, 0 } }
 end

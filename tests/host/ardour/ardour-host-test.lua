@@ -120,7 +120,7 @@ end
 local function ai_mode (track, plugin) set_param (plugin, "Control Gate Mode", 1) end
 
 if not studio then
-	vorlan_case ("stereo", 2, nil, nil, { reference = "stereo" })
+	vorlan_case ("stereo", 2, nil, nil, {})
 	-- Mono tracks: as Ardour makes them (strict I/O), with the insert's output set to two
 	-- channels, and with strict I/O off.
 	vorlan_case ("mono default", 1, nil, nil, { like = "stereo" })
@@ -129,7 +129,8 @@ if not studio then
 		                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 1)), "cannot set 1 in / 2 out")
 	end, { like = "stereo", outputs = 2 })
 	vorlan_case ("mono strict I/O off", 1, false, nil, { like = "stereo" })
-	-- A mono insert (one output pin): Ardour's panner spreads it over both sides.
+	-- A mono insert (one output pin; Ardour's panner spreads it over both sides after the
+	-- bounce's end point).
 	vorlan_case ("mono 1 in 1 out", 1, nil, function (track, plugin)
 		assert (track:customize_plugin_insert (plugin, 1, ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 1),
 		                                       ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 1)), "cannot set 1 in / 1 out")

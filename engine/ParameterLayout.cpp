@@ -30,6 +30,21 @@ private:
     std::shared_ptr<const juce::RangedAudioParameter*> param = std::make_shared<const juce::RangedAudioParameter*> (nullptr);
 };
 
+/** A float in whole steps whose values stand for names: discrete, so hosts are told its
+    number of steps (and that it is a list) instead of a continuous range. */
+class NamedStepsParameter : public juce::AudioParameterFloat
+{
+public:
+    using juce::AudioParameterFloat::AudioParameterFloat;
+    bool isDiscrete() const override { return true; }
+    int getNumSteps() const override
+    {
+        const auto& r = getNormalisableRange();
+        return juce::roundToInt ((r.end - r.start) / r.interval) + 1;
+    }
+};
+
+template <typename Parameter = juce::AudioParameterFloat>
 void addFloatWithTexts (Params& params, const juce::String& id, const juce::String& name,
                         const juce::NormalisableRange<float>& range, float defaultValue,
                         std::function<juce::String (float, int)> toText,
@@ -42,7 +57,7 @@ void addFloatWithTexts (Params& params, const juce::String& id, const juce::Stri
                               const auto v = fromText (text);
                               return v.has_value() ? *v : own.currentPlain (defaultValue);
                           });
-    auto param = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range, defaultValue, attributes);
+    auto param = std::make_unique<Parameter> (juce::ParameterID { id, 0 }, name, range, defaultValue, attributes);
     own.set (*param);
     params.push_back (std::move (param));
 }
@@ -60,7 +75,7 @@ void addFloat (Params& params, const juce::String& id, const juce::String& name,
 void addNamedSteps (Params& params, const juce::String& id, const juce::String& name,
                     const juce::NormalisableRange<float>& range, float defaultValue, const juce::StringArray& names)
 {
-    addFloatWithTexts (params, id, name, range, defaultValue,
+    addFloatWithTexts<NamedStepsParameter> (params, id, name, range, defaultValue,
                        [names] (float v, int length) {
                            const auto index = juce::roundToInt (v);
                            return ParameterValueText::fitted (juce::isPositiveAndBelow (index, names.size()) ? names[index] : juce::String (index), length);

@@ -281,6 +281,13 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
 
     // 9. Soundboard.
     soundboardEngine.prepareToPlay (sampleRate, samplesPerBlock);
+
+    // 10. The host's bypass: room for the longest latency the chain can report here.
+    hostBypassDelay.prepare (controlModule.getLatencySamples (true) + characterModule.getLatencySamples (true),
+                             samplesPerBlock);
+    bypassInputBuffer.setSize (2, samplesPerBlock, false, true, true);
+    bypassFadeStep = (float) (1.0 / juce::jmax (1.0, bypassFadeSeconds * sampleRate));
+    bypassMix = bypassRequested ? 1.0f : 0.0f;
 }
 
 void VorlanAudioProcessor::releaseResources()
@@ -292,10 +299,23 @@ void VorlanAudioProcessor::releaseResources()
     //    modules while they are off: nothing played before the stop comes out after it.
     characterModule.reset();
     controlModule.reset();
+    hostBypassDelay.reset();
 }
 
 //==============================================================================
 void VorlanAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    bypassRequested = false;
+    processAnyBlock (buffer, midi);
+}
+
+void VorlanAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    bypassRequested = true;
+    processAnyBlock (buffer, midi);
+}
+
+void VorlanAudioProcessor::processAnyBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -398,6 +418,7 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
             if (! std::isfinite (data[i]))
                 data[i] = 0.0f;
     }
+    keepBypassInput (buffer, n);
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.globalInputGainDb)));
     levels.input = std::max (levels.input, bufferPeak (buffer, n));
 
@@ -434,7 +455,59 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
     soundboardEngine.mixInto (buffer);
 
     outputLimiter.process (buffer, n);
+    applyBypass (buffer, n);
     levels.output = std::max (levels.output, bufferPeak (buffer, n));
+}
+
+void VorlanAudioProcessor::keepBypassInput (const juce::AudioBuffer<float>& buffer, int n)
+{
+    // The input of every piece is kept, bypassed or not: a switch to bypass finds the input
+    // of the last latency's worth of samples there.
+    const int channels = juce::jmin (2, buffer.getNumChannels());
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        if (channels > 0)
+            juce::FloatVectorOperations::copy (bypassInputBuffer.getWritePointer (ch),
+                                               buffer.getReadPointer (juce::jmin (ch, channels - 1)), n);
+        else
+            juce::FloatVectorOperations::clear (bypassInputBuffer.getWritePointer (ch), n);
+    }
+    hostBypassDelay.write (bypassInputBuffer, n);
+}
+
+void VorlanAudioProcessor::applyBypass (juce::AudioBuffer<float>& buffer, int n)
+{
+    const float target = bypassRequested ? 1.0f : 0.0f;
+    if (bypassMix == 0.0f && target == 0.0f)
+        return;
+
+    // The input, delayed by the latency the host was told: the chain's own timing.
+    hostBypassDelay.readDelayed (bypassInputBuffer, n, computeLatencySamples());
+
+    const int channels = juce::jmin (2, buffer.getNumChannels());
+    if (bypassMix == target)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            juce::FloatVectorOperations::copy (buffer.getWritePointer (ch), bypassInputBuffer.getReadPointer (ch), n);
+        return;
+    }
+
+    // A crossfade of equal gains (the two signals are mostly alike: the same voice at the
+    // same time), one step per sample.
+    float mix = bypassMix;
+    const float step = target > mix ? bypassFadeStep : -bypassFadeStep;
+    for (int i = 0; i < n; ++i)
+    {
+        mix += step;
+        if (std::abs (target - mix) < 0.5f * bypassFadeStep || (step > 0.0f) == (mix > target))
+            mix = target; // exactly at the end, whatever the rounding of the steps
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto* out = buffer.getWritePointer (ch);
+            out[i] = out[i] * (1.0f - mix) + bypassInputBuffer.getSample (ch, i) * mix; // exact at either end
+        }
+    }
+    bypassMix = mix;
 }
 
 void VorlanAudioProcessor::routeStandaloneInputs (juce::AudioBuffer<float>& buffer, int n)

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/AtmosphereModule.h"
+#include "engine/BypassDelay.h"
 #include "engine/CharacterModule.h"
 #include "engine/ControlModule.h"
 #include "engine/InstrumentChannel.h"
@@ -34,6 +35,14 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    /** The host's bypass: the input, delayed by the latency reported while not bypassed, so
+        that a bypassed track keeps its place in time. The chain keeps running, and the
+        switch either way is a short crossfade. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    /** How long the crossfade between the chain and the bypassed input lasts. */
+    static constexpr double bypassFadeSeconds = 0.01;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -179,6 +188,16 @@ private:
     void reportLatency();
     bool isAiModeEffective() const;
     void processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels);
+
+    // The host's bypass (audio thread only): the input of every piece goes through this
+    // delay, and the output moves towards it while bypassed (0 the chain, 1 the input).
+    BypassDelay hostBypassDelay;
+    juce::AudioBuffer<float> bypassInputBuffer;
+    bool bypassRequested = false;
+    float bypassMix = 0.0f, bypassFadeStep = 1.0f;
+    void processAnyBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void keepBypassInput (const juce::AudioBuffer<float>& buffer, int n);
+    void applyBypass (juce::AudioBuffer<float>& buffer, int n);
 
     int preparedBlockSize = 0;
     double preparedSampleRate = 0.0;

@@ -15,10 +15,12 @@
 #include "LoadProbe.h"
 #include "MidiControllerTest.h"
 #include "PluginEndToEndTest.h"
+#include "Vst3InterfaceTest.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -108,6 +110,97 @@ void monoTrack (juce::AudioPluginFormatManager& formats, const juce::PluginDescr
                                                       + juce::String (rightDb, 2) + " dB");
         instance->releaseResources();
     }
+}
+
+/** The plug-in's parameter with this name, as the host lists it (null when there is none). */
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    for (auto* p : instance.getParameters())
+        if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}
+
+/** Where an impulse comes out of the instance (the first sample at half its height), on each
+    side; the instance switched to bypass (the host's own Bypass parameter) or not. */
+std::array<int, 2> impulseLandsAt (juce::AudioPluginInstance& instance, bool bypassed, int at)
+{
+    if (auto* bypass = instance.getBypassParameter())
+        bypass->setValueNotifyingHost (bypassed ? 1.0f : 0.0f);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 512);
+    // A few silent blocks first: the switch reaches the plug-in with the next block.
+    for (int block = 0; block < 4; ++block)
+    {
+        buffer.clear();
+        instance.processBlock (buffer, midi);
+    }
+    std::array<int, 2> found { -1, -1 };
+    for (int block = 0; block < 8; ++block)
+    {
+        buffer.clear();
+        if (at >= block * 512 && at < (block + 1) * 512)
+            buffer.setSample (0, at - block * 512, 0.5f), buffer.setSample (1, at - block * 512, 0.5f);
+        instance.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512 && found[(size_t) ch] < 0; ++i)
+                if (std::abs (buffer.getSample (ch, i)) >= 0.25f)
+                    found[(size_t) ch] = block * 512 + i - at;
+    }
+    return found;
+}
+
+/** The host's bypass keeps the plug-in's timing: an impulse through the bypassed instance
+    comes out delayed by the latency it reports while not bypassed, in every mode that
+    changes the latency, and bypass does not change the report. Studio mode is a setting
+    the instance reads when it is made, from the private home this test runs in. */
+void bypassKeepsTime (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc)
+{
+    const auto settings = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                              .getChildFile (".config/Vorlan Audio/VORLAN/qualityMode.settings");
+    settings.getParentDirectory().createDirectory();
+    const bool hadSettings = settings.existsAsFile();
+    const auto previous = settings.loadFileAsString();
+    std::cout << "bypass: mode, reported latency, impulse delay processed, bypassed" << std::endl;
+    struct Mode { const char* name; bool ai; bool studio; int latency; };
+    for (const auto& mode : { Mode { "plain", false, false, 3 }, Mode { "AI", true, false, 483 },
+                              Mode { "studio", false, true, 514 }, Mode { "studio + AI", true, true, 994 } })
+    {
+        settings.replaceWithText (mode.studio ? "1" : "0");
+        auto instance = createStereoInstance (formats, desc, 48000.0, 512, juce::String ("bypass ") + mode.name);
+        if (instance == nullptr)
+            continue;
+        auto* gateMode = findParameter (*instance, "Control Gate Mode");
+        check (gateMode != nullptr && instance->getBypassParameter() != nullptr, "the gate mode and bypass parameters");
+        if (gateMode == nullptr || instance->getBypassParameter() == nullptr)
+            continue;
+        // Pitch correction off: its analysis would move a lone impulse.
+        if (auto* pitch = findParameter (*instance, "Tavro Active"))
+            pitch->setValueNotifyingHost (0.0f);
+        gateMode->setValueNotifyingHost (mode.ai ? 1.0f : 0.0f);
+        instance->prepareToPlay (48000.0, 512);
+
+        // The plug-in tells a latency change through the host's message thread, as hosts
+        // expect: run that until the report arrives.
+        const auto processed = impulseLandsAt (*instance, false, 1500);
+        dispatchUntil ([&] { return instance->getLatencySamples() == mode.latency; }, 3000);
+        const int reported = instance->getLatencySamples();
+        const auto bypassed = impulseLandsAt (*instance, true, 1500);
+        dispatchFor (200);
+        const int reportedBypassed = instance->getLatencySamples();
+        std::cout << "bypass: " << mode.name << ", " << reported << ", " << processed[0] << ", " << bypassed[0] << std::endl;
+        const auto what = juce::String (mode.name) + " mode";
+        check (reported == mode.latency, what + ": reports " + juce::String (reported));
+        check (reportedBypassed == reported, what + ": bypass leaves the report alone, " + juce::String (reportedBypassed));
+        for (int ch = 0; ch < 2; ++ch)
+            check (bypassed[(size_t) ch] == reported, what + ": bypassed, the impulse lands at " + juce::String (bypassed[(size_t) ch])
+                                                           + " on side " + juce::String (ch) + ", the report is " + juce::String (reported));
+        instance->releaseResources();
+    }
+    if (hadSettings)
+        settings.replaceWithText (previous);
+    else
+        settings.deleteFile();
 }
 
 /** Runs one instance through everything a host (and a live show) may do to it. */
@@ -491,6 +584,9 @@ int main (int argc, char** argv)
     }
 
     monoTrack (formats, desc);
+    bypassKeepsTime (formats, desc);
+    hosttest::choiceParametersArePublishedAsLists (bundle);
+    hosttest::monoTrackAsArdourDrivesIt (bundle);
     hostMatrix (formats, desc);
 
     std::cout << (failures == 0 ? "host load test passed" : "host load test FAILED") << std::endl;

@@ -555,3 +555,121 @@ TEST (ProcessorLatencyTest, SwitchingAModuleOffMidStreamKeepsTheVoiceWhereItWas)
         EXPECT_EQ (maxError, 0.0f);
     }
 }
+
+namespace
+{
+/** Runs the input through the processor in blocks, bypassed (as a host's bypass switch
+    does, through processBlockBypassed) where bypassed (sample index) says so. */
+template <typename Bypassed>
+juce::AudioBuffer<float> runWithBypass (VorlanAudioProcessor& p, const juce::AudioBuffer<float>& input, Bypassed bypassed,
+                                        bool guardAllocations = false)
+{
+    juce::AudioBuffer<float> out (2, input.getNumSamples()), block (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < input.getNumSamples(); start += blockSize)
+    {
+        const int n = std::min (blockSize, input.getNumSamples() - start);
+        juce::AudioBuffer<float> piece (block.getArrayOfWritePointers(), 2, n);
+        for (int ch = 0; ch < 2; ++ch)
+            piece.copyFrom (ch, 0, input, ch, start, n);
+        {
+            std::optional<AllocationGuard::Scoped> scope;
+            if (guardAllocations)
+                scope.emplace();
+            if (bypassed (start))
+                p.processBlockBypassed (piece, midi);
+            else
+                p.processBlock (piece, midi);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, piece, ch, 0, n);
+    }
+    return out;
+}
+} // namespace
+
+TEST (ProcessorBypassTest, BypassedTheInputComesOutDelayedByTheReportedLatency)
+{
+    // With the chain's default settings (audible), in every mode that changes the latency:
+    // once the crossfade is over, the output is exactly the input, delayed by what the
+    // processor reports, and bypass never changes the report.
+    vt::TempAppData appData;
+    struct Case { bool ai; int studio; };
+    for (const auto& c : { Case { false, 0 }, Case { true, 0 }, Case { false, 1 }, Case { true, 1 } })
+    {
+        SCOPED_TRACE (juce::String (c.ai ? "AI mode" : "plain") + (c.studio == 1 ? ", studio mode" : ""));
+        auto p = vt::makeProcessor();
+        vt::setParam (*p, controlGateMode, c.ai ? 1.0f : 0.0f);
+        p->setQualityMode (c.studio);
+        p->prepareToPlay (rate, blockSize);
+        const int reported = p->getLatencySamples();
+        EXPECT_EQ (reported, 3 + (c.ai ? 480 : 0) + (c.studio == 1 ? 511 : 0));
+
+        const auto in = vt::noise (0.25f, 24000, 2, 5);
+        AllocationGuard::resetViolations();
+        const auto out = runWithBypass (*p, in, [] (int) { return true; }, true);
+        EXPECT_EQ (AllocationGuard::getViolations(), 0u);
+        EXPECT_EQ (p->getLatencySamples(), reported) << "bypass never changes the report";
+
+        float maxError = 0.0f;
+        const int fadeEnd = (int) (VorlanAudioProcessor::bypassFadeSeconds * rate) + 1;
+        for (int i = std::max (fadeEnd, reported); i < out.getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                maxError = std::max (maxError, std::abs (out.getSample (ch, i) - in.getSample (ch, i - reported)));
+        EXPECT_EQ (maxError, 0.0f);
+
+        // An impulse lands where the processed one does.
+        const auto pulse = vt::impulse (6000, 12000, 0.5f);
+        const auto bypassed = runWithBypass (*p, pulse, [] (int) { return true; });
+        EXPECT_EQ (vt::peakIndex (bypassed, 0), 6000 + reported);
+        EXPECT_EQ (vt::peakIndex (bypassed, 1), 6000 + reported);
+    }
+}
+
+TEST (ProcessorBypassTest, SwitchingBypassLiveIsACrossfadeThatKeepsTheTiming)
+{
+    // A voice through an audible chain (a stereo echo, a reverb, the compressor): bypass
+    // switched on and off again mid-stream. Across each switch the output never jumps more
+    // than the signals themselves do from one sample to the next, and after the fade in
+    // either direction the output is the bypassed input (delayed by the report) or the
+    // processed voice, sample for sample.
+    vt::TempAppData appData;
+    const auto voice = vt::sine (220.0, 0.4f, rate, 3 * 48000);
+    const int on = 60 * blockSize + 100 /* not on a block boundary of the run */, off = 180 * blockSize;
+    auto make = [] {
+        auto p = vt::makeProcessor();
+        makeSidesDiffer (*p);
+        p->prepareToPlay (rate, blockSize);
+        return p;
+    };
+    auto reference = make();
+    const auto processed = runWithBypass (*reference, voice, [] (int) { return false; });
+    auto p = make();
+    const int reported = p->getLatencySamples();
+    // Switched at the block that holds the sample: the switch falls on a block boundary.
+    const int onBlock = on / blockSize * blockSize, offBlock = off / blockSize * blockSize;
+    const auto out = runWithBypass (*p, voice, [&] (int start) { return start >= onBlock && start < offBlock; });
+
+    auto maxStep = [] (const juce::AudioBuffer<float>& b, int from, int to) {
+        float step = 0.0f;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = std::max (1, from); i < to; ++i)
+                step = std::max (step, std::abs (b.getSample (ch, i) - b.getSample (ch, i - 1)));
+        return step;
+    };
+    const float signalStep = std::max (maxStep (processed, 10000, voice.getNumSamples()), maxStep (voice, 1, voice.getNumSamples()));
+    const int fade = (int) (VorlanAudioProcessor::bypassFadeSeconds * rate) + 1;
+    for (int at : { onBlock, offBlock })
+        EXPECT_LE (maxStep (out, at - 16, at + fade + 16), 1.2f * signalStep) << "a click at the switch at " << at;
+
+    float bypassedError = 0.0f, processedError = 0.0f;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int i = onBlock + fade; i < offBlock; ++i)
+            bypassedError = std::max (bypassedError, std::abs (out.getSample (ch, i) - voice.getSample (ch, i - reported)));
+        for (int i = offBlock + fade; i < voice.getNumSamples(); ++i)
+            processedError = std::max (processedError, std::abs (out.getSample (ch, i) - processed.getSample (ch, i)));
+    }
+    EXPECT_EQ (bypassedError, 0.0f);
+    EXPECT_LT (processedError, 1.0e-6f) << "the chain kept running while bypassed";
+}

@@ -553,8 +553,11 @@ TEST (AboutSettingsPageTest, TheThreeUpdateStates)
         juce::String status;
         juce::Colour colour;
         bool button, notes;
+        juce::String serverBase = {}; // the loopback server's when empty
     };
     const Case cases[] {
+        { "no server set", {}, false, "No update server is set", palette.c9, false, false, UpdateChecker::defaultServer },
+        { "an unusable address set", {}, false, "No update server is set", palette.c9, false, false, "ftp://example.com" },
         { "server never answers", reply ("9.0.0", "https://example.com/get", "x"), true, "Checking...", palette.c9, false, false },
         { "newer with notes", reply ("1.2.0", "https://example.com/get", "Faster pads"), false, "Update available: v1.2.0", palette.c5, true, true },
         { "newer without notes", reply ("1.2.0", "https://example.com/get", ""), false, "Update available: v1.2.0", palette.c5, true, false },
@@ -566,7 +569,7 @@ TEST (AboutSettingsPageTest, TheThreeUpdateStates)
     {
         SCOPED_TRACE (c.name);
         vt::LoopbackHttpServer server (c.body, c.hang);
-        UpdateChecker checker ({ server.base(), true, 3000 });
+        UpdateChecker checker ({ c.serverBase.isNotEmpty() ? c.serverBase : server.base(), true, 3000 });
         if (c.hang)
             juce::Thread::sleep (300);
         else

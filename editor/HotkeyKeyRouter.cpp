@@ -61,8 +61,12 @@ bool HotkeyKeyRouter::acts() const
     return (lastHome == this || lastHome == nullptr) && ! isTextBeingEdited();
 }
 
-bool HotkeyKeyRouter::keyPressed (const juce::KeyPress& key, juce::Component*)
+bool HotkeyKeyRouter::keyPressed (const juce::KeyPress& key, juce::Component* window)
 {
+    // JUCE asks a component's key listeners before the component itself: the window's own
+    // keys (Escape closing a popup, a dialog's Return and Escape) come first.
+    if (window != nullptr && window->keyPressed (key))
+        return true;
     return acts() && onKeyPress && onKeyPress (key);
 }
 

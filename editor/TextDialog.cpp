@@ -9,6 +9,8 @@ class FieldFocus : private juce::Timer
 public:
     explicit FieldFocus (juce::AlertWindow& d) : dialog (&d)
     {
+        if (auto* field = firstField (d))
+            initialText = field->getText();
         tryFocus();
         startTimer (intervalMs);
     }
@@ -52,8 +54,9 @@ private:
         }
         if (tryFocus())
         {
-            // Selected once the keyboard is there: the first key typed replaces the text.
-            if (auto* field = firstField (*dialog))
+            // Selected once the keyboard is there, so that the first key typed replaces the
+            // text (unless something was typed already).
+            if (auto* field = firstField (*dialog); field != nullptr && field->getText() == initialText)
                 field->selectAll();
             delete this;
             return;
@@ -63,6 +66,7 @@ private:
     }
 
     juce::Component::SafePointer<juce::AlertWindow> dialog;
+    juce::String initialText;
     int tries = 0;
 };
 } // namespace

@@ -7,12 +7,17 @@
 #include "PeerMouse.h"
 #include "control/AppDataFolder.h"
 #include "control/HotkeyLearnEngine.h"
+#include "control/MasterPresetFiles.h"
+#include "control/MidiLearnEngine.h"
 #include "editor/HotkeyStatusText.h"
+#include "editor/MidiStatusText.h"
 #include "editor/PickerContent.h"
 #include "editor/RightClickPopupContent.h"
 #include "editor/VorlanAudioProcessorEditor.h"
 #include "engine/ParameterIDs.h"
 #include "host/XTestDriver.h"
+#include "panels/InstrumentEqPreset.h"
+#include "panels/MacroButton.h"
 #include "panels/MacroButtonPopupContent.h"
 #include "panels/SettingsWindow.h"
 #include "panels/SoundboardPadOptionsPanel.h"
@@ -336,4 +341,209 @@ TEST_F (HotkeyFocusTest, PopupsShowThatTheirTargetWaitsForAKey)
     options = waitForPopup<SoundboardPadOptionsPanel>();
     ASSERT_NE (options, nullptr);
     EXPECT_EQ (options->hotkeyBindingText.getText(), "Key: J");
+}
+
+TEST_F (HotkeyFocusTest, TextDialogsOpenWithTheKeyboardInTheirSelectedField)
+{
+    for (auto file : { MasterPresetFiles::masterPresetsFile(), instrumentEqPresetsFile(), instrumentEqLastUsedFile() })
+        file.deleteRecursively();
+
+    // Each text dialog of the program: how it opens, the open dialog, and what a confirmed
+    // name becomes.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<juce::AlertWindow*()> dialog;
+        std::function<juce::String()> result;
+    };
+    const auto eqPresetNames = []
+    {
+        juce::StringArray names;
+        for (const auto& preset : loadInstrumentEqPresets())
+            names.add (preset.name);
+        return names.joinIntoString (",");
+    };
+    const Case cases[] = {
+        { "Save Master Preset", [&] { et::clickButton (view().topBar.savePresetButton); },
+          [&] { return view().getSaveDialog(); }, [&] { return view().getCurrentPresetName(); } },
+        { "Rename Macro",
+          [&] {
+              view().setPage (MainView::stagePage);
+              rightClick (*view().macroButtons[0]);
+              if (auto* p = waitForPopup<MacroButtonPopupContent>())
+                  et::clickButton (p->getRenameButton());
+          },
+          [&] { return view().macroButtons[0]->getRenameWindow(); }, [&] { return view().macroButtons[0]->getMacroName(); } },
+        { "Save Instrument EQ Preset",
+          [&] {
+              view().setPage (MainView::instrumentPageIndex);
+              et::clickButton (view().instrumentPage.eqView.savePresetButton);
+          },
+          [&] { return view().instrumentPage.eqView.getSaveDialog(); }, eqPresetNames },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = c.result();
+
+        // Escape cancels what was typed.
+        c.open();
+        ASSERT_TRUE (settle ([&] { return c.dialog() != nullptr; }));
+        EXPECT_TRUE (settle ([&] {
+            auto* dialog = c.dialog();
+            auto* field = dialog != nullptr ? dialog->getTextEditor ("name") : nullptr;
+            return field != nullptr && field->hasKeyboardFocus (false) && dialog->getPeer()->isFocused()
+                   && field->getHighlightedText() == field->getText() && field->getText().isNotEmpty();
+        })) << "the field has no keyboard focus or its text is not selected";
+        type ("x");
+        type ("Escape");
+        EXPECT_TRUE (settle ([&] { return c.dialog() == nullptr; })) << "Escape did not close the dialog";
+        EXPECT_EQ (c.result(), before);
+
+        // Typed text replaces the selected text; Return confirms it.
+        ASSERT_TRUE (focusIsHome());
+        c.open();
+        ASSERT_TRUE (settle ([&] { return c.dialog() != nullptr; }));
+        settle ([&] {
+            auto* field = c.dialog() != nullptr ? c.dialog()->getTextEditor ("name") : nullptr;
+            return field != nullptr && c.dialog()->getPeer()->isFocused() && field->getHighlightedText() == field->getText();
+        });
+        for (auto* key : { "t", "o", "n", "e" })
+            type (key);
+        EXPECT_EQ (c.dialog() != nullptr ? c.dialog()->getTextEditorContents ("name") : juce::String(), "tone");
+        type ("Return");
+        EXPECT_TRUE (settle ([&] { return c.dialog() == nullptr; })) << "Return did not close the dialog";
+        EXPECT_TRUE (settle ([&] { return c.result().contains ("tone"); })) << c.result();
+        EXPECT_TRUE (focusIsHome());
+        view().setPage (MainView::modulesPage);
+    }
+}
+
+TEST_F (HotkeyFocusTest, LearnedKeysActInEveryWindowButNotInATextField)
+{
+    hotkeys().startLearningForParameter (ParameterIDs::globalVoiceMute);
+    type ("k");
+    ASSERT_EQ (hotkeys().getBindingTextForParameter (ParameterIDs::globalVoiceMute), "Key: K");
+
+    const auto keyToggles = [&]
+    {
+        const auto before = mute();
+        type ("k");
+        return settle ([&] { return mute() != before; });
+    };
+    const auto windowHasTheKeyboard = [] (juce::Component* window)
+    {
+        return window != nullptr && window->getPeer() != nullptr && settle ([window] {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused != nullptr && focused->getTopLevelComponent() == window && window->getPeer()->isFocused();
+        });
+    };
+
+    // The settings window.
+    mouse->click (centreOf (view().topBar.settingsButton), juce::ModifierKeys::leftButtonModifier);
+    ASSERT_TRUE (settle ([] { return et::findOnDesktop<SettingsWindow>() != nullptr; }));
+    auto* settings = et::findOnDesktop<SettingsWindow>();
+    settings->toFront (true);
+    ASSERT_TRUE (windowHasTheKeyboard (settings));
+    EXPECT_TRUE (keyToggles()) << "in the settings window";
+    SettingsWindow::closeAllFor (*processor);
+    ASSERT_TRUE (focusIsHome());
+
+    // A popup.
+    rightClick (view().bottomBar.outputKnob);
+    auto* popup = waitForPopup<RightClickPopupContent>();
+    ASSERT_NE (popup, nullptr);
+    ASSERT_TRUE (windowHasTheKeyboard (popup->getTopLevelComponent()));
+    EXPECT_TRUE (keyToggles()) << "in a popup";
+    type ("Escape");
+    ASSERT_TRUE (focusIsHome());
+
+    // A text field being edited takes the key as text.
+    view().setPage (MainView::stagePage);
+    rightClick (*view().macroButtons[0]);
+    if (auto* p = waitForPopup<MacroButtonPopupContent>())
+        et::clickButton (p->getRenameButton());
+    ASSERT_TRUE (settle ([&] { auto* w = view().macroButtons[0]->getRenameWindow(); return w != nullptr && w->getPeer()->isFocused(); }));
+    const auto before = mute();
+    type ("k");
+    et::runMessageLoopFor (200);
+    EXPECT_EQ (mute(), before) << "a key typed into a text field toggled";
+    EXPECT_TRUE (view().macroButtons[0]->getRenameWindow()->getTextEditorContents ("name").containsIgnoreCase ("k"));
+    type ("Escape");
+    EXPECT_TRUE (focusIsHome());
+}
+
+TEST_F (HotkeyFocusTest, ALearnShowsThatItWaitsAndEscapeCancelsIt)
+{
+    auto& overlay = editor->getHotkeyLearnOverlay();
+    EXPECT_FALSE (overlay.isVisible());
+
+    // Learned from the right-click popup: the notice shows over the editor, and Escape
+    // ends the wait without binding anything.
+    rightClick (view().bottomBar.muteButton);
+    auto* popup = waitForPopup<RightClickPopupContent>();
+    ASSERT_NE (popup, nullptr);
+    et::clickButton (popup->getHotkeyButton());
+    EXPECT_TRUE (settle ([&] { return overlay.isShowing(); })) << "nothing shows that a key is awaited";
+    EXPECT_TRUE (overlay.getScreenBounds().intersects (editor->getScreenBounds()));
+    ASSERT_TRUE (focusIsHome());
+    const auto before = mute();
+    type ("Escape");
+    EXPECT_TRUE (settle ([&] { return ! hotkeys().isLearning(); })) << "Escape did not cancel the learn";
+    EXPECT_TRUE (settle ([&] { return ! overlay.isVisible(); }));
+    EXPECT_EQ (hotkeys().getBindingTextForParameter (ParameterIDs::globalVoiceMute), "");
+    type ("Escape");
+    et::runMessageLoopFor (100);
+    EXPECT_EQ (mute(), before);
+
+    // A learned key hides the notice too.
+    hotkeys().startLearningForPad (1);
+    EXPECT_TRUE (settle ([&] { return overlay.isShowing(); }));
+    type ("j");
+    EXPECT_TRUE (settle ([&] { return ! overlay.isVisible(); }));
+    EXPECT_EQ (hotkeys().getBindingTextForPad (1), "Key: J");
+}
+
+TEST_F (HotkeyFocusTest, MidiRowsShowThatTheyWaitForMidi)
+{
+    auto& midi = processor->getMidiLearnEngine();
+    auto& muteButton = view().bottomBar.muteButton;
+    rightClick (muteButton);
+    auto* popup = waitForPopup<RightClickPopupContent>();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (popup->getMidiLabel().getText(), MidiStatusText::notBound);
+    et::clickButton (popup->getMidiButton());
+    ASSERT_TRUE (midi.isLearningParameter (ParameterIDs::globalVoiceMute));
+
+    rightClick (muteButton);
+    popup = waitForPopup<RightClickPopupContent>();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (popup->getMidiLabel().getText(), MidiStatusText::waitingForController);
+    type ("Escape");
+
+    // Only the target that waits says so.
+    view().setPage (MainView::stagePage);
+    rightClick (*view().macroButtons[0]);
+    auto* macroPopup = waitForPopup<MacroButtonPopupContent>();
+    ASSERT_NE (macroPopup, nullptr);
+    EXPECT_EQ (macroPopup->getMidiBindingLabel().getText(), MidiStatusText::notBound);
+    et::clickButton (macroPopup->getMidiLearnButton());
+    rightClick (*view().macroButtons[0]);
+    macroPopup = waitForPopup<MacroButtonPopupContent>();
+    ASSERT_NE (macroPopup, nullptr);
+    EXPECT_EQ (macroPopup->getMidiBindingLabel().getText(), MidiStatusText::waitingForController);
+    type ("Escape");
+
+    rightClick (view().stageView.getPad (4));
+    auto* options = waitForPopup<SoundboardPadOptionsPanel>();
+    ASSERT_NE (options, nullptr);
+    et::clickButton (options->learnMidiButton);
+    type ("Escape");
+    rightClick (view().stageView.getPad (4));
+    options = waitForPopup<SoundboardPadOptionsPanel>();
+    ASSERT_NE (options, nullptr);
+    EXPECT_EQ (options->midiBindingText.getText(), MidiStatusText::waitingForNote);
+    type ("Escape");
 }

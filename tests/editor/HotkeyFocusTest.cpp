@@ -547,3 +547,138 @@ TEST_F (HotkeyFocusTest, MidiRowsShowThatTheyWaitForMidi)
     EXPECT_EQ (options->midiBindingText.getText(), MidiStatusText::waitingForNote);
     type ("Escape");
 }
+
+namespace
+{
+/** openbox on the test's private display, with a private HOME, for as long as it lives. */
+class OpenboxRunning
+{
+public:
+    OpenboxRunning()
+    {
+        home.createDirectory();
+        running = process.start (juce::StringArray { "/usr/bin/env", "HOME=" + home.getFullPathName(),
+                                                     "XDG_CONFIG_HOME=" + home.getFullPathName(),
+                                                     "XDG_CACHE_HOME=" + home.getFullPathName(),
+                                                     "openbox", "--sm-disable" },
+                                 0);
+        // Managing: it owns the window manager selection once it is up.
+        et::runMessageLoopFor (1500);
+    }
+    ~OpenboxRunning()
+    {
+        process.kill();
+        home.deleteRecursively();
+    }
+    bool isRunning() const { return running && process.isRunning(); }
+
+private:
+    juce::File home { juce::File::createTempFile ("openbox-home") };
+    juce::ChildProcess process;
+    bool running = false;
+};
+} // namespace
+
+TEST_F (HotkeyFocusTest, UnderAWindowManagerNoKeyIsLostAroundPadOptions)
+{
+    OpenboxRunning openbox;
+    ASSERT_TRUE (openbox.isRunning()) << "openbox is missing (scripts/setup.sh installs it)";
+    window->toFront (true);
+    ASSERT_TRUE (focusIsHome());
+
+    hotkeys().startLearningForParameter (ParameterIDs::globalVoiceMute);
+    type ("k");
+    ASSERT_EQ (hotkeys().getBindingTextForParameter (ParameterIDs::globalVoiceMute), "Key: K");
+    view().setPage (MainView::stagePage);
+
+    const auto openPadOptions = [&] (int pad)
+    {
+        rightClick (view().stageView.getPad (pad));
+        auto* options = waitForPopup<SoundboardPadOptionsPanel>();
+        if (options != nullptr)
+            settle ([options] { return options->getPeer() != nullptr && options->getPeer()->isFocused(); });
+        return options;
+    };
+
+    // A click of the X pointer, as a user's (the pointer stays where it clicked).
+    const auto clickWithPointer = [&] (juce::Component& c)
+    {
+        const auto centre = c.getScreenBounds().getCentre();
+        keyboard.moveTo (centre.x, centre.y);
+        et::runMessageLoopFor (30);
+        keyboard.setButton (1, true);
+        et::runMessageLoopFor (30);
+        keyboard.setButton (1, false);
+    };
+
+    // Closed through its Done key, then a key 0.3 s later: it reaches the hotkeys each time.
+    int lost = 0;
+    for (int i = 0; i < 12; ++i)
+    {
+        auto* options = openPadOptions (0);
+        ASSERT_NE (options, nullptr);
+        clickWithPointer (options->doneButton);
+        et::runMessageLoopFor (300);
+        const auto before = mute();
+        type ("k");
+        if (! settle ([&] { return mute() != before; }))
+            ++lost;
+    }
+    EXPECT_EQ (lost, 0) << "keys lost after pad options closed";
+
+    // "Learn Hotkey", then a key at once: each one is learned.
+    int missed = 0;
+    const char* keys[] = { "a", "b", "c", "d", "e", "f", "g", "h" };
+    for (int i = 0; i < (int) std::size (keys); ++i)
+    {
+        auto* options = openPadOptions (1);
+        ASSERT_NE (options, nullptr);
+        clickWithPointer (options->learnHotkeyButton);
+        keyboard.setKey (keys[i], true);
+        keyboard.setKey (keys[i], false);
+        const auto expected = "Key: " + juce::String (keys[i]).toUpperCase();
+        if (! settle ([&] { return hotkeys().getBindingTextForPad (1) == expected; }))
+            ++missed;
+        hotkeys().cancelLearning();
+        et::runMessageLoopFor (100);
+    }
+    EXPECT_EQ (missed, 0) << "quick keys missed by Learn Hotkey";
+}
+
+// Pictures for the gallery, in three themes: the notice of a learn that waits, and a text
+// dialog as it opens (its field focused, the text selected).
+TEST_F (HotkeyFocusTest, GalleryOfTheLearnNoticeAndATextDialog)
+{
+    for (const int theme : et::representativeThemes())
+    {
+        et::ScopedTheme scopedTheme (theme);
+        const auto name = getThemeName (theme).toLowerCase().replaceCharacter (' ', '-');
+        SCOPED_TRACE (name);
+        et::runMessageLoopFor (50);
+
+        hotkeys().startLearningForParameter (ParameterIDs::globalVoiceMute);
+        auto& overlay = editor->getHotkeyLearnOverlay();
+        overlay.update();
+        ASSERT_TRUE (overlay.isShowing());
+        // Over the modules, clear of the top bar's keys.
+        EXPECT_GE (overlay.getY(), view().topBar.getBottom());
+        const auto around = overlay.getBounds().expanded (60, 30).getIntersection (editor->getLocalBounds());
+        EXPECT_TRUE (et::writeGalleryImage (editor->createComponentSnapshot (around, true, 1.0f),
+                                            "learn-notice-" + name + ".png").existsAsFile());
+        type ("Escape");
+        ASSERT_TRUE (settle ([this] { return ! hotkeys().isLearning(); }));
+
+        et::clickButton (view().topBar.savePresetButton);
+        ASSERT_TRUE (settle ([&] {
+            auto* dialog = view().getSaveDialog();
+            auto* field = dialog != nullptr ? dialog->getTextEditor ("name") : nullptr;
+            return field != nullptr && field->hasKeyboardFocus (false) && field->getHighlightedText() == field->getText();
+        }));
+        auto* dialog = view().getSaveDialog();
+        EXPECT_TRUE (et::writeGalleryImage (dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f),
+                                            "text-dialog-" + name + ".png").existsAsFile());
+        type ("Escape");
+        ASSERT_TRUE (settle ([this] { return view().getSaveDialog() == nullptr; }));
+        ASSERT_TRUE (focusIsHome());
+    }
+}

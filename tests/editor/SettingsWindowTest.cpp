@@ -477,6 +477,36 @@ TEST_F (PadImportTest, TheOwnChooserIsAMultiFileDialogThatClosesWithTheWindow)
     EXPECT_FALSE (processor->getSoundboardEngine().hasPadFile (0));
 }
 
+TEST_F (PadImportTest, TheOwnChooserOpensInTheFolderUsedLastElseHome)
+{
+    const auto openChooserFolder = [this]
+    {
+        clickThroughPeer (general().importButton);
+        auto* dialog = findOnDesktop<juce::FileChooserDialogBox>();
+        juce::String root;
+        std::function<void (juce::Component&)> findBrowser = [&] (juce::Component& c)
+        {
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (&c))
+                root = browser->getRoot().getFullPathName();
+            for (auto* child : c.getChildren())
+                findBrowser (*child);
+        };
+        if (dialog != nullptr)
+            findBrowser (*dialog);
+        // Cancelled (the chooser owns its dialog).
+        if (dialog != nullptr)
+            dialog->exitModalState (0);
+        pumpMessages (50);
+        return root;
+    };
+
+    UserSettings::importFolderSettingsFile().deleteFile();
+    EXPECT_EQ (openChooserFolder(), juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName())
+        << "nothing used yet: the home folder, not the working folder";
+    ASSERT_TRUE (UserSettings::writeImportFolder (readable[0]));
+    EXPECT_EQ (openChooserFolder(), folder.getFullPathName());
+}
+
 //==============================================================================
 namespace
 {

@@ -19,6 +19,8 @@
 //                                               (_NET_CLOSE_WINDOW), as a click on the close
 //                                               button of its frame does; the window is found
 //                                               at any depth (a manager reparents it)
+//   vorlan_x_window wm-wait SECONDS             waits until a window manager runs (the root
+//                                               window names its check window)
 //   vorlan_x_window resize TITLE W H            resizes the window as a window manager does,
 //                                               waits two seconds and prints its size then
 //
@@ -188,10 +190,11 @@ int main (int argc, char** argv)
     const bool isHints = argc == 3 && std::strcmp (argv[1], "hints") == 0;
     const bool isResize = argc == 5 && std::strcmp (argv[1], "resize") == 0;
     const bool isWmClose = argc == 3 && std::strcmp (argv[1], "wm-close") == 0;
-    if (! isPrepare && ! isWait && ! isShot && ! isClose && ! isHints && ! isResize && ! isWmClose)
+    const bool isWmWait = argc == 3 && std::strcmp (argv[1], "wm-wait") == 0;
+    if (! isPrepare && ! isWait && ! isShot && ! isClose && ! isHints && ! isResize && ! isWmClose && ! isWmWait)
     {
         std::fprintf (stderr, "usage: %s prepare | wait TITLE SECONDS | screenshot TITLE FILE.png | close TITLE"
-                              " | hints TITLE | resize TITLE W H | wm-close TITLE\n", argv[0]);
+                              " | hints TITLE | resize TITLE W H | wm-close TITLE | wm-wait SECONDS\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay (nullptr);
@@ -211,6 +214,28 @@ int main (int argc, char** argv)
         std::fflush (stdout);
         for (;;)
             std::this_thread::sleep_for (std::chrono::seconds (60));
+    }
+    if (isWmWait)
+    {
+        const Atom check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (std::atof (argv[2]));
+        bool running = false;
+        while (! running && std::chrono::steady_clock::now() < deadline)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            running = XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success
+                      && count == 1;
+            if (data != nullptr)
+                XFree (data);
+            if (! running)
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        }
+        XCloseDisplay (display);
+        return running ? 0 : 1;
     }
     if (isWmClose)
     {

@@ -87,7 +87,7 @@ elif [ "$mode" = wm ]; then
   check "the settings window opened" "[ \$? -eq 0 ]"
   openbox --sm-disable >"$work/openbox.log" 2>&1 &
   wm_pid=$!
-  for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+  "$xwindow" wm-wait 10 || echo "openbox did not start"
   sleep 1  # the manager frames the windows already there
   "$xwindow" wm-close "VORLAN Settings"
   sleep 2

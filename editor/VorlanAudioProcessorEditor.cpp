@@ -66,7 +66,13 @@ void VorlanAudioProcessorEditor::grabFocusWhenShowing()
         grabKeyboardFocus();
 }
 
-void VorlanAudioProcessorEditor::parentHierarchyChanged() { grabFocusWhenShowing(); }
+void VorlanAudioProcessorEditor::parentHierarchyChanged()
+{
+    // On screen, JUCE's own connection keeps the window-manager atoms alive.
+    if (getPeer() != nullptr)
+        X11WindowManagerAtoms::release();
+    grabFocusWhenShowing();
+}
 void VorlanAudioProcessorEditor::visibilityChanged() { grabFocusWhenShowing(); }
 
 void VorlanAudioProcessorEditor::paint (juce::Graphics& g)

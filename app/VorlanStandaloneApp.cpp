@@ -5,10 +5,17 @@
 //  - an orderly quit on SIGTERM, SIGINT and SIGHUP, which save the processor's state like
 //    closing the window does (a desktop session ending sends SIGTERM, closing the terminal
 //    that started the program sends SIGHUP; JUCE's own SIGINT handler quits without saving),
-//  - a window that keeps the editor's fixed size (VorlanStandaloneWindow).
+//  - a window that keeps the editor's fixed size (VorlanStandaloneWindow),
+//  - the state saved soon after every change (StateAutosave) and when the display is lost,
+//    so no way out loses it, and window-manager atoms in place before the first window
+//    (a window manager started later closes our windows instead of killing the program).
 
 #include "app/VorlanStandaloneWindow.h"
+#include "control/StateAutosave.h"
 #include "platform/JackMidiInput.h"
+#include "platform/X11DisplayLoss.h"
+#include "platform/X11WindowManagerAtoms.h"
+#include "processor/VorlanAudioProcessor.h"
 
 #include <atomic>
 #include <csignal>
@@ -45,6 +52,9 @@ class VorlanStandaloneApp : public juce::JUCEApplication,
 public:
     VorlanStandaloneApp()
     {
+        // Before JUCE's first connection to the display, which looks these up once.
+        X11WindowManagerAtoms::prepare();
+
         // The same settings file as JUCE's standalone: ~/.config/VORLAN.settings.
         juce::PropertiesFile::Options options;
         options.applicationName = getApplicationName();
@@ -75,11 +85,30 @@ public:
                                                     getApplicationName() + " MIDI");
 
         mainWindow->setVisible (true);
+
+        if (auto* processor = dynamic_cast<VorlanAudioProcessor*> (mainWindow->pluginHolder->processor.get()))
+            autosave = std::make_unique<StateAutosave> (processor->getValueTreeState().state, [this] { saveState(); });
+
+        // JUCE's handlers are in place once its first window exists, and its connection
+        // now keeps the atoms alive.
+        X11DisplayLoss::install ([this] { saveState(); });
+        X11WindowManagerAtoms::release();
+    }
+
+    /** Writes the processor's state into the settings file now. */
+    void saveState()
+    {
+        if (mainWindow == nullptr)
+            return;
+        mainWindow->pluginHolder->savePluginState();
+        appProperties.saveIfNeeded();
     }
 
     void shutdown() override
     {
         stopTimer();
+        X11DisplayLoss::clear();
+        autosave = nullptr;
         // The collector belongs to the window's player: the JACK client goes first.
         jackMidi = nullptr;
 
@@ -119,6 +148,7 @@ private:
     juce::ApplicationProperties appProperties;
     std::unique_ptr<VorlanStandaloneWindow> mainWindow;
     std::unique_ptr<JackMidiInput> jackMidi;
+    std::unique_ptr<StateAutosave> autosave;
 };
 
 juce::JUCEApplicationBase* juce_CreateApplication();

@@ -71,6 +71,12 @@ bool HotkeyLearnEngine::handleKeyPress (const juce::KeyPress& key, juce::AudioPr
     const int keyCode = key.getKeyCode();
     const int mods = modifierBits (key.getModifiers());
 
+    if (learning && keyCode == juce::KeyPress::escapeKey)
+    {
+        cancelLearning();
+        return true;
+    }
+
     if (learning)
     {
         const int type = learnType;

@@ -45,6 +45,8 @@ public:
 
     void startLearningForParameter (const juce::String& paramID);
     void startLearningForPad (int padIndex);
+    /** Ends a wait for a key without learning anything. */
+    void cancelLearning() { learning = false; }
     bool isLearning() const { return learning; }
     /** True while the next key press will be learned for this parameter / this pad. */
     bool isLearningParameter (const juce::String& paramID) const
@@ -53,7 +55,8 @@ public:
     }
     bool isLearningPad (int padIndex) const { return learning && learnType == BindingTarget::pad && learnPadIndex == padIndex; }
 
-    /** Learns or fires; true when the press was learned or at least one binding matched. */
+    /** Learns or fires; true when the press was learned or at least one binding matched.
+        Escape ends a wait for a key without learning (it is never learned) and is taken. */
     bool handleKeyPress (const juce::KeyPress& key, juce::AudioProcessorValueTreeState& tree);
     /** Ends held pads and held Hold-macro switches whose keys are up. */
     void handleKeyReleases();

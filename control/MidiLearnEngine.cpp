@@ -256,6 +256,18 @@ juce::String MidiLearnEngine::getBindingText (const MidiBinding& b)
     return text;
 }
 
+bool MidiLearnEngine::isLearningParameter (const juce::String& paramID) const
+{
+    const juce::ScopedLock sl (lock);
+    return learning.load() && learnType == BindingTarget::parameter && learnParamID == paramID;
+}
+
+bool MidiLearnEngine::isLearningPad (int padIndex) const
+{
+    const juce::ScopedLock sl (lock);
+    return learning.load() && learnType == BindingTarget::pad && learnPadIndex == padIndex;
+}
+
 juce::String MidiLearnEngine::getBindingTextForParameter (const juce::String& paramID) const
 {
     const juce::ScopedLock sl (lock);

@@ -41,6 +41,9 @@ public:
         (no dispatch fires a pad from a controller). */
     void startLearningForPad (int padIndex);
     bool isLearning() const noexcept { return learning.load(); }
+    /** True while the next controller or note will be learned for this parameter / pad. */
+    bool isLearningParameter (const juce::String& paramID) const;
+    bool isLearningPad (int padIndex) const;
 
     void clearBindingForParameter (const juce::String& paramID);
     void clearBindingForPad (int padIndex);

@@ -930,8 +930,27 @@ void SoundboardEngine::setPadGainDb (int index, float gainDb)
     {
         const auto before = pad->gainDb.load();
         applyGain (*pad, gainDb);
-        if (pad->gainDb.load() != before)
+        bool unsaved = false;
+        {
+            const std::lock_guard<std::mutex> saving (saveLock);
+            unsaved = unsavedPads[(size_t) index];
+        }
+        if (pad->gainDb.load() != before || unsaved)
             saveAfterChange (index);
+    }
+}
+
+void SoundboardEngine::setPadGainDbWithoutSaving (int index, float gainDb)
+{
+    if (auto* pad = getPad (index))
+    {
+        const auto before = pad->gainDb.load();
+        applyGain (*pad, gainDb);
+        if (pad->gainDb.load() != before)
+        {
+            const std::lock_guard<std::mutex> saving (saveLock);
+            unsavedPads[(size_t) index] = true;
+        }
     }
 }
 

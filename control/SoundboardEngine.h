@@ -128,6 +128,10 @@ public:
     void setPadPlayMode (int index, int mode);
     void setPadRetriggerMode (int index, int mode);
     void setPadGainDb (int index, float gainDb);
+    /** Sets the pad's gain at once without writing the file (a slider in motion): the pad
+        stays marked as changed, and the next setPadGainDb (or any saved change, or the
+        engine's end) writes it. */
+    void setPadGainDbWithoutSaving (int index, float gainDb);
 
     // Queries: message thread. 0, empty text or false for an index outside 0..11.
     int getPadPlayMode (int index) const;

@@ -55,7 +55,8 @@ UpdateChecker::UpdateChecker()
 }
 
 UpdateChecker::UpdateChecker (Options opts)
-    : juce::Thread ("VORLAN update check", opts.threadStackSize), options (std::move (opts))
+    : juce::Thread ("VORLAN update check", opts.threadStackSize), options (std::move (opts)),
+      serverSet (isRequestableAddress (options.serverBase.trim(), options.allowPlainHttpLoopback))
 {
     // Without a thread the check is simply over, with no result.
     if (! startThread())

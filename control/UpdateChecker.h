@@ -39,6 +39,10 @@ public:
         finished check without it could not tell whether an update exists. */
     std::atomic<bool> answered { false };
 
+    /** False when no server is set (the placeholder, an empty or unusable address): the
+        check then asks nothing and finishes at once. */
+    bool hasServer() const noexcept { return serverSet; }
+
     juce::String getLatestVersion() const;
     juce::String getDownloadUrl() const;
     juce::String getReleaseNotes() const;
@@ -73,6 +77,7 @@ private:
     void handleReply (const juce::String& body);
 
     const Options options;
+    const bool serverSet;
 
     juce::CriticalSection lock;
     juce::String latestVersion, downloadUrl, releaseNotes;

@@ -6,6 +6,7 @@ juce::File UserSettings::qualityModeSettingsFile()        { return AppDataFolder
 juce::File UserSettings::globalHotkeysSettingsFile()      { return AppDataFolder::getFile ("globalHotkeys.settings"); }
 juce::File UserSettings::inputSourceSettingsFile()        { return AppDataFolder::getFile ("inputSource.settings"); }
 juce::File UserSettings::instrumentSourceSettingsFile()   { return AppDataFolder::getFile ("instrumentSource.settings"); }
+juce::File UserSettings::importFolderSettingsFile()       { return AppDataFolder::getFile ("importFolder.settings"); }
 
 bool UserSettings::parseGlobalHotkeys (const juce::String& text)
 {
@@ -34,6 +35,23 @@ int UserSettings::readQualityMode()               { return parseQualityMode (rea
 int UserSettings::readInputSource()               { return parseInputSource (readTrimmed (inputSourceSettingsFile())); }
 int UserSettings::readInstrumentSource()          { return parseInputSource (readTrimmed (instrumentSourceSettingsFile())); }
 juce::String UserSettings::readLaunchMasterPreset() { return readTrimmed (launchMasterPresetSettingsFile()); }
+
+juce::File UserSettings::readImportFolder()
+{
+    const auto stored = readTrimmed (importFolderSettingsFile());
+    if (juce::File::isAbsolutePath (stored))
+        if (const juce::File folder (stored); folder.isDirectory())
+            return folder;
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+bool UserSettings::writeImportFolder (const juce::File& chosen)
+{
+    const auto folder = chosen.isDirectory() ? chosen : chosen.getParentDirectory();
+    if (folder == juce::File() || ! folder.isDirectory())
+        return false;
+    return AppDataFolder::writeText (importFolderSettingsFile(), folder.getFullPathName());
+}
 
 bool UserSettings::writeGlobalHotkeysEnabled (bool enabled)
 {

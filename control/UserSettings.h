@@ -14,6 +14,7 @@ public:
     static juce::File globalHotkeysSettingsFile();
     static juce::File inputSourceSettingsFile();
     static juce::File instrumentSourceSettingsFile();
+    static juce::File importFolderSettingsFile();
 
     /** Parse rules, applied to the file's text (trimmed here). */
     static bool parseGlobalHotkeys (const juce::String& text);
@@ -25,6 +26,10 @@ public:
     static int readInputSource();
     static int readInstrumentSource();
     static juce::String readLaunchMasterPreset();
+    /** Where the file choosers that bring files in (presets, pad sounds) open: the folder
+        of the last file chosen there while it exists, else the home folder (never the
+        program's working folder). */
+    static juce::File readImportFolder();
 
     /** Writers: the exact value, no line break. They return whether the file was written. */
     static bool writeGlobalHotkeysEnabled (bool enabled);
@@ -32,6 +37,8 @@ public:
     static bool writeInputSource (int source);
     static bool writeInstrumentSource (int source);
     static bool writeLaunchMasterPreset (const juce::String& name);
+    /** Remembers the folder of a chosen file (or the folder itself) for readImportFolder. */
+    static bool writeImportFolder (const juce::File& chosen);
 
 private:
     static juce::String readTrimmed (const juce::File& file);

@@ -7,7 +7,9 @@
 #include "editor/ComponentProperties.h"
 #include "editor/Crimson3D.h"
 #include "editor/LayoutModuleGrid.h"
+#include "editor/TextDialog.h"
 #include "control/ModulePresetTables.h"
+#include "control/UserSettings.h"
 #include "engine/ParameterIDs.h"
 #include "processor/VorlanAudioProcessor.h"
 
@@ -335,7 +337,7 @@ void MainView::installDefaultPresetWindows()
         slot = std::move (dialog);
 
         const auto editorName = prompt.editorName;
-        shown->enterModalState (true, juce::ModalCallbackFunction::create (
+        TextDialog::show (*shown, juce::ModalCallbackFunction::create (
                                           [safeView = juce::Component::SafePointer<MainView> (this), kind, shown, editorName,
                                            answer = std::move (answer)] (int result)
                                           {
@@ -348,17 +350,18 @@ void MainView::installDefaultPresetWindows()
                                               const auto text = shown->getTextEditorContents (editorName);
                                               current.reset();
                                               answer (result == 1, text);
-                                          }),
-                                false);
+                                          }));
     };
 
     chooseFileToImport = [this] (FileAnswer answer)
     {
-        presetFileChooser = MasterPresetParameters::importPresetChooser ({});
+        presetFileChooser = MasterPresetParameters::importPresetChooser (UserSettings::readImportFolder());
         presetFileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                         [safeView = juce::Component::SafePointer<MainView> (this),
                                          answer = std::move (answer)] (const juce::FileChooser& chooser)
                                         {
+                                            if (chooser.getResult() != juce::File())
+                                                UserSettings::writeImportFolder (chooser.getResult());
                                             if (safeView != nullptr)
                                                 answer (chooser.getResult());
                                         });

@@ -4,6 +4,7 @@
 #include "control/MidiLearnEngine.h"
 #include "editor/ColourThemes.h"
 #include "editor/HotkeyStatusText.h"
+#include "editor/MidiStatusText.h"
 
 RightClickPopupContent::RightClickPopupContent (std::function<void()> onReset, MidiLearnEngine* midi,
                                                 HotkeyLearnEngine* hotkey, juce::String paramID,
@@ -23,7 +24,7 @@ RightClickPopupContent::RightClickPopupContent (std::function<void()> onReset, M
         hasMidiRow = true;
         const auto text = midi->getBindingTextForParameter (paramID);
         const bool bound = text.isNotEmpty();
-        midiLabel.setText (bound ? text : juce::String ("Not bound"), juce::dontSendNotification);
+        midiLabel.setText (MidiStatusText::forParameter (*midi, paramID), juce::dontSendNotification);
         midiButton.setButtonText (bound ? "Remove MIDI Learn" : "MIDI Learn");
         midiButton.onClick = [this, midi, paramID, bound]
         {

@@ -6,9 +6,12 @@
 #include "processor/EditorFactory.h"
 #include "processor/VorlanAudioProcessor.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/X11WindowManagerAtoms.h"
 
 juce::AudioProcessorEditor* createVorlanEditor (VorlanAudioProcessor& processor)
 {
+    // Before the first window of this copy of JUCE (a plug-in's own): see the atoms' notes.
+    X11WindowManagerAtoms::prepare();
     return new VorlanAudioProcessorEditor (processor);
 }
 
@@ -16,7 +19,11 @@ VorlanAudioProcessorEditor::VorlanAudioProcessorEditor (VorlanAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
       mainView (p.getValueTreeState(), [&p] { return p.getInputLevelDb(); }, [&p] { return p.getOutputLevelDb(); },
-                p.getSoundboardEngine(), p)
+                p.getSoundboardEngine(), p),
+      keyRouter (*this,
+                 [&p] (const juce::KeyPress& key) { return p.getHotkeyLearnEngine().handleKeyPress (key, p.getValueTreeState()); },
+                 [&p] { p.getHotkeyLearnEngine().handleKeyReleases(); }),
+      learnOverlay ([&p] { return p.getHotkeyLearnEngine().isLearning(); })
 {
     readUpdateOffer = [&p]
     {
@@ -27,6 +34,8 @@ VorlanAudioProcessorEditor::VorlanAudioProcessorEditor (VorlanAudioProcessor& p)
 
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (mainView);
+    addChildComponent (learnOverlay);
+    learnOverlay.update();
     mainView.topBar.onSettingsClicked = [&p] { openSettingsWindow (p); };
 
     addThemeListener (this);
@@ -57,7 +66,13 @@ void VorlanAudioProcessorEditor::grabFocusWhenShowing()
         grabKeyboardFocus();
 }
 
-void VorlanAudioProcessorEditor::parentHierarchyChanged() { grabFocusWhenShowing(); }
+void VorlanAudioProcessorEditor::parentHierarchyChanged()
+{
+    // On screen, JUCE's own connection keeps the window-manager atoms alive.
+    if (getPeer() != nullptr)
+        X11WindowManagerAtoms::release();
+    grabFocusWhenShowing();
+}
 void VorlanAudioProcessorEditor::visibilityChanged() { grabFocusWhenShowing(); }
 
 void VorlanAudioProcessorEditor::paint (juce::Graphics& g)
@@ -68,6 +83,9 @@ void VorlanAudioProcessorEditor::paint (juce::Graphics& g)
 void VorlanAudioProcessorEditor::resized()
 {
     mainView.setBounds (getLocalBounds());
+    // Centred over the module area, just below the top bar.
+    learnOverlay.setBounds ((getWidth() - HotkeyLearnOverlay::width) / 2, 84, HotkeyLearnOverlay::width,
+                            HotkeyLearnOverlay::height);
 }
 
 bool VorlanAudioProcessorEditor::keyPressed (const juce::KeyPress& key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/HotkeyKeyRouter.h"
+#include "editor/HotkeyLearnOverlay.h"
 #include "editor/KeyboardFocusReturn.h"
 #include "editor/MainView.h"
 #include "editor/SharedTooltipWindow.h"
@@ -14,7 +16,8 @@
 class VorlanAudioProcessor;
 
 /** The editor of one plug-in instance: a fixed 1200 x 720 window holding the main view.
-    It owns the look-and-feel, hands key presses to the hotkey engine, follows theme
+    It owns the look-and-feel, hands key presses (its own and those of the program's
+    other windows) to the hotkey engine, shows when a hotkey learn waits, follows theme
     changes and, once the background update check has found a newer version, offers the
     download in the "Update Available" dialog. */
 class VorlanAudioProcessorEditor : public juce::AudioProcessorEditor,
@@ -59,6 +62,8 @@ public:
     juce::AlertWindow* getFileNoticeDialog() const noexcept { return fileNoticeDialog.get(); }
 
     MainView& getMainView() noexcept { return mainView; }
+    /** The "Press a key..." notice shown while a hotkey learn waits. */
+    HotkeyLearnOverlay& getHotkeyLearnOverlay() noexcept { return learnOverlay; }
 
 private:
     void grabFocusWhenShowing();
@@ -77,6 +82,9 @@ private:
     juce::SharedResourcePointer<SharedTooltipWindow> tooltips;
     /** Popups and dialogs take the keyboard focus: this brings it back for the hotkeys. */
     KeyboardFocusReturn focusReturn { *this };
+    /** Keys typed into the program's other windows reach the hotkeys too. */
+    HotkeyKeyRouter keyRouter;
+    HotkeyLearnOverlay learnOverlay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlanAudioProcessorEditor)
 };

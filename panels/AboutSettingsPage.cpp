@@ -106,8 +106,11 @@ void AboutSettingsPage::updateStatus()
     }
     else
     {
-        // A check that got no usable answer (offline, no server) cannot claim there is no update.
-        statusValue.setText (checker.answered.load() ? "You're up to date" : "Could not check for updates",
+        // A check that got no usable answer (offline, a broken server) cannot claim there is
+        // no update; without a server nothing was asked.
+        statusValue.setText (checker.answered.load() ? "You're up to date"
+                             : checker.hasServer() ? "Could not check for updates"
+                                                   : "No update server is set",
                              juce::dontSendNotification);
         statusValue.setColour (juce::Label::textColourId, palette.c9);
         releaseNotes.setText ({}, juce::dontSendNotification);

@@ -3,6 +3,7 @@
 #include "control/FactoryMasterPresets.h"
 #include "control/MasterPresetFiles.h"
 #include "control/SoundboardEngine.h"
+#include "control/UserSettings.h"
 #include "editor/ColourThemes.h"
 #include "editor/EditorFonts.h"
 #include "processor/VorlanAudioProcessor.h"
@@ -179,10 +180,15 @@ void GeneralSettingsPage::launchFileChooser (FilesChosen answer)
 {
     // Replacing the chooser cancels one that is still open.
     fileChooser = std::make_unique<juce::FileChooser> ("Choose up to 12 audio files -- assigned to pads 1-12 in order",
-                                                       juce::File(), audioFilePatterns, true);
+                                                       UserSettings::readImportFolder(), audioFilePatterns, true);
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::canSelectMultipleItems,
-                              [answer = std::move (answer)] (const juce::FileChooser& chooser) { answer (chooser.getResults()); });
+                              [answer = std::move (answer)] (const juce::FileChooser& chooser)
+                              {
+                                  if (! chooser.getResults().isEmpty())
+                                      UserSettings::writeImportFolder (chooser.getResults().getFirst());
+                                  answer (chooser.getResults());
+                              });
 }
 
 void GeneralSettingsPage::importFiles (const juce::Array<juce::File>& files)

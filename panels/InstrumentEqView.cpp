@@ -2,6 +2,7 @@
 
 #include "editor/ComponentProperties.h"
 #include "editor/RightClickReset.h"
+#include "editor/TextDialog.h"
 #include "engine/InstrumentEqProfiles.h"
 #include "engine/ParameterIDs.h"
 #include "panels/DecibelKnobText.h"
@@ -284,13 +285,13 @@ void InstrumentEqView::saveCurrentBandGainsAsPreset()
     saveDialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     auto* dialog = saveDialog.get();
-    saveDialog->enterModalState (true, juce::ModalCallbackFunction::create (
+    TextDialog::show (*saveDialog, juce::ModalCallbackFunction::create (
         [safe = juce::Component::SafePointer<InstrumentEqView> (this), dialog] (int result)
         {
             // The panel (and the dialog with it) may be gone, or this may be an older dialog.
             if (safe != nullptr && safe->saveDialog.get() == dialog)
                 safe->saveDialogFinished (result);
-        }), false);
+        }));
 }
 
 void InstrumentEqView::saveDialogFinished (int result)

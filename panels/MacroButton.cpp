@@ -5,6 +5,7 @@
 #include "editor/EditorFonts.h"
 #include "editor/MacroNames.h"
 #include "editor/ThemedPainters.h"
+#include "editor/TextDialog.h"
 #include "panels/MacroButtonPopupContent.h"
 
 namespace
@@ -179,11 +180,11 @@ void MacroButton::promptRename()
     // callback checks that both are still the ones it was made for.
     juce::Component::SafePointer<MacroButton> safe (this);
     juce::Component::SafePointer<juce::AlertWindow> window (renameWindow.get());
-    renameWindow->enterModalState (true, juce::ModalCallbackFunction::create ([safe, window] (int result)
+    TextDialog::show (*renameWindow, juce::ModalCallbackFunction::create ([safe, window] (int result)
     {
         if (safe != nullptr && window != nullptr && safe->renameWindow.get() == window.getComponent())
             safe->finishRename (result);
-    }), false);
+    }));
 }
 
 void MacroButton::finishRename (int result)

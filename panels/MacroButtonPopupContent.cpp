@@ -6,6 +6,7 @@
 #include "editor/ColourThemes.h"
 #include "editor/EditorFonts.h"
 #include "editor/HotkeyStatusText.h"
+#include "editor/MidiStatusText.h"
 
 MacroButtonPopupContent::MacroButtonPopupContent (std::function<void()> onRename, MidiLearnEngine& midi,
                                                   HotkeyLearnEngine& hotkey, MacroEngine& engine, int index,
@@ -60,7 +61,7 @@ MacroButtonPopupContent::MacroButtonPopupContent (std::function<void()> onRename
     {
         const auto text = midi.getBindingTextForParameter (paramID);
         const bool bound = text.isNotEmpty();
-        midiBindingLabel.setText (bound ? text : juce::String ("Not bound"), juce::dontSendNotification);
+        midiBindingLabel.setText (MidiStatusText::forParameter (midi, paramID), juce::dontSendNotification);
         midiLearnButton.setButtonText (bound ? "Remove MIDI Learn" : "MIDI Learn");
         midiLearnButton.onClick = [this, &midi, paramID, bound]
         {

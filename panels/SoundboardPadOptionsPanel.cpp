@@ -6,6 +6,7 @@
 #include "editor/ColourThemes.h"
 #include "editor/EditorFonts.h"
 #include "editor/HotkeyStatusText.h"
+#include "editor/MidiStatusText.h"
 #include "engine/ParameterValueText.h"
 
 namespace
@@ -88,7 +89,7 @@ SoundboardPadOptionsPanel::SoundboardPadOptionsPanel()
         if (midiLearn == nullptr || ! hasPad())
             return;
         midiLearn->startLearningForPad (padIndex);
-        midiBindingText.setText ("Waiting for a MIDI note...", juce::dontSendNotification);
+        midiBindingText.setText (MidiStatusText::waitingForNote, juce::dontSendNotification);
     };
     addAndMakeVisible (learnMidiButton);
     clearMidiButton.onClick = [this]
@@ -174,8 +175,9 @@ void SoundboardPadOptionsPanel::setupForPad (int index, const juce::String& titl
 
     volumeSlider.setValue (known ? engine->getPadGainDb (padIndex) : 0.0, juce::dontSendNotification);
 
-    const auto midiText = midiLearn != nullptr && hasPad() ? midiLearn->getBindingTextForPad (padIndex) : juce::String();
-    midiBindingText.setText (midiText.isNotEmpty() ? midiText : juce::String (notBound), juce::dontSendNotification);
+    midiBindingText.setText (midiLearn != nullptr && hasPad() ? MidiStatusText::forPad (*midiLearn, padIndex)
+                                                              : juce::String (notBound),
+                             juce::dontSendNotification);
 
     hotkeyBindingText.setText (hotkeyLearn != nullptr && hasPad() ? HotkeyStatusText::forPad (*hotkeyLearn, padIndex)
                                                                   : juce::String (notBound),
@@ -246,10 +248,11 @@ void SoundboardPadOptionsPanel::volumeChanged()
     if (engine == nullptr || ! hasPad())
         return;
 
-    // A drag would otherwise save the pad file at every pixel: write live, but at most
-    // once per interval, and the final value when the drag ends.
+    // A drag would otherwise save the pad file at every pixel: the gain follows the drag
+    // at once, the file is written at most once per interval, and when the drag ends.
     if (volumeSlider.isMouseButtonDown())
     {
+        engine->setPadGainDbWithoutSaving (padIndex, (float) volumeSlider.getValue());
         volumeWritePending = true;
         if (! isTimerRunning())
             startTimer (volumeWriteIntervalMs);

@@ -3,6 +3,7 @@
 #include "control/HotkeyLearnEngine.h"
 #include "control/MidiLearnEngine.h"
 #include "control/SoundboardEngine.h"
+#include "control/UserSettings.h"
 #include "editor/CallOutPopup.h"
 #include "editor/LayoutModuleGrid.h"
 #include "panels/SoundboardPadOptionsPanel.h"
@@ -99,9 +100,14 @@ void StageView::importFileForPad (int padIndex)
         return;
     }
 
-    chooser = std::make_unique<juce::FileChooser> (title, juce::File(), audioFilePatterns);
+    chooser = std::make_unique<juce::FileChooser> (title, UserSettings::readImportFolder(), audioFilePatterns);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                          [onChosen] (const juce::FileChooser& fc) { onChosen (fc.getResult()); });
+                          [onChosen] (const juce::FileChooser& fc)
+                          {
+                              if (fc.getResult() != juce::File())
+                                  UserSettings::writeImportFolder (fc.getResult());
+                              onChosen (fc.getResult());
+                          });
 }
 
 bool StageView::loadFileIntoPad (int padIndex, const juce::File& file)

@@ -111,6 +111,36 @@ TEST_F (HotkeyFixture, ModifiersMustMatchExactly)
     EXPECT_TRUE (press ('a', ModifierKeys::leftButtonModifier));
 }
 
+TEST_F (HotkeyFixture, EscapeCancelsALearnAndIsNeverLearned)
+{
+    learnParameter (mute, 'k');
+    const float before = p->getValueTreeState().getParameter (mute)->getValue();
+
+    // Escape, with or without modifiers, ends the wait for either kind of target; the
+    // binding in place stays, nothing is learned and nothing toggles.
+    for (int mods : { 0, shift, ctrl })
+    {
+        engine.startLearningForParameter (mute);
+        EXPECT_TRUE (press (KeyPress::escapeKey, mods)) << "taken";
+        release (KeyPress::escapeKey);
+        EXPECT_FALSE (engine.isLearning());
+        engine.startLearningForPad (3);
+        EXPECT_TRUE (press (KeyPress::escapeKey, mods));
+        release (KeyPress::escapeKey);
+        EXPECT_FALSE (engine.isLearningPad (3));
+    }
+    EXPECT_EQ (engine.getBindingTextForParameter (mute), "Key: K");
+    EXPECT_EQ (engine.getBindingTextForPad (3), "");
+    EXPECT_EQ (p->getValueTreeState().getParameter (mute)->getValue(), before);
+    EXPECT_TRUE (triggered.empty());
+
+    // With no learn waiting, Escape is an ordinary key that nothing is bound to.
+    EXPECT_FALSE (press (KeyPress::escapeKey));
+    release (KeyPress::escapeKey);
+    EXPECT_TRUE (press ('k'));
+    EXPECT_NE (p->getValueTreeState().getParameter (mute)->getValue(), before);
+}
+
 TEST_F (HotkeyFixture, HeldPadKeyTriggersOnceAndEndsOnRelease)
 {
     learnPad (3, 'p');

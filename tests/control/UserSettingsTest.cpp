@@ -151,3 +151,36 @@ TEST (UserSettingsFileTest, RealLocationIsTheUserApplicationDataFolder)
     EXPECT_EQ (AppDataFolder::getFolder(), expected);
     EXPECT_EQ (UserSettings::qualityModeSettingsFile(), expected.getChildFile ("qualityMode.settings"));
 }
+
+TEST (UserSettingsFileTest, ImportFolderIsTheLastOneUsedWhileItExistsElseHome)
+{
+    vt::TempAppData appData;
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    EXPECT_EQ (UserSettings::readImportFolder(), home) << "nothing stored";
+
+    const auto folder = juce::File::createTempFile ("imports");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto chosen = folder.getChildFile ("voice.vlpreset");
+    ASSERT_TRUE (chosen.replaceWithText ("x"));
+
+    // A chosen file stores its folder; a chosen folder stores itself.
+    EXPECT_TRUE (UserSettings::writeImportFolder (chosen));
+    EXPECT_EQ (UserSettings::readImportFolder(), folder);
+    EXPECT_EQ (UserSettings::importFolderSettingsFile().loadFileAsString(), folder.getFullPathName());
+    EXPECT_TRUE (UserSettings::writeImportFolder (folder));
+    EXPECT_EQ (UserSettings::readImportFolder(), folder);
+
+    // Nothing to store: the stored folder stays.
+    EXPECT_FALSE (UserSettings::writeImportFolder (juce::File()));
+    EXPECT_EQ (UserSettings::readImportFolder(), folder);
+
+    // A folder that went, a relative path or nonsense: home.
+    for (const auto* stored : { "relative/folder", "", "\n", "/no/such/folder/anywhere" })
+    {
+        ASSERT_TRUE (UserSettings::importFolderSettingsFile().replaceWithText (stored));
+        EXPECT_EQ (UserSettings::readImportFolder(), home) << stored;
+    }
+    ASSERT_TRUE (UserSettings::writeImportFolder (chosen));
+    folder.deleteRecursively();
+    EXPECT_EQ (UserSettings::readImportFolder(), home) << "the folder was deleted";
+}

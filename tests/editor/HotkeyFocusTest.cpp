@@ -7,12 +7,17 @@
 #include "PeerMouse.h"
 #include "control/AppDataFolder.h"
 #include "control/HotkeyLearnEngine.h"
+#include "control/MasterPresetFiles.h"
+#include "control/MidiLearnEngine.h"
 #include "editor/HotkeyStatusText.h"
+#include "editor/MidiStatusText.h"
 #include "editor/PickerContent.h"
 #include "editor/RightClickPopupContent.h"
 #include "editor/VorlanAudioProcessorEditor.h"
 #include "engine/ParameterIDs.h"
 #include "host/XTestDriver.h"
+#include "panels/InstrumentEqPreset.h"
+#include "panels/MacroButton.h"
 #include "panels/MacroButtonPopupContent.h"
 #include "panels/SettingsWindow.h"
 #include "panels/SoundboardPadOptionsPanel.h"
@@ -336,4 +341,344 @@ TEST_F (HotkeyFocusTest, PopupsShowThatTheirTargetWaitsForAKey)
     options = waitForPopup<SoundboardPadOptionsPanel>();
     ASSERT_NE (options, nullptr);
     EXPECT_EQ (options->hotkeyBindingText.getText(), "Key: J");
+}
+
+TEST_F (HotkeyFocusTest, TextDialogsOpenWithTheKeyboardInTheirSelectedField)
+{
+    for (auto file : { MasterPresetFiles::masterPresetsFile(), instrumentEqPresetsFile(), instrumentEqLastUsedFile() })
+        file.deleteRecursively();
+
+    // Each text dialog of the program: how it opens, the open dialog, and what a confirmed
+    // name becomes.
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<juce::AlertWindow*()> dialog;
+        std::function<juce::String()> result;
+    };
+    const auto eqPresetNames = []
+    {
+        juce::StringArray names;
+        for (const auto& preset : loadInstrumentEqPresets())
+            names.add (preset.name);
+        return names.joinIntoString (",");
+    };
+    const Case cases[] = {
+        { "Save Master Preset", [&] { et::clickButton (view().topBar.savePresetButton); },
+          [&] { return view().getSaveDialog(); }, [&] { return view().getCurrentPresetName(); } },
+        { "Rename Macro",
+          [&] {
+              view().setPage (MainView::stagePage);
+              rightClick (*view().macroButtons[0]);
+              if (auto* p = waitForPopup<MacroButtonPopupContent>())
+                  et::clickButton (p->getRenameButton());
+          },
+          [&] { return view().macroButtons[0]->getRenameWindow(); }, [&] { return view().macroButtons[0]->getMacroName(); } },
+        { "Save Instrument EQ Preset",
+          [&] {
+              view().setPage (MainView::instrumentPageIndex);
+              et::clickButton (view().instrumentPage.eqView.savePresetButton);
+          },
+          [&] { return view().instrumentPage.eqView.getSaveDialog(); }, eqPresetNames },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = c.result();
+
+        // Escape cancels what was typed.
+        c.open();
+        ASSERT_TRUE (settle ([&] { return c.dialog() != nullptr; }));
+        EXPECT_TRUE (settle ([&] {
+            auto* dialog = c.dialog();
+            auto* field = dialog != nullptr ? dialog->getTextEditor ("name") : nullptr;
+            return field != nullptr && field->hasKeyboardFocus (false) && dialog->getPeer()->isFocused()
+                   && field->getHighlightedText() == field->getText() && field->getText().isNotEmpty();
+        })) << "the field has no keyboard focus or its text is not selected";
+        type ("x");
+        type ("Escape");
+        EXPECT_TRUE (settle ([&] { return c.dialog() == nullptr; })) << "Escape did not close the dialog";
+        EXPECT_EQ (c.result(), before);
+
+        // Typed text replaces the selected text; Return confirms it.
+        ASSERT_TRUE (focusIsHome());
+        c.open();
+        ASSERT_TRUE (settle ([&] { return c.dialog() != nullptr; }));
+        settle ([&] {
+            auto* field = c.dialog() != nullptr ? c.dialog()->getTextEditor ("name") : nullptr;
+            return field != nullptr && c.dialog()->getPeer()->isFocused() && field->getHighlightedText() == field->getText();
+        });
+        for (auto* key : { "t", "o", "n", "e" })
+            type (key);
+        EXPECT_EQ (c.dialog() != nullptr ? c.dialog()->getTextEditorContents ("name") : juce::String(), "tone");
+        type ("Return");
+        EXPECT_TRUE (settle ([&] { return c.dialog() == nullptr; })) << "Return did not close the dialog";
+        EXPECT_TRUE (settle ([&] { return c.result().contains ("tone"); })) << c.result();
+        EXPECT_TRUE (focusIsHome());
+        view().setPage (MainView::modulesPage);
+    }
+}
+
+TEST_F (HotkeyFocusTest, LearnedKeysActInEveryWindowButNotInATextField)
+{
+    hotkeys().startLearningForParameter (ParameterIDs::globalVoiceMute);
+    type ("k");
+    ASSERT_EQ (hotkeys().getBindingTextForParameter (ParameterIDs::globalVoiceMute), "Key: K");
+
+    const auto keyToggles = [&]
+    {
+        const auto before = mute();
+        type ("k");
+        return settle ([&] { return mute() != before; });
+    };
+    const auto windowHasTheKeyboard = [] (juce::Component* window)
+    {
+        return window != nullptr && window->getPeer() != nullptr && settle ([window] {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused != nullptr && focused->getTopLevelComponent() == window && window->getPeer()->isFocused();
+        });
+    };
+
+    // The settings window.
+    mouse->click (centreOf (view().topBar.settingsButton), juce::ModifierKeys::leftButtonModifier);
+    ASSERT_TRUE (settle ([] { return et::findOnDesktop<SettingsWindow>() != nullptr; }));
+    auto* settings = et::findOnDesktop<SettingsWindow>();
+    settings->toFront (true);
+    ASSERT_TRUE (windowHasTheKeyboard (settings));
+    EXPECT_TRUE (keyToggles()) << "in the settings window";
+    SettingsWindow::closeAllFor (*processor);
+    ASSERT_TRUE (focusIsHome());
+
+    // A popup.
+    rightClick (view().bottomBar.outputKnob);
+    auto* popup = waitForPopup<RightClickPopupContent>();
+    ASSERT_NE (popup, nullptr);
+    ASSERT_TRUE (windowHasTheKeyboard (popup->getTopLevelComponent()));
+    EXPECT_TRUE (keyToggles()) << "in a popup";
+    type ("Escape");
+    ASSERT_TRUE (focusIsHome());
+
+    // A text field being edited takes the key as text.
+    view().setPage (MainView::stagePage);
+    rightClick (*view().macroButtons[0]);
+    if (auto* p = waitForPopup<MacroButtonPopupContent>())
+        et::clickButton (p->getRenameButton());
+    ASSERT_TRUE (settle ([&] { auto* w = view().macroButtons[0]->getRenameWindow(); return w != nullptr && w->getPeer()->isFocused(); }));
+    const auto before = mute();
+    type ("k");
+    et::runMessageLoopFor (200);
+    EXPECT_EQ (mute(), before) << "a key typed into a text field toggled";
+    EXPECT_TRUE (view().macroButtons[0]->getRenameWindow()->getTextEditorContents ("name").containsIgnoreCase ("k"));
+    type ("Escape");
+    EXPECT_TRUE (focusIsHome());
+}
+
+TEST_F (HotkeyFocusTest, ALearnShowsThatItWaitsAndEscapeCancelsIt)
+{
+    auto& overlay = editor->getHotkeyLearnOverlay();
+    EXPECT_FALSE (overlay.isVisible());
+
+    // Learned from the right-click popup: the notice shows over the editor, and Escape
+    // ends the wait without binding anything.
+    rightClick (view().bottomBar.muteButton);
+    auto* popup = waitForPopup<RightClickPopupContent>();
+    ASSERT_NE (popup, nullptr);
+    et::clickButton (popup->getHotkeyButton());
+    EXPECT_TRUE (settle ([&] { return overlay.isShowing(); })) << "nothing shows that a key is awaited";
+    EXPECT_TRUE (overlay.getScreenBounds().intersects (editor->getScreenBounds()));
+    ASSERT_TRUE (focusIsHome());
+    const auto before = mute();
+    type ("Escape");
+    EXPECT_TRUE (settle ([&] { return ! hotkeys().isLearning(); })) << "Escape did not cancel the learn";
+    EXPECT_TRUE (settle ([&] { return ! overlay.isVisible(); }));
+    EXPECT_EQ (hotkeys().getBindingTextForParameter (ParameterIDs::globalVoiceMute), "");
+    type ("Escape");
+    et::runMessageLoopFor (100);
+    EXPECT_EQ (mute(), before);
+
+    // A learned key hides the notice too.
+    hotkeys().startLearningForPad (1);
+    EXPECT_TRUE (settle ([&] { return overlay.isShowing(); }));
+    type ("j");
+    EXPECT_TRUE (settle ([&] { return ! overlay.isVisible(); }));
+    EXPECT_EQ (hotkeys().getBindingTextForPad (1), "Key: J");
+}
+
+TEST_F (HotkeyFocusTest, MidiRowsShowThatTheyWaitForMidi)
+{
+    auto& midi = processor->getMidiLearnEngine();
+    auto& muteButton = view().bottomBar.muteButton;
+    rightClick (muteButton);
+    auto* popup = waitForPopup<RightClickPopupContent>();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (popup->getMidiLabel().getText(), MidiStatusText::notBound);
+    et::clickButton (popup->getMidiButton());
+    ASSERT_TRUE (midi.isLearningParameter (ParameterIDs::globalVoiceMute));
+
+    rightClick (muteButton);
+    popup = waitForPopup<RightClickPopupContent>();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_EQ (popup->getMidiLabel().getText(), MidiStatusText::waitingForController);
+    type ("Escape");
+
+    // Only the target that waits says so.
+    view().setPage (MainView::stagePage);
+    rightClick (*view().macroButtons[0]);
+    auto* macroPopup = waitForPopup<MacroButtonPopupContent>();
+    ASSERT_NE (macroPopup, nullptr);
+    EXPECT_EQ (macroPopup->getMidiBindingLabel().getText(), MidiStatusText::notBound);
+    et::clickButton (macroPopup->getMidiLearnButton());
+    rightClick (*view().macroButtons[0]);
+    macroPopup = waitForPopup<MacroButtonPopupContent>();
+    ASSERT_NE (macroPopup, nullptr);
+    EXPECT_EQ (macroPopup->getMidiBindingLabel().getText(), MidiStatusText::waitingForController);
+    type ("Escape");
+
+    rightClick (view().stageView.getPad (4));
+    auto* options = waitForPopup<SoundboardPadOptionsPanel>();
+    ASSERT_NE (options, nullptr);
+    et::clickButton (options->learnMidiButton);
+    type ("Escape");
+    rightClick (view().stageView.getPad (4));
+    options = waitForPopup<SoundboardPadOptionsPanel>();
+    ASSERT_NE (options, nullptr);
+    EXPECT_EQ (options->midiBindingText.getText(), MidiStatusText::waitingForNote);
+    type ("Escape");
+}
+
+namespace
+{
+/** openbox on the test's private display, with a private HOME, for as long as it lives. */
+class OpenboxRunning
+{
+public:
+    OpenboxRunning()
+    {
+        home.createDirectory();
+        running = process.start (juce::StringArray { "/usr/bin/env", "HOME=" + home.getFullPathName(),
+                                                     "XDG_CONFIG_HOME=" + home.getFullPathName(),
+                                                     "XDG_CACHE_HOME=" + home.getFullPathName(),
+                                                     "openbox", "--sm-disable" },
+                                 0);
+        // Managing: it owns the window manager selection once it is up.
+        et::runMessageLoopFor (1500);
+    }
+    ~OpenboxRunning()
+    {
+        process.kill();
+        home.deleteRecursively();
+    }
+    bool isRunning() const { return running && process.isRunning(); }
+
+private:
+    juce::File home { juce::File::createTempFile ("openbox-home") };
+    juce::ChildProcess process;
+    bool running = false;
+};
+} // namespace
+
+TEST_F (HotkeyFocusTest, UnderAWindowManagerNoKeyIsLostAroundPadOptions)
+{
+    OpenboxRunning openbox;
+    ASSERT_TRUE (openbox.isRunning()) << "openbox is missing (scripts/setup.sh installs it)";
+    window->toFront (true);
+    ASSERT_TRUE (focusIsHome());
+
+    hotkeys().startLearningForParameter (ParameterIDs::globalVoiceMute);
+    type ("k");
+    ASSERT_EQ (hotkeys().getBindingTextForParameter (ParameterIDs::globalVoiceMute), "Key: K");
+    view().setPage (MainView::stagePage);
+
+    const auto openPadOptions = [&] (int pad)
+    {
+        rightClick (view().stageView.getPad (pad));
+        auto* options = waitForPopup<SoundboardPadOptionsPanel>();
+        if (options != nullptr)
+            settle ([options] { return options->getPeer() != nullptr && options->getPeer()->isFocused(); });
+        return options;
+    };
+
+    // A click of the X pointer, as a user's (the pointer stays where it clicked).
+    const auto clickWithPointer = [&] (juce::Component& c)
+    {
+        const auto centre = c.getScreenBounds().getCentre();
+        keyboard.moveTo (centre.x, centre.y);
+        et::runMessageLoopFor (30);
+        keyboard.setButton (1, true);
+        et::runMessageLoopFor (30);
+        keyboard.setButton (1, false);
+    };
+
+    // Closed through its Done key, then a key 0.3 s later: it reaches the hotkeys each time.
+    int lost = 0;
+    for (int i = 0; i < 12; ++i)
+    {
+        auto* options = openPadOptions (0);
+        ASSERT_NE (options, nullptr);
+        clickWithPointer (options->doneButton);
+        et::runMessageLoopFor (300);
+        const auto before = mute();
+        type ("k");
+        if (! settle ([&] { return mute() != before; }))
+            ++lost;
+    }
+    EXPECT_EQ (lost, 0) << "keys lost after pad options closed";
+
+    // "Learn Hotkey", then a key at once: each one is learned.
+    int missed = 0;
+    const char* keys[] = { "a", "b", "c", "d", "e", "f", "g", "h" };
+    for (int i = 0; i < (int) std::size (keys); ++i)
+    {
+        auto* options = openPadOptions (1);
+        ASSERT_NE (options, nullptr);
+        clickWithPointer (options->learnHotkeyButton);
+        keyboard.setKey (keys[i], true);
+        keyboard.setKey (keys[i], false);
+        const auto expected = "Key: " + juce::String (keys[i]).toUpperCase();
+        if (! settle ([&] { return hotkeys().getBindingTextForPad (1) == expected; }))
+            ++missed;
+        hotkeys().cancelLearning();
+        et::runMessageLoopFor (100);
+    }
+    EXPECT_EQ (missed, 0) << "quick keys missed by Learn Hotkey";
+}
+
+// Pictures for the gallery, in three themes: the notice of a learn that waits, and a text
+// dialog as it opens (its field focused, the text selected).
+TEST_F (HotkeyFocusTest, GalleryOfTheLearnNoticeAndATextDialog)
+{
+    for (const int theme : et::representativeThemes())
+    {
+        et::ScopedTheme scopedTheme (theme);
+        const auto name = getThemeName (theme).toLowerCase().replaceCharacter (' ', '-');
+        SCOPED_TRACE (name);
+        et::runMessageLoopFor (50);
+
+        hotkeys().startLearningForParameter (ParameterIDs::globalVoiceMute);
+        auto& overlay = editor->getHotkeyLearnOverlay();
+        overlay.update();
+        ASSERT_TRUE (overlay.isShowing());
+        // Over the modules, clear of the top bar's keys.
+        EXPECT_GE (overlay.getY(), view().topBar.getBottom());
+        const auto around = overlay.getBounds().expanded (60, 30).getIntersection (editor->getLocalBounds());
+        EXPECT_TRUE (et::writeGalleryImage (editor->createComponentSnapshot (around, true, 1.0f),
+                                            "learn-notice-" + name + ".png").existsAsFile());
+        type ("Escape");
+        ASSERT_TRUE (settle ([this] { return ! hotkeys().isLearning(); }));
+
+        et::clickButton (view().topBar.savePresetButton);
+        ASSERT_TRUE (settle ([&] {
+            auto* dialog = view().getSaveDialog();
+            auto* field = dialog != nullptr ? dialog->getTextEditor ("name") : nullptr;
+            return field != nullptr && field->hasKeyboardFocus (false) && field->getHighlightedText() == field->getText();
+        }));
+        auto* dialog = view().getSaveDialog();
+        EXPECT_TRUE (et::writeGalleryImage (dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f),
+                                            "text-dialog-" + name + ".png").existsAsFile());
+        type ("Escape");
+        ASSERT_TRUE (settle ([this] { return view().getSaveDialog() == nullptr; }));
+        ASSERT_TRUE (focusIsHome());
+    }
 }

@@ -477,6 +477,36 @@ TEST_F (PadImportTest, TheOwnChooserIsAMultiFileDialogThatClosesWithTheWindow)
     EXPECT_FALSE (processor->getSoundboardEngine().hasPadFile (0));
 }
 
+TEST_F (PadImportTest, TheOwnChooserOpensInTheFolderUsedLastElseHome)
+{
+    const auto openChooserFolder = [this]
+    {
+        clickThroughPeer (general().importButton);
+        auto* dialog = findOnDesktop<juce::FileChooserDialogBox>();
+        juce::String root;
+        std::function<void (juce::Component&)> findBrowser = [&] (juce::Component& c)
+        {
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (&c))
+                root = browser->getRoot().getFullPathName();
+            for (auto* child : c.getChildren())
+                findBrowser (*child);
+        };
+        if (dialog != nullptr)
+            findBrowser (*dialog);
+        // Cancelled (the chooser owns its dialog).
+        if (dialog != nullptr)
+            dialog->exitModalState (0);
+        pumpMessages (50);
+        return root;
+    };
+
+    UserSettings::importFolderSettingsFile().deleteFile();
+    EXPECT_EQ (openChooserFolder(), juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName())
+        << "nothing used yet: the home folder, not the working folder";
+    ASSERT_TRUE (UserSettings::writeImportFolder (readable[0]));
+    EXPECT_EQ (openChooserFolder(), folder.getFullPathName());
+}
+
 //==============================================================================
 namespace
 {
@@ -553,8 +583,11 @@ TEST (AboutSettingsPageTest, TheThreeUpdateStates)
         juce::String status;
         juce::Colour colour;
         bool button, notes;
+        juce::String serverBase = {}; // the loopback server's when empty
     };
     const Case cases[] {
+        { "no server set", {}, false, "No update server is set", palette.c9, false, false, UpdateChecker::defaultServer },
+        { "an unusable address set", {}, false, "No update server is set", palette.c9, false, false, "ftp://example.com" },
         { "server never answers", reply ("9.0.0", "https://example.com/get", "x"), true, "Checking...", palette.c9, false, false },
         { "newer with notes", reply ("1.2.0", "https://example.com/get", "Faster pads"), false, "Update available: v1.2.0", palette.c5, true, true },
         { "newer without notes", reply ("1.2.0", "https://example.com/get", ""), false, "Update available: v1.2.0", palette.c5, true, false },
@@ -566,7 +599,7 @@ TEST (AboutSettingsPageTest, TheThreeUpdateStates)
     {
         SCOPED_TRACE (c.name);
         vt::LoopbackHttpServer server (c.body, c.hang);
-        UpdateChecker checker ({ server.base(), true, 3000 });
+        UpdateChecker checker ({ c.serverBase.isNotEmpty() ? c.serverBase : server.base(), true, 3000 });
         if (c.hang)
             juce::Thread::sleep (300);
         else

@@ -192,8 +192,9 @@ TEST_F (PadOptions, VolumeRangeStepsAndText)
     }
 }
 
-// Dragging to the ends gives -12 and +12 dB; during a drag the engine (which saves every
-// change) is written at most once per interval, and the drag's final value at its end.
+// Dragging to the ends gives -12 and +12 dB; during a drag the pad's gain follows the
+// slider at once, while the pad file is written at most once per interval, and with the
+// drag's final value at its end.
 TEST_F (PadOptions, DraggingTheVolumeWritesTheFinalValue)
 {
     auto panel = std::make_unique<SoundboardPadOptionsPanel>();
@@ -227,14 +228,17 @@ TEST_F (PadOptions, DraggingTheVolumeWritesTheFinalValue)
                                         juce::ModifierKeys (left), 1.0f, 0.0f, juce::Time::currentTimeMillis() + 100050);
     const float dragged = (float) panel->volumeSlider.getValue();
     ASSERT_NE (dragged, 0.0f);
-    EXPECT_FLOAT_EQ (soundboard().getPadGainDb (2), -12.0f) << "a move in a drag is not saved at once";
+    EXPECT_FLOAT_EQ (soundboard().getPadGainDb (2), dragged) << "the gain follows the drag at once";
+    EXPECT_FALSE (stateFile.existsAsFile()) << "a move in a drag is not written at once";
     const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-    while (soundboard().getPadGainDb (2) != dragged && juce::Time::getMillisecondCounter() < deadline)
+    while (! stateFile.existsAsFile() && juce::Time::getMillisecondCounter() < deadline)
     {
         et::dispatchPendingMessages();
         juce::Thread::sleep (5);
     }
-    EXPECT_FLOAT_EQ (soundboard().getPadGainDb (2), dragged);
+    ASSERT_TRUE (stateFile.existsAsFile()) << "written within the interval while the mouse is held";
+    SoundboardEngine reread;
+    EXPECT_FLOAT_EQ (reread.getPadGainDb (2), dragged);
     window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, start + juce::Point<float> (40.0f, 0.0f),
                                         {}, 1.0f, 0.0f, juce::Time::currentTimeMillis() + 100100);
 }

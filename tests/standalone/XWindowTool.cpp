@@ -15,6 +15,12 @@
 //                                               maximum sizes of its WM_NORMAL_HINTS
 //                                               ("size W H", "min W H", "max W H"; 0 0 when
 //                                               the hints carry none)
+//   vorlan_x_window wm-close TITLE              asks the window manager to close the window
+//                                               (_NET_CLOSE_WINDOW), as a click on the close
+//                                               button of its frame does; the window is found
+//                                               at any depth (a manager reparents it)
+//   vorlan_x_window wm-wait SECONDS             waits until a window manager runs (the root
+//                                               window names its check window)
 //   vorlan_x_window resize TITLE W H            resizes the window as a window manager does,
 //                                               waits two seconds and prints its size then
 //
@@ -121,6 +127,45 @@ bool resize (Display* display, Window window, int width, int height)
     return true;
 }
 
+Window findWindowAtAnyDepth (Display* display, Window parentWindow, const char* title)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree (display, parentWindow, &root, &parent, &children, &count) == 0)
+        return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XTextProperty name {};
+        if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
+        {
+            if (std::strcmp (reinterpret_cast<const char*> (name.value), title) == 0)
+                found = children[i];
+            XFree (name.value);
+        }
+        if (found == 0)
+            found = findWindowAtAnyDepth (display, children[i], title);
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
+bool requestWindowManagerClose (Display* display, Window window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2; // the request comes from a pager or the user
+    const bool sent = XSendEvent (display, DefaultRootWindow (display), False,
+                                  SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
+    XFlush (display);
+    return sent;
+}
+
 bool requestClose (Display* display, Window window)
 {
     XEvent event {};
@@ -144,10 +189,12 @@ int main (int argc, char** argv)
     const bool isClose = argc == 3 && std::strcmp (argv[1], "close") == 0;
     const bool isHints = argc == 3 && std::strcmp (argv[1], "hints") == 0;
     const bool isResize = argc == 5 && std::strcmp (argv[1], "resize") == 0;
-    if (! isPrepare && ! isWait && ! isShot && ! isClose && ! isHints && ! isResize)
+    const bool isWmClose = argc == 3 && std::strcmp (argv[1], "wm-close") == 0;
+    const bool isWmWait = argc == 3 && std::strcmp (argv[1], "wm-wait") == 0;
+    if (! isPrepare && ! isWait && ! isShot && ! isClose && ! isHints && ! isResize && ! isWmClose && ! isWmWait)
     {
         std::fprintf (stderr, "usage: %s prepare | wait TITLE SECONDS | screenshot TITLE FILE.png | close TITLE"
-                              " | hints TITLE | resize TITLE W H\n", argv[0]);
+                              " | hints TITLE | resize TITLE W H | wm-close TITLE | wm-wait SECONDS\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay (nullptr);
@@ -167,6 +214,37 @@ int main (int argc, char** argv)
         std::fflush (stdout);
         for (;;)
             std::this_thread::sleep_for (std::chrono::seconds (60));
+    }
+    if (isWmWait)
+    {
+        const Atom check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double> (std::atof (argv[2]));
+        bool running = false;
+        while (! running && std::chrono::steady_clock::now() < deadline)
+        {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            running = XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success
+                      && count == 1;
+            if (data != nullptr)
+                XFree (data);
+            if (! running)
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        }
+        XCloseDisplay (display);
+        return running ? 0 : 1;
+    }
+    if (isWmClose)
+    {
+        const Window window = findWindowAtAnyDepth (display, DefaultRootWindow (display), argv[2]);
+        const bool sent = window != 0 && requestWindowManagerClose (display, window);
+        if (! sent)
+            std::fprintf (stderr, "x-window: no window titled \"%s\"\n", argv[2]);
+        XCloseDisplay (display);
+        return sent ? 0 : 1;
     }
     if (isWait)
     {

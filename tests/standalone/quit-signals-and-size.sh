@@ -11,6 +11,11 @@
 #   maximum = its size (what a window manager honours), and a resize that ignores them (a
 #   window manager's, made here with XResizeWindow: no window manager runs on the display)
 #   is undone.
+# wm: a window manager (openbox) started after the program: closing the settings window and
+#   then the main window with the manager's close command ends neither badly (the settings
+#   window closes, the program runs on; the main window quits with status 0 and saves). The
+#   state is on disk while the program runs (saved soon after it changes) and after its X
+#   connection is killed (a lost display).
 set -u
 app="$1"; xwindow="$2"; work="$3"; mode="$4"
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run under with-xvfb.sh"; exit 1; }
@@ -70,6 +75,38 @@ elif [ "$mode" = size ]; then
   check "the hints still hold the size after the resizes" "grep -q '^min $width $height\$' '$work/hints-after.txt' && grep -q '^max $width $height\$' '$work/hints-after.txt'"
   kill -TERM "$app_pid"; wait_exit 15
   check "no failure reported" "! grep -q -E 'JUCE Assertion failure|Segmentation fault|terminate called' '$work/size.log'"
+elif [ "$mode" = wm ]; then
+  command -v openbox >/dev/null && command -v xdotool >/dev/null || { echo "openbox and xdotool are missing (scripts/setup.sh installs them)"; exit 1; }
+  start_app wm
+  # The editor fills the window's bottom: the mute key at 1163 x 680 from its top left (a
+  # change of the state), the settings key at 31 x 40.
+  eval "$(xdotool search --name '^VORLAN$' getwindowgeometry --shell | tail -n 5)"
+  xdotool mousemove $((X + 1163)) $((Y + HEIGHT - 720 + 680)) click 1
+  xdotool mousemove $((X + 31)) $((Y + HEIGHT - 720 + 40)) click 1
+  "$xwindow" wait "VORLAN Settings" 10
+  check "the settings window opened" "[ \$? -eq 0 ]"
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  "$xwindow" wm-wait 10 || echo "openbox did not start"
+  sleep 1  # the manager frames the windows already there
+  "$xwindow" wm-close "VORLAN Settings"
+  sleep 2
+  check "closed by the window manager, the settings window went and the program runs on" "kill -0 $app_pid 2>/dev/null"
+  check "the state is on disk while the program runs" "[ -n \"\$(saved_state wm)\" ]"
+  "$xwindow" wm-close VORLAN
+  wait_exit 15; status=$?
+  check "closed by the window manager, the main window quit with status 0 (got $status)" "[ $status -eq 0 ]"
+  check "no failure reported" "! grep -q -E 'JUCE Assertion failure|Segmentation fault|terminate called' '$work/wm.log'"
+
+  # A lost display: the program's X connection is killed (as a manager that gives up on
+  # it does).
+  kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null
+  start_app lost
+  sleep 2
+  xdotool search --name '^VORLAN$' windowkill
+  wait_exit 15; status=$?
+  check "the lost display ended the program (status $status)" "[ $status -ne 124 ]"
+  check "the state was on disk when the display went" "[ -n \"\$(saved_state lost)\" ]"
 else
   echo "unknown mode $mode"; exit 2
 fi

@@ -3,7 +3,7 @@
 #include "control/MacroEngine.h"
 #include "editor/AddMenuContent.h"
 #include "editor/CallOutPopup.h"
-#include "editor/MacroNames.h"
+#include "control/MacroNames.h"
 #include "editor/PickerContent.h"
 
 void showAddToMacroMenu (juce::Component& target, juce::StringArray ids, MacroEngine& engine)
@@ -34,7 +34,7 @@ juce::String macroNamesLinkedTo (juce::StringArray ids, MacroEngine& engine)
         if (counts)
         {
             if (names.isEmpty())
-                names = loadMacroNames();
+                names = MacroNames::load();
             linked.add (names[i]);
         }
     }

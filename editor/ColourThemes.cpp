@@ -1,7 +1,5 @@
 #include "editor/ColourThemes.h"
-#include "control/AppDataFolder.h"
-
-#include <cstdlib>
+#include "control/ThemeSettings.h"
 
 namespace
 {
@@ -45,15 +43,6 @@ std::vector<ThemePalette> buildPalettes()
                                          0xffe5533f, 0xfff6eedb, 0xffcdc2a6, 0xff8c8470, 0xfff6eedb, 0xffcdc2a6, 0xfff6eedb, 0xfff6eedb }),
     };
 }
-
-// The C library's decimal conversion: leading blanks skipped, digits read up to the
-// first non-digit, no digits give 0. Values beyond int are clamped so that they fall
-// outside every valid index instead of wrapping into one.
-long long decimalPrefix (const juce::String& text)
-{
-    const auto v = std::strtoll (text.toRawUTF8(), nullptr, 10);
-    return v;
-}
 } // namespace
 
 const std::vector<ThemePalette>& getThemePalettes()
@@ -72,46 +61,13 @@ const ThemePalette& getThemePalette (int index)
 
 juce::String getThemeName (int index) { return getThemePalette (index).name; }
 
-int parseThemeSettingsText (const juce::String& rawText)
-{
-    const auto text = rawText.trim();
-    if (text.startsWith ("v2:"))
-    {
-        const auto v = decimalPrefix (text.fromFirstOccurrenceOf ("v2:", false, false));
-        return (v >= 0 && v < numThemes) ? (int) v : 0;
-    }
-
-    const auto v = decimalPrefix (text);
-    if (v < 0 || v == 7 || v > 9)
-        return 0;
-    if (v == 8) return 7;
-    if (v == 9) return 8;
-    return (int) v;
-}
-
-juce::File getThemeSettingsFile() { return AppDataFolder::getFile ("theme.settings"); }
-
-int readThemeIndexFromFile()
-{
-    const auto file = getThemeSettingsFile();
-    if (! AppDataFolder::isReadable (file))
-        return 0;
-    return parseThemeSettingsText (AppDataFolder::readText (file));
-}
-
 int& getCurrentThemeIndex()
 {
-    static int index = readThemeIndexFromFile();
+    static int index = ThemeSettings::read (numThemes);
     return index;
 }
 
 int getThemeIndex() { return getCurrentThemeIndex(); }
-
-void saveThemeIndex (int index)
-{
-    // A failed write keeps the theme for this session; the next start shows the old one.
-    AppDataFolder::writeText (getThemeSettingsFile(), "v2:" + juce::String (index));
-}
 
 juce::ChangeBroadcaster& getThemeChangeBroadcaster()
 {
@@ -126,7 +82,8 @@ void setCurrentTheme (int index)
     if (index == current)
         return;
     current = index;
-    saveThemeIndex (index);
+    // A failed write keeps the theme for this session; the next start shows the old one.
+    ThemeSettings::save (index);
     getThemeChangeBroadcaster().sendChangeMessage();
 }
 

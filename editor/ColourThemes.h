@@ -5,8 +5,8 @@
 #include <juce_events/juce_events.h>
 #include <vector>
 
-/** The ten colour themes, the process-wide current theme and its persistence in
-    "theme.settings", and the one theme change broadcaster.
+/** The ten colour themes, the process-wide current theme (kept in "theme.settings" by
+    ThemeSettings), and the one theme change broadcaster.
 
     Every editor in the process shows the same theme: the index is read from the file
     on first use and from then on changed only by setCurrentTheme. Message thread only. */
@@ -29,18 +29,6 @@ int getThemeIndex();
 
 /** Stores, saves and broadcasts a new theme; choosing the current theme does nothing. */
 void setCurrentTheme (int index);
-
-/** Writes "v2:<index>" to "theme.settings" (write failures leave the in-memory theme as set). */
-void saveThemeIndex (int index);
-juce::File getThemeSettingsFile();
-
-/** The theme index that a "theme.settings" text stands for (0 for anything unusable).
-    "v2:<n>" is the current format; a plain number is the older one, whose 8 and 9
-    moved to 7 and 8 when a theme was retired. */
-int parseThemeSettingsText (const juce::String& text);
-
-/** Reads "theme.settings" now (the current index does this once, on first use). */
-int readThemeIndexFromFile();
 
 juce::ChangeBroadcaster& getThemeChangeBroadcaster();
 void addThemeListener (juce::ChangeListener* listener);

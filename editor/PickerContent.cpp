@@ -3,7 +3,7 @@
 #include "control/MacroEngine.h"
 #include "editor/ColourThemes.h"
 #include "editor/EditorFonts.h"
-#include "editor/MacroNames.h"
+#include "control/MacroNames.h"
 
 namespace
 {
@@ -29,7 +29,7 @@ PickerContent::PickerContent (juce::StringArray ids, MacroEngine& engine)
     titleLabel.setColour (juce::Label::textColourId, palette.c9);
     addAndMakeVisible (titleLabel);
 
-    const auto names = loadMacroNames();
+    const auto names = MacroNames::load();
     for (int i = 0; i < MacroEngine::numMacros; ++i)
     {
         auto* button = macroButtons.add (std::make_unique<juce::TextButton> (names[i]));

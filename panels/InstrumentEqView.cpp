@@ -1,5 +1,6 @@
 #include "panels/InstrumentEqView.h"
 
+#include "control/InstrumentEqPresetFiles.h"
 #include "editor/ComponentProperties.h"
 #include "editor/RightClickReset.h"
 #include "editor/TextDialog.h"
@@ -59,7 +60,7 @@ InstrumentEqView::InstrumentEqView (juce::AudioProcessorValueTreeState& state) :
     outputReset = std::make_unique<RightClickReset> (outputKnob.slider,
                                                      [this] { outputKnob.slider.setValue (0.0, juce::sendNotificationSync); });
 
-    presets = loadInstrumentEqPresets();
+    presets = InstrumentEqPresetFiles::loadPresets();
 
     eqPresetBox.setTextWhenNothingSelected ("Instrument EQ Presets");
     eqPresetBox.setTextWhenNoChoicesAvailable ("No saved presets for this category");
@@ -102,7 +103,7 @@ void InstrumentEqView::categoryChanged()
         return;
 
     if (isProfile (currentCategory))
-        saveInstrumentEqLastUsed (profiles()[(size_t) currentCategory].name, readBandGains());
+        InstrumentEqPresetFiles::saveLastUsed (profiles()[(size_t) currentCategory].name, readBandGains());
 
     // The panel shows the new category before the parameter hears of it, so the write
     // coming back through the follower finds nothing to do.
@@ -111,7 +112,7 @@ void InstrumentEqView::categoryChanged()
         PlainParameterValue::write (*categoryParam, (float) chosen);
 
     if (isProfile (chosen))
-        applyBandGains (loadInstrumentEqLastUsed (profiles()[(size_t) chosen].name));
+        applyBandGains (InstrumentEqPresetFiles::loadLastUsed (profiles()[(size_t) chosen].name));
 
     rebuildForCategory (chosen);
     refreshPresetList (chosen);
@@ -210,25 +211,29 @@ InstrumentEqGains InstrumentEqView::readBandGains() const
 
 bool InstrumentEqView::commitPresetChange (const std::function<bool (std::vector<InstrumentEqPreset>&)>& change)
 {
-    // Another editor may have written the file since this panel read it: start from the
-    // file as it is now. A file that no longer parses is not trusted over this panel's list.
-    auto list = readInstrumentEqPresetsFile().value_or (presets);
+    // Another editor may have written the file since this panel read it: the change acts on
+    // the file as it is now, under its lock. A file that no longer parses is not trusted over
+    // this panel's list. Changes an earlier failed write left in this panel only are carried
+    // into the new file.
+    std::vector<InstrumentEqPreset> before, after;
+    bool accepted = false;
+    const auto written = InstrumentEqPresetFiles::updatePresets (presets, [&] (std::vector<InstrumentEqPreset>& list)
+    {
+        for (const auto& gone : unsavedRemovals)
+            if (const auto it = std::find (list.begin(), list.end(), gone); it != list.end())
+                list.erase (it);
+        for (const auto& added : unsavedAdditions)
+            if (std::find (list.begin(), list.end(), added) == list.end())
+                list.push_back (added);
 
-    // Changes an earlier failed write left in this panel only are carried into the new file.
-    for (const auto& gone : unsavedRemovals)
-        if (const auto it = std::find (list.begin(), list.end(), gone); it != list.end())
-            list.erase (it);
-    for (const auto& added : unsavedAdditions)
-        if (std::find (list.begin(), list.end(), added) == list.end())
-            list.push_back (added);
+        before = list;
+        return change (list);
+    }, after, &accepted);
 
-    const auto before = list;
-    const auto accepted = change (list);
-    presets = std::move (list);
+    presets = std::move (after);
     if (! accepted)
         return false;
 
-    const auto written = saveInstrumentEqPresets (presets);
     if (written)
     {
         unsavedAdditions.clear();
@@ -245,7 +250,7 @@ bool InstrumentEqView::commitPresetChange (const std::function<bool (std::vector
     }
     if (! written)
         showWarning ("Preset Not Saved", "The instrument EQ presets could not be written to \""
-                                             + instrumentEqPresetsFile().getFullPathName()
+                                             + InstrumentEqPresetFiles::presetsFile().getFullPathName()
                                              + "\". The change holds until the editor closes.");
     return written;
 }
@@ -271,7 +276,7 @@ void InstrumentEqView::deleteSelectedPreset()
 void InstrumentEqView::saveCurrentBandGainsAsPreset()
 {
     // Counted over every category, and over the file too: another editor may have added some.
-    if ((int) juce::jmax (presets.size(), loadInstrumentEqPresets().size()) >= maxPresets)
+    if ((int) juce::jmax (presets.size(), InstrumentEqPresetFiles::loadPresets().size()) >= maxPresets)
     {
         showWarning ("Preset Limit Reached", limitText());
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/RotaryKnob.h"
-#include "panels/InstrumentEqPreset.h"
+#include "control/InstrumentEqPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

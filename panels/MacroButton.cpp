@@ -3,7 +3,7 @@
 #include "control/MacroEngine.h"
 #include "editor/CallOutPopup.h"
 #include "editor/EditorFonts.h"
-#include "editor/MacroNames.h"
+#include "control/MacroNames.h"
 #include "editor/ThemedPainters.h"
 #include "editor/TextDialog.h"
 #include "panels/MacroButtonPopupContent.h"
@@ -30,7 +30,7 @@ MacroButton::MacroButton (int index, juce::AudioProcessorValueTreeState& tree, M
     : juce::Button ("Macro " + juce::String (index + 1)),
       macroIndex (index),
       macroParamID (macroParameterIDs()[juce::jlimit (0, 11, index)]),
-      macroName (isMacroIndex (index) ? loadMacroNames()[index] : juce::String()),
+      macroName (isMacroIndex (index) ? MacroNames::load()[index] : juce::String()),
       valueTree (tree),
       midiLearnEngine (midi),
       hotkeyLearnEngine (hotkey),
@@ -196,14 +196,14 @@ void MacroButton::finishRename (int result)
         {
             // The button shows only what the names file holds: a name that could not be
             // stored is reported and not shown.
-            if (setMacroName (macroIndex, newName))
+            if (MacroNames::set (macroIndex, newName))
             {
                 macroName = newName;
                 repaint();
             }
             else if (onRenameFailed)
             {
-                onRenameFailed ("The name \"" + newName + "\" could not be saved to " + macroNamesFile().getFullPathName() + ".");
+                onRenameFailed ("The name \"" + newName + "\" could not be saved to " + MacroNames::file().getFullPathName() + ".");
             }
         }
     }

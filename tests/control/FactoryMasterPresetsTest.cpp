@@ -144,6 +144,42 @@ TEST (FactoryMasterPresetsTest, FullySpecifiedRowsAndSharedIndices)
     EXPECT_EQ (find ("Reggae").powerPresetIndex, 6);
 }
 
+// Every preset exactly as the factory list has always produced it (fixtures/factory-master-
+// presets.json): names, categories, module presets and every value, matched by identifier,
+// so that a rewrite of the list, or a value landing in another parameter's slot, shows here.
+TEST (FactoryMasterPresetsTest, EveryPresetAsStoredInTheFixture)
+{
+    const auto fixture = juce::File (VORLAN_TEST_FIXTURES_DIR).getChildFile ("factory-master-presets.json");
+    const auto expected = juce::JSON::parse (fixture.loadFileAsString());
+    const auto* rows = expected.getArray();
+    ASSERT_NE (rows, nullptr) << fixture.getFullPathName();
+
+    const auto& table = getFactoryMasterPresets();
+    ASSERT_EQ (table.size(), (size_t) rows->size());
+    for (size_t i = 0; i < table.size(); ++i)
+    {
+        const auto& p = table[i];
+        const auto& row = rows->getReference ((int) i);
+        SCOPED_TRACE (row["name"].toString());
+        EXPECT_EQ (p.name, row["name"].toString());
+        EXPECT_EQ (p.category, row["category"].toString());
+        const auto* modules = row["modules"].getArray();
+        ASSERT_NE (modules, nullptr);
+        EXPECT_EQ ((std::array<int, 4> { p.controlPresetIndex, p.characterPresetIndex, p.atmospherePresetIndex, p.powerPresetIndex }),
+                   (std::array<int, 4> { (*modules)[0], (*modules)[1], (*modules)[2], (*modules)[3] }));
+
+        auto* values = row["values"].getDynamicObject();
+        ASSERT_NE (values, nullptr);
+        EXPECT_EQ (p.values.size(), (size_t) values->getProperties().size());
+        const auto actual = valuesOf (p);
+        for (const auto& [id, value] : values->getProperties())
+        {
+            ASSERT_EQ (actual.count (id.toString()), 1u) << id.toString();
+            EXPECT_EQ (actual.at (id.toString()), (float) (double) value) << id.toString();
+        }
+    }
+}
+
 TEST (FactoryMasterPresetsTest, ApplyingAPresetThroughTheProcessorSetsEveryMasterParameter)
 {
     vt::TempAppData appData;

@@ -2,7 +2,7 @@
 #include "editor/AddMenuContent.h"
 #include "editor/AddToMacro.h"
 #include "editor/ColourThemes.h"
-#include "editor/MacroNames.h"
+#include "control/MacroNames.h"
 #include "editor/PickerContent.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ TEST_F (AddToMacroTest, PickerLinksEveryIDAtItsCurrentValue)
 // The menu lists a macro linking any of the IDs; the picker marks only a macro linking all.
 TEST_F (AddToMacroTest, MenuListsAnyLinkPickerMarksOnlyFullLinks)
 {
-    setMacroName (2, "Drop");
+    MacroNames::set (2, "Drop");
     macros().addOrUpdateLink (2, lowCut);
     macros().addOrUpdateLink (7, lowCut);
     macros().addOrUpdateLink (7, highCut);

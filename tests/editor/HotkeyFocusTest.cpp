@@ -16,7 +16,7 @@
 #include "editor/VorlanAudioProcessorEditor.h"
 #include "engine/ParameterIDs.h"
 #include "host/XTestDriver.h"
-#include "panels/InstrumentEqPreset.h"
+#include "control/InstrumentEqPresetFiles.h"
 #include "panels/MacroButton.h"
 #include "panels/MacroButtonPopupContent.h"
 #include "panels/SettingsWindow.h"
@@ -345,7 +345,7 @@ TEST_F (HotkeyFocusTest, PopupsShowThatTheirTargetWaitsForAKey)
 
 TEST_F (HotkeyFocusTest, TextDialogsOpenWithTheKeyboardInTheirSelectedField)
 {
-    for (auto file : { MasterPresetFiles::masterPresetsFile(), instrumentEqPresetsFile(), instrumentEqLastUsedFile() })
+    for (auto file : { MasterPresetFiles::masterPresetsFile(), InstrumentEqPresetFiles::presetsFile(), InstrumentEqPresetFiles::lastUsedFile() })
         file.deleteRecursively();
 
     // Each text dialog of the program: how it opens, the open dialog, and what a confirmed
@@ -360,7 +360,7 @@ TEST_F (HotkeyFocusTest, TextDialogsOpenWithTheKeyboardInTheirSelectedField)
     const auto eqPresetNames = []
     {
         juce::StringArray names;
-        for (const auto& preset : loadInstrumentEqPresets())
+        for (const auto& preset : InstrumentEqPresetFiles::loadPresets())
             names.add (preset.name);
         return names.joinIntoString (",");
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panels/InstrumentEqPreset.h"
+#include "control/InstrumentEqPreset.h"
 
 #include <initializer_list>
 

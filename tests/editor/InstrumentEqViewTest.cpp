@@ -176,14 +176,14 @@ TEST_F (InstrumentEqViewTest, CategoryFollowsOutsideChangesWithoutTouchingTheGai
     // None of it wrote a band, remembered anything or wrote the category back.
     EXPECT_EQ (band0Writes.count(), 0);
     EXPECT_EQ (bandParams(), gains ({ 4, 4, 4, 4, 4, 4, 4 }));
-    EXPECT_FALSE (instrumentEqLastUsedFile().exists());
+    EXPECT_FALSE (InstrumentEqPresetFiles::lastUsedFile().exists());
     const auto writes = categoryWrites.count();
     et::dispatchPendingMessages();
     EXPECT_EQ (categoryWrites.count(), writes);
 
     // The user's next change leaves the category now shown, with its gains remembered.
     et::choose (view->categoryBox, "General");
-    EXPECT_EQ (loadInstrumentEqLastUsed ("Acoustic Guitar"), gains ({ 4, 4, 4, 4, 4, 4, 4 }));
+    EXPECT_EQ (InstrumentEqPresetFiles::loadLastUsed ("Acoustic Guitar"), gains ({ 4, 4, 4, 4, 4, 4, 4 }));
 }
 
 TEST_F (InstrumentEqViewTest, SaveTrimsAndSelectsRecallAppliesDeleteRemoves)
@@ -199,7 +199,7 @@ TEST_F (InstrumentEqViewTest, SaveTrimsAndSelectsRecallAppliesDeleteRemoves)
     saveAs (*view, "  Bright Keys \t");
     ASSERT_EQ (view->getPresets().size(), 1u);
     EXPECT_EQ (view->getPresets()[0], (InstrumentEqPreset { "Bright Keys", "Piano", bright }));
-    EXPECT_EQ (loadInstrumentEqPresets(), view->getPresets());
+    EXPECT_EQ (InstrumentEqPresetFiles::loadPresets(), view->getPresets());
     EXPECT_EQ (view->eqPresetBox.getText(), "Bright Keys");
     EXPECT_TRUE (view->deletePresetButton.isVisible());
     EXPECT_EQ (bandParams(), bright); // saving writes no band
@@ -207,7 +207,7 @@ TEST_F (InstrumentEqViewTest, SaveTrimsAndSelectsRecallAppliesDeleteRemoves)
     // Blank names, and Cancel, store nothing and say nothing.
     saveAs (*view, "   ");
     saveAs (*view, "Other", 0);
-    EXPECT_EQ (loadInstrumentEqPresets().size(), 1u);
+    EXPECT_EQ (InstrumentEqPresetFiles::loadPresets().size(), 1u);
     EXPECT_TRUE (warnings.isEmpty());
 
     // A same-named second preset sits beside the first; a preset of another category is not listed.
@@ -234,8 +234,8 @@ TEST_F (InstrumentEqViewTest, SaveTrimsAndSelectsRecallAppliesDeleteRemoves)
     et::clickButton (view->deletePresetButton);
     EXPECT_EQ (view->eqPresetBox.getSelectedId(), 0);
     EXPECT_FALSE (view->deletePresetButton.isVisible());
-    EXPECT_EQ (loadInstrumentEqPresets(), (std::vector<InstrumentEqPreset> { { "Bright Keys", "Piano", dark }, { "Slap", "Bass", {} } }));
-    EXPECT_EQ (view->getPresets(), loadInstrumentEqPresets());
+    EXPECT_EQ (InstrumentEqPresetFiles::loadPresets(), (std::vector<InstrumentEqPreset> { { "Bright Keys", "Piano", dark }, { "Slap", "Bass", {} } }));
+    EXPECT_EQ (view->getPresets(), InstrumentEqPresetFiles::loadPresets());
     view->eqPresetBox.setSelectedId (1, juce::sendNotificationSync);
     EXPECT_EQ (bandParams(), dark);
 }
@@ -245,7 +245,7 @@ TEST_F (InstrumentEqViewTest, ThirtyPresetsInAllCategoriesStopNewOnes)
     std::vector<InstrumentEqPreset> stored;
     for (int i = 0; i < 30; ++i)
         stored.push_back ({ "Bass " + juce::String (i), "Bass", {} });
-    ASSERT_TRUE (saveInstrumentEqPresets (stored));
+    ASSERT_TRUE (InstrumentEqPresetFiles::savePresets (stored));
 
     auto view = makeView();
     et::choose (view->categoryBox, "Piano");
@@ -260,12 +260,12 @@ TEST_F (InstrumentEqViewTest, ThirtyPresetsInAllCategoriesStopNewOnes)
     view->eqPresetBox.setSelectedId (3, juce::sendNotificationSync);
     et::clickButton (view->deletePresetButton);
     saveAs (*view, "Room for one");
-    EXPECT_EQ (loadInstrumentEqPresets().size(), 30u);
+    EXPECT_EQ (InstrumentEqPresetFiles::loadPresets().size(), 30u);
     EXPECT_EQ (warnings.size(), 1);
 
     // A file of 40 loads whole and refuses new presets.
     stored.resize (40, { "Extra", "Guitar", {} });
-    ASSERT_TRUE (saveInstrumentEqPresets (stored));
+    ASSERT_TRUE (InstrumentEqPresetFiles::savePresets (stored));
     view = makeView();
     EXPECT_EQ (view->getPresets().size(), 40u);
     et::clickButton (view->savePresetButton);
@@ -292,8 +292,8 @@ TEST_F (InstrumentEqViewTest, TwoEditorsSavingOneAfterTheOtherLoseNone)
             n.add (p.name);
         return n;
     };
-    EXPECT_EQ (names (loadInstrumentEqPresets()), juce::StringArray ("From first", "From second", "First again"));
-    EXPECT_EQ (first->getPresets(), loadInstrumentEqPresets());
+    EXPECT_EQ (names (InstrumentEqPresetFiles::loadPresets()), juce::StringArray ("From first", "From second", "First again"));
+    EXPECT_EQ (first->getPresets(), InstrumentEqPresetFiles::loadPresets());
     EXPECT_EQ (first->eqPresetBox.getText(), "First again");
 
     // The second deletes its preset; the first's stale list does not bring it back.
@@ -301,7 +301,7 @@ TEST_F (InstrumentEqViewTest, TwoEditorsSavingOneAfterTheOtherLoseNone)
     ASSERT_EQ (second->eqPresetBox.getText(), "From second");
     et::clickButton (second->deletePresetButton);
     saveAs (*first, "Third");
-    EXPECT_EQ (names (loadInstrumentEqPresets()), juce::StringArray ("From first", "First again", "Third"));
+    EXPECT_EQ (names (InstrumentEqPresetFiles::loadPresets()), juce::StringArray ("From first", "First again", "Third"));
 
     // Both delete the same preset: it goes once, nothing else with it.
     first->eqPresetBox.setSelectedId (1, juce::sendNotificationSync);
@@ -309,11 +309,11 @@ TEST_F (InstrumentEqViewTest, TwoEditorsSavingOneAfterTheOtherLoseNone)
     ASSERT_EQ (second->eqPresetBox.getText(), "From first");
     et::clickButton (first->deletePresetButton);
     et::clickButton (second->deletePresetButton);
-    EXPECT_EQ (names (loadInstrumentEqPresets()), juce::StringArray ("First again", "Third"));
+    EXPECT_EQ (names (InstrumentEqPresetFiles::loadPresets()), juce::StringArray ("First again", "Third"));
 
     // The limit counts what other editors stored too.
     std::vector<InstrumentEqPreset> full (30, { "Other", "Bass", {} });
-    ASSERT_TRUE (saveInstrumentEqPresets (full));
+    ASSERT_TRUE (InstrumentEqPresetFiles::savePresets (full));
     et::clickButton (first->savePresetButton);
     EXPECT_EQ (first->getSaveDialog(), nullptr);
     EXPECT_EQ (warnings.size(), 1);
@@ -322,7 +322,7 @@ TEST_F (InstrumentEqViewTest, TwoEditorsSavingOneAfterTheOtherLoseNone)
 TEST_F (InstrumentEqViewTest, AFailedWriteIsReportedAndTheListKeepsTheChange)
 {
     auto view = makeView();
-    ASSERT_TRUE (instrumentEqPresetsFile().createDirectory()); // nothing can replace a folder
+    ASSERT_TRUE (InstrumentEqPresetFiles::presetsFile().createDirectory()); // nothing can replace a folder
     saveAs (*view, "Kept");
     ASSERT_EQ (warnings.size(), 1);
     EXPECT_TRUE (warnings[0].startsWith ("Preset Not Saved: "));
@@ -330,9 +330,9 @@ TEST_F (InstrumentEqViewTest, AFailedWriteIsReportedAndTheListKeepsTheChange)
     ASSERT_EQ (view->getPresets().size(), 1u);
 
     // Once the file can be written again, the next save writes the kept preset as well.
-    instrumentEqPresetsFile().deleteRecursively();
+    InstrumentEqPresetFiles::presetsFile().deleteRecursively();
     saveAs (*view, "Later");
-    EXPECT_EQ (loadInstrumentEqPresets().size(), 2u);
+    EXPECT_EQ (InstrumentEqPresetFiles::loadPresets().size(), 2u);
 }
 
 TEST_F (InstrumentEqViewTest, ClosingWithTheDialogOpenSavesNothing)
@@ -343,12 +343,12 @@ TEST_F (InstrumentEqViewTest, ClosingWithTheDialogOpenSavesNothing)
     view->getSaveDialog()->getTextEditor ("name")->setText ("Never");
     view.reset();
     et::dispatchPendingMessages();
-    EXPECT_FALSE (instrumentEqPresetsFile().exists());
+    EXPECT_FALSE (InstrumentEqPresetFiles::presetsFile().exists());
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 
     // The default warning is a real message box.
     view = std::make_unique<InstrumentEqView> (processor->getValueTreeState());
-    ASSERT_TRUE (saveInstrumentEqPresets (std::vector<InstrumentEqPreset> (30, { "X", "Bass", {} })));
+    ASSERT_TRUE (InstrumentEqPresetFiles::savePresets (std::vector<InstrumentEqPreset> (30, { "X", "Bass", {} })));
     et::clickButton (view->savePresetButton);
     et::dispatchPendingMessages();
     auto* box = et::desktopComponents<juce::AlertWindow>().getLast();

@@ -345,7 +345,7 @@ TEST_F (InstrumentPopupTest, GalleryOfThePage)
     hostSet (instrumentPreampGain, 40.0f);
     hostSet (instrumentPreampBass, 4.0f);
     hostSet (instrumentPreampActive, 0.0f);
-    ASSERT_TRUE (saveInstrumentEqPresets ({ { "Fingerpicked", "Acoustic Guitar", { -6.0f, -3.0f, 2.0f, 5.0f, 8.0f, 11.0f, 0.0f } } }));
+    ASSERT_TRUE (InstrumentEqPresetFiles::savePresets ({ { "Fingerpicked", "Acoustic Guitar", { -6.0f, -3.0f, 2.0f, 5.0f, 8.0f, 11.0f, 0.0f } } }));
 
     for (auto theme : et::representativeThemes())
     {

@@ -3,7 +3,7 @@
 #include "CallOutBoxes.h"
 #include "PanelTestSupport.h"
 #include "control/AppDataFolder.h"
-#include "panels/InstrumentEqPreset.h"
+#include "control/InstrumentEqPresetFiles.h"
 
 namespace et
 {
@@ -28,8 +28,8 @@ protected:
 
     static void removeFiles()
     {
-        instrumentEqPresetsFile().deleteRecursively();
-        instrumentEqLastUsedFile().deleteRecursively();
+        InstrumentEqPresetFiles::presetsFile().deleteRecursively();
+        InstrumentEqPresetFiles::lastUsedFile().deleteRecursively();
         for (auto* name : { "macroLinks.json", "midiBindings.json", "hotkeyBindings.json" })
             AppDataFolder::getFile (name).deleteRecursively();
     }

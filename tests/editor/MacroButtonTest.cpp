@@ -1,6 +1,6 @@
 #include "MacroTestFixture.h"
 #include "PeerMouse.h"
-#include "editor/MacroNames.h"
+#include "control/MacroNames.h"
 #include "panels/MacroButton.h"
 #include "panels/MacroButtonPopupContent.h"
 
@@ -265,18 +265,18 @@ TEST_F (MacroButtonTest, RenameDialog)
 
     ASSERT_TRUE (rename ("   ", juce::KeyPress::returnKey));
     EXPECT_EQ (window.button.getMacroName(), "Macro 4");
-    EXPECT_FALSE (macroNamesFile().exists());
+    EXPECT_FALSE (MacroNames::file().exists());
 
     ASSERT_TRUE (rename ("  Lead Vox ", juce::KeyPress::returnKey));
     EXPECT_EQ (window.button.getMacroName(), "Lead Vox");
-    EXPECT_EQ (getMacroName (3), "Lead Vox");
+    EXPECT_EQ (MacroNames::get (3), "Lead Vox");
 
     ASSERT_TRUE (rename ("Other", juce::KeyPress::escapeKey));
     EXPECT_EQ (window.button.getMacroName(), "Lead Vox");
-    EXPECT_EQ (getMacroName (3), "Lead Vox");
+    EXPECT_EQ (MacroNames::get (3), "Lead Vox");
 
-    ASSERT_TRUE (macroNamesFile().deleteFile());
-    ASSERT_TRUE (macroNamesFile().createDirectory());
+    ASSERT_TRUE (MacroNames::file().deleteFile());
+    ASSERT_TRUE (MacroNames::file().createDirectory());
     ASSERT_TRUE (rename ("Unsaved", juce::KeyPress::returnKey));
     EXPECT_EQ (window.button.getMacroName(), "Lead Vox");
     EXPECT_EQ (failures.size(), 1);

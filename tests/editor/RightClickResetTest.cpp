@@ -2,7 +2,7 @@
 #include "PeerMouse.h"
 #include "editor/AddMenuContent.h"
 #include "editor/ComponentProperties.h"
-#include "editor/MacroNames.h"
+#include "control/MacroNames.h"
 #include "editor/PickerContent.h"
 #include "editor/RangeSliderRightClickReset.h"
 #include "editor/RightClickPopupContent.h"

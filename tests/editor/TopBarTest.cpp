@@ -6,6 +6,7 @@
 #include "editor/TapTempo.h"
 #include "editor/TopBar.h"
 #include "editor/VorlanLookAndFeel.h"
+#include "control/ThemeSettings.h"
 #include "engine/ParameterIDs.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ TEST_F (TopBarTest, ThemesMenuChoosesSavesAndRestylesEveryThemedComponent)
 {
     et::ScopedTheme start (ThemeIndex::spotlightGold);
     et::dispatchPendingMessages();
-    const auto file = getThemeSettingsFile();
+    const auto file = ThemeSettings::file();
 
     BarWindow window (*processor);
     juce::Component content;

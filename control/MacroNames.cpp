@@ -1,33 +1,28 @@
-#include "editor/MacroNames.h"
+#include "control/MacroNames.h"
 
 #include "control/AppDataFolder.h"
 
-namespace
-{
-constexpr int numNames = 12;
-}
-
-juce::String defaultMacroName (int index)
+juce::String MacroNames::defaultName (int index)
 {
     return "Macro " + juce::String (index + 1);
 }
 
-juce::File macroNamesFile()
+juce::File MacroNames::file()
 {
     return AppDataFolder::getFile ("macroNames.json");
 }
 
-juce::StringArray loadMacroNames()
+juce::StringArray MacroNames::load()
 {
     juce::StringArray names;
     for (int i = 0; i < numNames; ++i)
-        names.add (defaultMacroName (i));
+        names.add (defaultName (i));
 
-    const auto file = macroNamesFile();
-    if (file.getFullPathName().isEmpty() || ! AppDataFolder::isReadable (file))
+    const auto stored = file();
+    if (stored.getFullPathName().isEmpty() || ! AppDataFolder::isReadable (stored))
         return names;
 
-    const auto parsed = AppDataFolder::readJson (file, SafeFile::isArray);
+    const auto parsed = AppDataFolder::readJson (stored, SafeFile::isArray);
     if (const auto* array = parsed.getArray())
     {
         for (int j = 0; j < juce::jmin (array->size(), numNames); ++j)
@@ -40,23 +35,23 @@ juce::StringArray loadMacroNames()
     return names;
 }
 
-juce::String getMacroName (int index)
+juce::String MacroNames::get (int index)
 {
     if (index < 0 || index >= numNames)
         return {};
-    return loadMacroNames()[index];
+    return load()[index];
 }
 
-bool setMacroName (int index, const juce::String& name)
+bool MacroNames::set (int index, const juce::String& name)
 {
     if (index < 0 || index >= numNames)
         return false;
 
     // Read and written under the file's lock: a name another editor gave meanwhile stays.
-    return AppDataFolder::updateJson (macroNamesFile(), SafeFile::isArray, [&] (const juce::var&, juce::String& text)
+    return AppDataFolder::updateJson (file(), SafeFile::isArray, [&] (const juce::var&, juce::String& text)
     {
-        auto names = loadMacroNames();
-        names.set (index, name.isEmpty() ? defaultMacroName (index) : name);
+        auto names = load();
+        names.set (index, name.isEmpty() ? defaultName (index) : name);
 
         juce::Array<juce::var> array;
         for (const auto& n : names)

@@ -1,5 +1,6 @@
+#include "support/TestSupport.h"
 #include "control/AppDataFolder.h"
-#include "editor/MacroNames.h"
+#include "control/MacroNames.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +9,12 @@ namespace
 class MacroNamesStore : public ::testing::Test
 {
 protected:
-    void SetUp() override { macroNamesFile().deleteRecursively(); }
-    void TearDown() override { macroNamesFile().deleteRecursively(); }
+    vt::TempAppData appData;
 
     static void writeFile (const juce::String& text)
     {
-        macroNamesFile().getParentDirectory().createDirectory();
-        ASSERT_TRUE (macroNamesFile().replaceWithText (text));
+        MacroNames::file().getParentDirectory().createDirectory();
+        ASSERT_TRUE (MacroNames::file().replaceWithText (text));
     }
 
     static juce::StringArray defaults()
@@ -29,11 +29,11 @@ protected:
 
 TEST_F (MacroNamesStore, RenameWritesTheTwelveNamesInTheFrameworksMultiLineForm)
 {
-    EXPECT_EQ (loadMacroNames(), defaults());
-    EXPECT_EQ (macroNamesFile().getFileName(), "macroNames.json");
-    EXPECT_EQ (macroNamesFile().getParentDirectory(), AppDataFolder::getFolder());
+    EXPECT_EQ (MacroNames::load(), defaults());
+    EXPECT_EQ (MacroNames::file().getFileName(), "macroNames.json");
+    EXPECT_EQ (MacroNames::file().getParentDirectory(), AppDataFolder::getFolder());
 
-    ASSERT_TRUE (setMacroName (2, "Lead \"Vox\""));
+    ASSERT_TRUE (MacroNames::set (2, "Lead \"Vox\""));
     juce::String expected = "[\r\n";
     for (int i = 0; i < 12; ++i)
         expected << "  \"" << (i == 2 ? juce::String ("Lead \\\"Vox\\\"") : "Macro " + juce::String (i + 1)) << "\""
@@ -41,16 +41,16 @@ TEST_F (MacroNamesStore, RenameWritesTheTwelveNamesInTheFrameworksMultiLineForm)
     expected << "]";
 
     juce::MemoryBlock bytes;
-    ASSERT_TRUE (macroNamesFile().loadFileAsData (bytes));
+    ASSERT_TRUE (MacroNames::file().loadFileAsData (bytes));
     EXPECT_EQ (bytes.toString(), expected);
-    EXPECT_EQ (getMacroName (2), "Lead \"Vox\"");
+    EXPECT_EQ (MacroNames::get (2), "Lead \"Vox\"");
 
     // An empty name stores the default; other entries are kept.
-    ASSERT_TRUE (setMacroName (5, "Drop"));
-    ASSERT_TRUE (setMacroName (2, ""));
+    ASSERT_TRUE (MacroNames::set (5, "Drop"));
+    ASSERT_TRUE (MacroNames::set (2, ""));
     auto names = defaults();
     names.set (5, "Drop");
-    EXPECT_EQ (loadMacroNames(), names);
+    EXPECT_EQ (MacroNames::load(), names);
 }
 
 TEST_F (MacroNamesStore, ReadsWhatItCanAndDefaultsTheRest)
@@ -79,15 +79,15 @@ TEST_F (MacroNamesStore, ReadsWhatItCanAndDefaultsTheRest)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        macroNamesFile().getParentDirectory().createDirectory();
-        ASSERT_TRUE (macroNamesFile().replaceWithData (c.content.data(), c.content.size()));
-        EXPECT_EQ (loadMacroNames().joinIntoString ("|"), c.expected.joinIntoString ("|"));
+        MacroNames::file().getParentDirectory().createDirectory();
+        ASSERT_TRUE (MacroNames::file().replaceWithData (c.content.data(), c.content.size()));
+        EXPECT_EQ (MacroNames::load().joinIntoString ("|"), c.expected.joinIntoString ("|"));
     }
 
     // A short or long array is written back as exactly twelve names.
     writeFile (R"(["A", "B", "C"])");
-    ASSERT_TRUE (setMacroName (11, "Last"));
-    const auto parsed = juce::JSON::parse (macroNamesFile().loadFileAsString());
+    ASSERT_TRUE (MacroNames::set (11, "Last"));
+    const auto parsed = juce::JSON::parse (MacroNames::file().loadFileAsString());
     ASSERT_TRUE (parsed.isArray());
     EXPECT_EQ (parsed.size(), 12);
     EXPECT_EQ (parsed[1].toString(), "B");
@@ -96,17 +96,17 @@ TEST_F (MacroNamesStore, ReadsWhatItCanAndDefaultsTheRest)
 
 TEST_F (MacroNamesStore, BadIndicesAndAFailedWrite)
 {
-    EXPECT_EQ (getMacroName (-1), "");
-    EXPECT_EQ (getMacroName (12), "");
-    EXPECT_EQ (getMacroName (11), "Macro 12");
-    EXPECT_FALSE (setMacroName (12, "X"));
-    EXPECT_FALSE (setMacroName (-1, "X"));
-    EXPECT_FALSE (macroNamesFile().exists());
+    EXPECT_EQ (MacroNames::get (-1), "");
+    EXPECT_EQ (MacroNames::get (12), "");
+    EXPECT_EQ (MacroNames::get (11), "Macro 12");
+    EXPECT_FALSE (MacroNames::set (12, "X"));
+    EXPECT_FALSE (MacroNames::set (-1, "X"));
+    EXPECT_FALSE (MacroNames::file().exists());
 
     // A folder where the file should be: reads give the defaults, the write reports failure
     // and leaves the folder alone.
-    ASSERT_TRUE (macroNamesFile().createDirectory());
-    EXPECT_EQ (loadMacroNames(), defaults());
-    EXPECT_FALSE (setMacroName (0, "X"));
-    EXPECT_TRUE (macroNamesFile().isDirectory());
+    ASSERT_TRUE (MacroNames::file().createDirectory());
+    EXPECT_EQ (MacroNames::load(), defaults());
+    EXPECT_FALSE (MacroNames::set (0, "X"));
+    EXPECT_TRUE (MacroNames::file().isDirectory());
 }

@@ -26,30 +26,15 @@ struct InstrumentEqPreset
         one outside the band range is clamped to it. */
     static InstrumentEqPreset fromVar (const juce::var& v);
 
+    /** Seven gains as a JSON array of numbers. */
+    static juce::var gainsToVar (const InstrumentEqGains& gains);
+    /** Gains from a JSON array read as fromVar reads "bands"; 0 dB past its end or for
+        anything but an array. */
+    static InstrumentEqGains gainsFromVar (const juce::var& array);
+
     bool operator== (const InstrumentEqPreset& other) const;
     bool operator!= (const InstrumentEqPreset& other) const { return ! (*this == other); }
 };
 
 /** Limits of a band gain, in dB. */
 constexpr float instrumentEqMinGainDb = -12.0f, instrumentEqMaxGainDb = 12.0f;
-
-juce::File instrumentEqPresetsFile();
-juce::File instrumentEqLastUsedFile();
-
-/** Every stored preset in file order; empty for a missing or unreadable file. */
-std::vector<InstrumentEqPreset> loadInstrumentEqPresets();
-
-/** The stored presets, or nothing when the file is present but is not a JSON array (so a
-    caller can tell "no presets" from "a file it must not overwrite blindly"). */
-std::optional<std::vector<InstrumentEqPreset>> readInstrumentEqPresetsFile();
-
-/** Replaces the presets file with the list. Returns false when nothing could be written
-    (the former file then stays as it was). */
-bool saveInstrumentEqPresets (const std::vector<InstrumentEqPreset>& presets);
-
-/** The gains remembered for a profile; 0 dB wherever nothing usable is stored. */
-InstrumentEqGains loadInstrumentEqLastUsed (const juce::String& profileName);
-
-/** Remembers the gains of a profile, keeping every other member of the file. Returns false
-    when the file could not be written. */
-bool saveInstrumentEqLastUsed (const juce::String& profileName, const InstrumentEqGains& gains);

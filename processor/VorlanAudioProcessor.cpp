@@ -132,10 +132,17 @@ VorlanAudioProcessor::VorlanAudioProcessor()
     // leaves only the clearing for then.
     if (wrapperType == wrapperType_Standalone)
         prepareToPlay (48000.0, 512);
+
+    // From the start, the latency the current settings will have: a host may read it
+    // before it prepares the plug-in, and never again.
+    reportLatency();
+    valueTreeState.addParameterListener (ParameterIDs::controlGateMode, this);
 }
 
 VorlanAudioProcessor::~VorlanAudioProcessor()
 {
+    valueTreeState.removeParameterListener (ParameterIDs::controlGateMode, this);
+
     // No rebuild may start while the processor is being taken apart.
     characterModule.getLinearPhaseEqualizer().stopTimer();
 }
@@ -195,6 +202,9 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
     }
 
     stateSettled = true;
+    // A restored quality or gate mode may change the latency before any preparation.
+    if (! everPrepared.load())
+        reportLatency();
 }
 
 //==============================================================================
@@ -203,8 +213,17 @@ static_assert (VorlanAudioProcessor::denoiserLatencySamples == AiDenoiser::frame
 
 bool VorlanAudioProcessor::isAiModeEffective() const
 {
-    // The denoiser only runs at 48 kHz; until it is prepared there, AI mode adds no latency.
-    return AudioMath::isOn (load (p.controlGateMode)) && controlModule.isDenoiserReady();
+    // The denoiser only runs at 48 kHz: once prepared at another rate, AI mode adds no
+    // latency. Before any preparation the rate is not known yet: 48 kHz, the usual one.
+    if (! AudioMath::isOn (load (p.controlGateMode)))
+        return false;
+    return everPrepared.load() ? controlModule.isDenoiserReady() : true;
+}
+
+void VorlanAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    if (! everPrepared.load())
+        reportLatency();
 }
 
 int VorlanAudioProcessor::computeLatencySamples() const
@@ -247,6 +266,7 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     outputLimiter.prepare (sampleRate);
 
     // 4. Latency.
+    everPrepared = true;
     lastAiActive = isAiModeEffective();
     reportLatency();
 

@@ -23,7 +23,8 @@
 
 /** The root object of one plug-in instance: parameters, engines, DSP stages and
     the values the editor reads. Both deliverables create it through createPluginFilter. */
-class VorlanAudioProcessor : public juce::AudioProcessor
+class VorlanAudioProcessor : public juce::AudioProcessor,
+                             private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     VorlanAudioProcessor();
@@ -50,7 +51,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** The latency the chain introduces: the oversampler's (truncated), plus the
-        denoiser frame while AI mode is effective, plus the linear-phase filter in studio mode. */
+        denoiser frame while AI mode is effective, plus the linear-phase filter in studio mode.
+        Before the first preparation it is the latency the settings will have at 48 kHz, the
+        usual rate (some hosts read the latency once, before they prepare the plug-in). */
     int computeLatencySamples() const;
 
     /** Latency of the studio-mode linear-phase filter, in samples (its real delay). */
@@ -178,6 +181,10 @@ private:
     void processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n);
     void reportLatency();
     bool isAiModeEffective() const;
+    /** Until the first preparation, a change of the gate mode re-reports the latency (after
+        it, the audio thread does, in the block that sees the change). */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    std::atomic<bool> everPrepared { false };
     void processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels);
 
     int preparedBlockSize = 0;

@@ -6,6 +6,7 @@
 #include "engine/SendMixing.h"
 #include "control/UserSettings.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -137,11 +138,16 @@ VorlanAudioProcessor::VorlanAudioProcessor()
     // before it prepares the plug-in, and never again.
     reportLatency();
     valueTreeState.addParameterListener (ParameterIDs::controlGateMode, this);
+
+    // In a plug-in, controllers are host parameter values, which some hosts send again in
+    // every block.
+    midiLearnEngine.setIgnoreRepeatedControllerValues (wrapperType != wrapperType_Standalone);
 }
 
 VorlanAudioProcessor::~VorlanAudioProcessor()
 {
     valueTreeState.removeParameterListener (ParameterIDs::controlGateMode, this);
+    cancelPendingUpdate();
 
     // No rebuild may start while the processor is being taken apart.
     characterModule.getLinearPhaseEqualizer().stopTimer();
@@ -197,7 +203,25 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
             dropAmbiguousElements (*xml);
             auto tree = juce::ValueTree::fromXml (*xml);
             dropUnreadableValues (tree);
+
+            const auto& parameters = getParameters();
+            std::vector<float> before;
+            before.reserve ((size_t) parameters.size());
+            for (auto* parameter : parameters)
+                before.push_back (parameter->getValue());
+
             valueTreeState.replaceState (tree);
+
+            if (wrapperType == wrapperType_VST3)
+            {
+                const juce::ScopedLock sl (announceLock);
+                for (int i = 0; i < parameters.size(); ++i)
+                    if (parameters[i]->getValue() != before[(size_t) i]
+                        && std::find (parametersToAnnounce.begin(), parametersToAnnounce.end(), i) == parametersToAnnounce.end())
+                        parametersToAnnounce.push_back (i);
+                if (! parametersToAnnounce.empty())
+                    triggerAsyncUpdate();
+            }
         }
     }
 
@@ -239,6 +263,21 @@ void VorlanAudioProcessor::reportLatency()
     const auto latency = computeLatencySamples();
     if (latency != getLatencySamples())
         setLatencySamples (latency);
+}
+
+void VorlanAudioProcessor::handleAsyncUpdate()
+{
+    // Outside the wrapper's restore now: each notice reaches the edit controller, which
+    // takes the value and passes it on to the host.
+    std::vector<int> indices;
+    {
+        const juce::ScopedLock sl (announceLock);
+        indices.swap (parametersToAnnounce);
+    }
+    const auto& parameters = getParameters();
+    for (const auto index : indices)
+        if (auto* parameter = parameters[index])
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void VorlanAudioProcessor::numChannelsChanged()

@@ -24,7 +24,8 @@
 /** The root object of one plug-in instance: parameters, engines, DSP stages and
     the values the editor reads. Both deliverables create it through createPluginFilter. */
 class VorlanAudioProcessor : public juce::AudioProcessor,
-                             private juce::AudioProcessorValueTreeState::Listener
+                             private juce::AudioProcessorValueTreeState::Listener,
+                             private juce::AsyncUpdater
 {
 public:
     VorlanAudioProcessor();
@@ -185,6 +186,14 @@ private:
         it, the audio thread does, in the block that sees the change). */
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     std::atomic<bool> everPrepared { false };
+
+    /** The parameters a restored state changed, told to the host once more from the message
+        thread after the restore: JUCE's VST3 wrapper keeps the edit controller deaf while the
+        component takes a state, and relies on the host to hand the same block to the
+        controller's component state, which some hosts (Carla) never do. */
+    std::vector<int> parametersToAnnounce;
+    juce::CriticalSection announceLock; // the restoring thread and the message thread only
+    void handleAsyncUpdate() override;
     void processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels);
 
     int preparedBlockSize = 0;

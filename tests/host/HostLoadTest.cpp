@@ -11,6 +11,7 @@
 // host (MidiControllerTest.cpp).
 
 #include "HostTestSupport.h"
+#include "ControllerParametersTest.h"
 #include "MidiControllerTest.h"
 #include "PluginEndToEndTest.h"
 
@@ -325,9 +326,14 @@ int main (int argc, char** argv)
     const bool editorMode = mode == "--editor" && argc == 3;
     const bool endToEndMode = mode == "--e2e" && argc == 4;
     const bool midiMode = mode == "--midi" && argc == 3;
-    if (argc < 2 || (mode.startsWith ("--") && ! editorMode && ! endToEndMode && ! midiMode))
+    const bool controllerMode = mode == "--cc" && argc == 3;
+    const bool controllerCostMode = mode == "--cc-cost" && argc == 3;
+    const bool latencyMode = mode == "--latency" && argc == 3;
+    if (argc < 2 || (mode.startsWith ("--") && ! editorMode && ! endToEndMode && ! midiMode && ! controllerMode
+                     && ! controllerCostMode && ! latencyMode))
     {
-        std::cout << "usage: vorlan_host_test [--editor | --midi | --e2e <editor probe program>] <path to VORLAN.vst3>" << std::endl;
+        std::cout << "usage: vorlan_host_test [--editor | --midi | --cc | --cc-cost | --latency | --e2e <editor probe program>] "
+                     "<path to VORLAN.vst3>" << std::endl;
         return 2;
     }
     const char* bundlePath = argv[argc - 1];
@@ -338,7 +344,8 @@ int main (int argc, char** argv)
 
     // The end-to-end and MIDI runs write settings files: into a folder of their own, made
     // before the module is first loaded.
-    const auto appData = (endToEndMode || midiMode) ? hosttest::usePrivateHome() : juce::File();
+    const auto appData = (endToEndMode || midiMode || controllerMode || controllerCostMode || latencyMode)
+                             ? hosttest::usePrivateHome() : juce::File();
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     std::error_code ec;
@@ -375,6 +382,22 @@ int main (int argc, char** argv)
         hosttest::midiControllersReachThePlugin (formats, desc, appData);
         appData.getParentDirectory().getParentDirectory().getParentDirectory().deleteRecursively();
         std::cout << (failures == 0 ? "MIDI host test passed" : "MIDI host test FAILED") << std::endl;
+        return failures == 0 ? 0 : 1;
+    }
+
+    if (controllerMode || controllerCostMode || latencyMode)
+    {
+        if (controllerMode)
+        {
+            hosttest::controllerParametersMoveOnlyBoundParameters (formats, desc, appData);
+            hosttest::componentStateAloneReachesTheHostsParameters (formats, desc);
+        }
+        else if (latencyMode)
+            hosttest::latencyIsKnownBeforePreparation (formats, desc);
+        else
+            hosttest::measureControllerParameterCost (formats, desc, appData);
+        appData.getParentDirectory().getParentDirectory().getParentDirectory().deleteRecursively();
+        std::cout << (failures == 0 ? "host test passed" : "host test FAILED") << std::endl;
         return failures == 0 ? 0 : 1;
     }
 

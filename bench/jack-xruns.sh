@@ -5,7 +5,9 @@
 #   bench/jack-xruns.sh BUILD_DIR [SECONDS] [REPEATS] [PERIODS...]
 #
 # BUILD_DIR holds the standalone program and vorlan_jack_probe (a build with tests, e.g.
-# build/test); VORLAN_APP may name another standalone program (an older build to compare).
+# build/test). VORLAN_APPS="label=program label=program" compares several standalone
+# programs (an older build beside this one): their runs are interleaved with the do-nothing
+# client's, so a machine whose load drifts treats them alike.
 # For each period (default 32 64 128 frames at 48 kHz) and each run kind, a private JACK
 # server (dummy backend, no real-time privileges, a name of its own) runs for SECONDS
 # (default 44) while a client outside the graph counts every xrun the server reports:
@@ -18,10 +20,12 @@
 set -u
 build="$1"; seconds="${2:-44}"; repeats="${3:-1}"; shift 3 2>/dev/null || shift $#
 periods=("$@"); [ ${#periods[@]} -gt 0 ] || periods=(32 64 128)
-app="${VORLAN_APP:-$build/VORLAN_artefacts/RelWithDebInfo/Standalone/VORLAN}"
-[ -x "$app" ] || app="$(find "$build" -path '*Standalone/VORLAN' -type f | head -n 1)"
+default_app="$build/VORLAN_artefacts/RelWithDebInfo/Standalone/VORLAN"
+[ -x "$default_app" ] || default_app="$(find "$build" -path '*Standalone/VORLAN' -type f | head -n 1)"
+read -r -a apps <<<"${VORLAN_APPS:-VORLAN=$default_app}"
 probe="$(find "$build" -name vorlan_jack_probe -type f | head -n 1)"
-[ -x "$app" ] && [ -x "$probe" ] || { echo "no standalone program or vorlan_jack_probe under $build"; exit 1; }
+[ -x "$probe" ] || { echo "no vorlan_jack_probe under $build"; exit 1; }
+for entry in "${apps[@]}"; do [ -x "${entry#*=}" ] || { echo "no program ${entry#*=}"; exit 1; }; done
 command -v jackd >/dev/null && command -v Xvfb >/dev/null || { echo "needs jackd and Xvfb"; exit 1; }
 
 work="$(mktemp -d /tmp/vorlan-jack-xruns.XXXXXX)"
@@ -32,7 +36,13 @@ stop_all() {
   for pid in ${pids[@]+"${pids[@]}"}; do kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
   pids=()
 }
-cleanup() { stop_all; rm -f /dev/shm/jack_sem.*_vorlan-bench-$$-* 2>/dev/null; rm -rf "$work"; }
+xvfb=""
+cleanup() {
+  stop_all
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -f /dev/shm/jack_sem.*_vorlan-bench-$$-* 2>/dev/null
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 display=""
@@ -92,8 +102,8 @@ XML
   echo "$home"
 }
 
-run_one() {  # run_one KIND PERIOD -> xrun count
-  local kind="$1" period="$2"
+run_one() {  # run_one KIND PERIOD [PROGRAM] -> xrun count
+  local kind="$1" period="$2" app="${3:-}"
   export JACK_DEFAULT_SERVER="vorlan-bench-$$-$kind-$period-$RANDOM"
   export JACK_NO_START_SERVER=1
   jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p "$period" >"$work/jackd.log" 2>&1 &
@@ -118,14 +128,23 @@ run_one() {  # run_one KIND PERIOD -> xrun count
 }
 
 echo "xruns in ${seconds} s at 48 kHz, JACK dummy backend without real-time priority ($(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
-printf "%-8s %-24s %-24s %-24s\n" period "do-nothing client" "VORLAN default" "VORLAN heavy"
-for period in "${periods[@]}"; do
-  declare -A results=()
-  for kind in nothing default heavy; do
-    runs=()
-    for _ in $(seq 1 "$repeats"); do runs+=("$(run_one "$kind" "$period")"); done
-    results[$kind]="$(IFS=' '; echo "${runs[*]}")"
+declare -A results=()
+for rep in $(seq 1 "$repeats"); do
+  for period in "${periods[@]}"; do
+    results[$period,nothing]+="$(run_one nothing "$period") "
+    for entry in "${apps[@]}"; do
+      for kind in default heavy; do
+        results[$period,${entry%%=*} $kind]+="$(run_one "$kind" "$period" "${entry#*=}") "
+      done
+    done
   done
-  printf "%-8s %-24s %-24s %-24s\n" "$period" "${results[nothing]}" "${results[default]}" "${results[heavy]}"
 done
-kill "$xvfb" 2>/dev/null
+echo "load at the end $(cut -d' ' -f1-3 /proc/loadavg); one figure per run, runs in the order made"
+columns=("nothing")
+for entry in "${apps[@]}"; do columns+=("${entry%%=*} default" "${entry%%=*} heavy"); done
+printf "%-7s" period; for c in "${columns[@]}"; do [ "$c" = nothing ] && c="do-nothing client"; printf " | %-22s" "$c"; done; echo
+for period in "${periods[@]}"; do
+  printf "%-7s" "$period"
+  for c in "${columns[@]}"; do printf " | %-22s" "${results[$period,$c]}"; done
+  echo
+done

@@ -167,6 +167,7 @@ void JackAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
     if (! active || newCallback == nullptr || newCallback == callback)
         return;
     stop();
+    startedBufferSize = getCurrentBufferSizeSamples();
     newCallback->audioDeviceAboutToStart (this);
     const juce::ScopedLock sl (callbackLock);
     callback = newCallback;
@@ -231,7 +232,8 @@ void JackAudioDevice::handleAsyncUpdate()
         return;
     }
 
-    if (bufferSizeChanged.exchange (false) && callback != nullptr)
+    // JACK also reports the period it activates with: only a real change restarts.
+    if (bufferSizeChanged.exchange (false) && callback != nullptr && getCurrentBufferSizeSamples() != startedBufferSize)
     {
         auto* current = callback;
         stop();

@@ -82,6 +82,7 @@ private:
     std::vector<const float*> inputData;  // the active channels of one cycle
     std::vector<float*> outputData;
     bool active = false;
+    int startedBufferSize = 0; // the period the callback was last started with
     juce::String lastError;
 
     juce::CriticalSection callbackLock; // start and stop against the process callback

@@ -118,7 +118,8 @@ run_one() {  # run_one KIND PERIOD [PROGRAM] -> xrun count
     HOME="$home" "$app" >"$work/app-$kind.log" 2>&1 &
     pids+=($!)
     # Counted from when the program's audio ports are there and have run a while.
-    for _ in $(seq 1 300); do jack_lsp 2>/dev/null | grep -q "^VORLAN:out_2" && break; sleep 0.1; done
+    # (jack_lsp itself can hang in libjack while clients come and go: it gets a few seconds.)
+    for _ in $(seq 1 100); do timeout -s KILL 3 jack_lsp 2>/dev/null | grep -q "^VORLAN:out_2" && break; sleep 0.2; done
     sleep 3
   fi
   local result; result="$("$probe" --count-xruns "$seconds" | sed -n 's/^xruns=//p')"

@@ -30,10 +30,17 @@ command -v jackd >/dev/null && command -v Xvfb >/dev/null || { echo "needs jackd
 
 work="$(mktemp -d /tmp/vorlan-jack-xruns.XXXXXX)"
 pids=()
-stop_all() {
-  for pid in ${pids[@]+"${pids[@]}"}; do kill -TERM "$pid" 2>/dev/null; done
-  sleep 0.5
-  for pid in ${pids[@]+"${pids[@]}"}; do kill -KILL "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+stop_all() {  # clients first, the server (the first one started) last
+  local n=${#pids[@]} i pid
+  for ((i = n - 1; i >= 0; --i)); do
+    pid=${pids[$i]}
+    kill -TERM "$pid" 2>/dev/null
+    # A server killed outright leaves its entry in JACK's shared registry, which holds
+    # only a few: give everything time to go in order.
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   pids=()
 }
 xvfb=""

@@ -9,8 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 #include <cstdlib>
 #include <thread>
+
+extern char** environ;
 
 namespace
 {
@@ -109,9 +118,37 @@ TEST (JackAudioDeviceTest, OneClientCarriesTheAudioAndTheMidiOfEachCycle)
 
     const auto name = uniqueServerName();
     ServerName serverName (name);
-    juce::ChildProcess server;
-    ASSERT_TRUE (server.start (juce::StringArray { "jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" },
-                               0));
+    // The server is stopped with SIGTERM: killed outright it would leave its entry in
+    // JACK's shared registry, which holds only a few servers.
+    std::vector<std::string> args { "jackd", "-n", name.toStdString(), "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" };
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init (&quiet);
+    posix_spawn_file_actions_addopen (&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t serverPid = 0;
+    const int spawned = posix_spawnp (&serverPid, "jackd", &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&quiet);
+    ASSERT_EQ (spawned, 0);
+    struct StopServer
+    {
+        pid_t pid;
+        ~StopServer()
+        {
+            ::kill (pid, SIGTERM);
+            int status = 0;
+            for (int waited = 0; waited < 5000 && waitpid (pid, &status, WNOHANG) == 0; waited += 20)
+                std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            if (waitpid (pid, &status, WNOHANG) == 0)
+            {
+                ::kill (pid, SIGKILL);
+                waitpid (pid, &status, 0);
+            }
+        }
+    } stopServer { serverPid };
     jack_client_t* sender = nullptr;
     ASSERT_TRUE (waitFor ([&] { return (sender = jack->clientOpen ("vorlan_test_sender", JackNoStartServer, nullptr)) != nullptr; }, 10000))
         << "the private server did not start";
@@ -176,10 +213,4 @@ TEST (JackAudioDeviceTest, OneClientCarriesTheAudioAndTheMidiOfEachCycle)
         jack->deactivate (sender);
     }
     jack->clientClose (sender);
-    server.kill();
-    server.waitForProcessToFinish (5000);
-    // The server leaves its clients' semaphores behind when killed.
-    for (const auto& f : juce::File ("/dev/shm").findChildFiles (juce::File::findFiles, false, "jack_sem.*"))
-        if (f.getFileName().contains (name))
-            f.deleteFile();
 }

@@ -1,7 +1,9 @@
 // The standalone program's application object. It runs the processor and its editor in
 // JUCE's standalone window exactly as JUCE's default standalone application does, and adds
 // what a Linux program needs beyond it:
-//  - MIDI from a JACK server (JUCE reads MIDI from ALSA only), and
+//  - JACK audio with its MIDI input in the same JACK client (JUCE's JACK device has no MIDI,
+//    and a second client for it, woken in every cycle, cost xruns at small periods),
+//  - a clear message and a failure status where no X display can be reached,
 //  - an orderly quit on SIGTERM, SIGINT and SIGHUP, which save the processor's state like
 //    closing the window does (a desktop session ending sends SIGTERM, closing the terminal
 //    that started the program sends SIGHUP; JUCE's own SIGINT handler quits without saving),
@@ -12,13 +14,15 @@
 
 #include "app/VorlanStandaloneWindow.h"
 #include "control/StateAutosave.h"
-#include "platform/JackMidiInput.h"
+#include "platform/JackAudioDeviceType.h"
 #include "platform/X11DisplayLoss.h"
 #include "platform/X11WindowManagerAtoms.h"
 #include "processor/VorlanAudioProcessor.h"
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 namespace
 {
@@ -76,13 +80,28 @@ public:
         installQuitSignalHandlers();
         startTimer (100);
 
+        // Without a display JUCE's window would crash in its constructor.
+        if (! VorlanStandaloneWindow::isDisplayReachable())
+        {
+            const auto* display = std::getenv ("DISPLAY");
+            std::fprintf (stderr, "%s cannot open the X display \"%s\": it needs a graphical session "
+                                  "(check that DISPLAY names a running X server you may use).\n",
+                          getApplicationName().toRawUTF8(), display != nullptr ? display : "");
+            setApplicationReturnValue (1);
+            quit();
+            return;
+        }
+
         mainWindow = std::make_unique<VorlanStandaloneWindow> (
             getApplicationName(),
             juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
             appProperties.getUserSettings());
 
-        jackMidi = std::make_unique<JackMidiInput> (mainWindow->pluginHolder->player.getMidiMessageCollector(),
-                                                    getApplicationName() + " MIDI");
+        // JACK through a device of our own, which reads the JACK MIDI port in the audio
+        // client's own cycle; a JACK device the saved setup opened is opened again with it.
+        auto& holder = *mainWindow->pluginHolder;
+        JackAudioDeviceType::replaceJuceType (holder.deviceManager, getApplicationName(),
+                                              &holder.player.getMidiMessageCollector());
 
         mainWindow->setVisible (true);
 
@@ -109,8 +128,6 @@ public:
         stopTimer();
         X11DisplayLoss::clear();
         autosave = nullptr;
-        // The collector belongs to the window's player: the JACK client goes first.
-        jackMidi = nullptr;
 
         // Every way out saves the state, also a quit that did not pass systemRequestedQuit.
         if (mainWindow != nullptr)
@@ -147,7 +164,6 @@ private:
 
     juce::ApplicationProperties appProperties;
     std::unique_ptr<VorlanStandaloneWindow> mainWindow;
-    std::unique_ptr<JackMidiInput> jackMidi;
     std::unique_ptr<StateAutosave> autosave;
 };
 

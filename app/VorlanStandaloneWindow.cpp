@@ -14,6 +14,16 @@ VorlanStandaloneWindow::VorlanStandaloneWindow (const juce::String& title, juce:
     applySizeHints();
 }
 
+bool VorlanStandaloneWindow::isDisplayReachable()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    auto* system = juce::XWindowSystem::getInstance();
+    return system != nullptr && system->isX11Available() && system->getDisplay() != nullptr;
+   #else
+    return true;
+   #endif
+}
+
 juce::Rectangle<int> VorlanStandaloneWindow::requiredBounds()
 {
     auto* content = getContentComponent();

@@ -17,6 +17,9 @@ class VorlanStandaloneWindow : public juce::StandaloneFilterWindow
 public:
     VorlanStandaloneWindow (const juce::String& title, juce::Colour background, juce::PropertySet* settings);
 
+    /** Whether the X display (DISPLAY) can be opened: without one no window can be made. */
+    static bool isDisplayReachable();
+
     void resized() override;
     void moved() override;
     void visibilityChanged() override;

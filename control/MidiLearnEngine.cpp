@@ -79,12 +79,49 @@ void MidiLearnEngine::processMidi (const juce::MidiBuffer& midi, juce::AudioProc
         }
 
         if (isController)
+        {
+            if (metadata.numBytes < 3 || d1 > 127 || d2 > 127)
+                continue;
+            // A value sent again unchanged (a host re-sending its controller parameters every
+            // block) changes nothing; one no binding names costs no lock.
+            auto& last = lastControllerValues[(size_t) (channel - 1)][(size_t) d1];
+            const bool repeated = last == d2;
+            last = (std::int8_t) d2;
+            if ((ignoreRepeatedValues && repeated) || ! isControllerBound (d1))
+                continue;
             dispatchController (channel, d1, d2, tree);
+        }
         else if (isNoteOn)
             dispatchNoteOn (channel, d1, tree);
         else if (isNoteOff)
             dispatchNoteOff (channel, d1, tree);
     }
+}
+
+std::array<std::array<std::int8_t, 128>, 16> MidiLearnEngine::makeNoControllerValues()
+{
+    std::array<std::array<std::int8_t, 128>, 16> values;
+    for (auto& channel : values)
+        channel.fill (-1);
+    return values;
+}
+
+bool MidiLearnEngine::isControllerBound (int number) const noexcept
+{
+    if (number < 0 || number > 127)
+        return false;
+    const auto bits = boundControllers[(size_t) (number >> 6)].load (std::memory_order_acquire);
+    return ((bits >> (number & 63)) & 1u) != 0;
+}
+
+void MidiLearnEngine::updateBoundControllers()
+{
+    std::uint64_t bits[2] {};
+    for (const auto& b : bindings)
+        if (b.type == BindingTarget::parameter && ! b.isNoteOn && b.ccOrNote >= 0 && b.ccOrNote <= 127)
+            bits[b.ccOrNote >> 6] |= std::uint64_t { 1 } << (b.ccOrNote & 63);
+    boundControllers[0].store (bits[0], std::memory_order_release);
+    boundControllers[1].store (bits[1], std::memory_order_release);
 }
 
 void MidiLearnEngine::learnFrom (int channel, bool isNote, int number)
@@ -122,6 +159,7 @@ void MidiLearnEngine::learnFrom (int channel, bool isNote, int number)
 
     if (bindings.size() < bindings.capacity())
         bindings.push_back (std::move (learned));
+    updateBoundControllers();
 }
 
 void MidiLearnEngine::dispatchController (int channel, int number, int value, juce::AudioProcessorValueTreeState& tree)
@@ -230,6 +268,7 @@ void MidiLearnEngine::clearBindingForParameter (const juce::String& paramID)
                                            { return ! sameTarget (b, BindingTarget::parameter, paramID, -1); });
         removed.assign (std::make_move_iterator (keep), std::make_move_iterator (bindings.end()));
         bindings.erase (keep, bindings.end());
+        updateBoundControllers();
     }
     dirty.exchange (true);
 }
@@ -349,6 +388,7 @@ void MidiLearnEngine::loadBindings()
 
     const juce::ScopedLock sl (lock);
     bindings.swap (loaded);
+    updateBoundControllers();
 }
 
 namespace

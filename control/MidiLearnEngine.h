@@ -5,7 +5,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -33,8 +35,16 @@ public:
     MidiLearnEngine();
     ~MidiLearnEngine() override;
 
-    /** Learns from, or dispatches, every message of the block. Does not change the buffer. */
+    /** Learns from, or dispatches, every message of the block. Does not change the buffer.
+        A controller change that no binding names costs a bit test and takes no lock. */
     void processMidi (const juce::MidiBuffer& midi, juce::AudioProcessorValueTreeState& tree);
+
+    /** In a plug-in, controllers arrive as the values of host parameters (VST3 has no
+        controller events), and hosts may send every such value again in every block: there
+        a controller value equal to the last one received on its channel changes nothing (so
+        it can never pull a parameter back from where the user since put it). A MIDI port
+        (the standalone program) delivers every event. Set before processing starts. */
+    void setIgnoreRepeatedControllerValues (bool ignore) noexcept { ignoreRepeatedValues = ignore; }
 
     void startLearningForParameter (const juce::String& paramID);
     /** A pad learns from the next note-on; controller changes pass by while it waits
@@ -82,6 +92,9 @@ private:
     void dispatchNoteOff (int channel, int number, juce::AudioProcessorValueTreeState& tree);
     void reserveForLearn();
     void releaseParkedBindings();
+    /** Recomputes which controller numbers any binding names (under `lock`). */
+    void updateBoundControllers();
+    bool isControllerBound (int number) const noexcept;
     bool holdsHoldMacro (const juce::String& paramID) const;
 
     juce::CriticalSection lock;
@@ -95,6 +108,14 @@ private:
     int learnPadIndex = -1;
     std::atomic<bool> dirty { false };
     juce::Array<juce::var> storedBindings; // as last read or written (message thread)
+
+    /** Bit n set: some controller binding (or a pending learn) names controller number n. */
+    std::atomic<std::uint64_t> boundControllers[2] {};
+    static_assert (std::atomic<std::uint64_t>::is_always_lock_free);
+    bool ignoreRepeatedValues = false;
+    /** The last value received per channel and controller number, -1 for none (audio thread). */
+    std::array<std::array<std::int8_t, 128>, 16> lastControllerValues = makeNoControllerValues();
+    static std::array<std::array<std::int8_t, 128>, 16> makeNoControllerValues();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiLearnEngine)
 };

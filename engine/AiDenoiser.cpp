@@ -34,6 +34,12 @@ void AiDenoiser::prepare (double newSampleRate)
     if (state == nullptr)
         ready = false;
 
+    restart();
+    fadeInRemaining = 0;
+}
+
+void AiDenoiser::restart() noexcept
+{
     inputCount = 0;
     fifoWrite = fifoRead = fifoCount = 0;
     amountSmoothed = amountTarget;
@@ -42,6 +48,8 @@ void AiDenoiser::prepare (double newSampleRate)
     delayFifo.fill (0.0f);
     inputEnergies.fill (0.0);
     energyIndex = 0;
+    // The first frame out after the silence starts mid-voice: a ramp instead of a step.
+    fadeInRemaining = frameSize;
 }
 
 void AiDenoiser::setAmount (float amount)
@@ -79,6 +87,11 @@ void AiDenoiser::process (juce::AudioBuffer<float>& buffer)
             y = (1.0f + amount * (frameGain - 1.0f)) * delayFifo[(size_t) read];
             read = read + 1 == fifoSize ? 0 : read + 1;
             --count;
+            if (fadeInRemaining > 0)
+            {
+                y *= (float) (frameSize - fadeInRemaining) / (float) frameSize;
+                --fadeInRemaining;
+            }
         }
 
         inputFrame[(size_t) collected] = x;

@@ -29,6 +29,12 @@ public:
     /** 0..100, set every block. */
     void setAmount (float amount);
 
+    /** Forgets the voice gathered so far (audio-thread safe, allocates nothing): what
+        comes out next starts with one frame of silence, then fades in over the next frame.
+        For a denoiser that skipped blocks (its module off, or the gate in its place), whose
+        buffers still hold the voice from before. */
+    void restart() noexcept;
+
     /** The whole block in place at the host rate; nothing when not ready or empty. */
     void process (juce::AudioBuffer<float>& buffer);
 
@@ -63,6 +69,8 @@ private:
     float smoothingCoefficient = 0.0f;
     float frameGainTarget = 1.0f;
     float frameGainSmoothed = 1.0f;
+    /** Samples of the fade-in after a restart still to come (0: none). */
+    int fadeInRemaining = 0;
 
     JUCE_DECLARE_NON_COPYABLE (AiDenoiser)
 };

@@ -10,6 +10,8 @@ void ControlModule::prepare (double sampleRate, int maxBlockSize)
     denoiser.prepare (sampleRate);
     oversampler.prepare (maxBlockSize);
     bypass.prepare (getLatencySamples (true), maxBlockSize);
+    // Freshly prepared stages hold only silence: nothing to forget.
+    denoiserRan = dynamicsRan = true;
 }
 
 void ControlModule::reset()
@@ -38,12 +40,26 @@ void ControlModule::process (juce::AudioBuffer<float>& buffer, int n, const Sett
     if (! settings.active)
     {
         bypass.readDelayed (buffer, n, getLatencySamples (settings.aiMode && denoiser.isReady()));
+        denoiserRan = dynamicsRan = false;
         return;
     }
 
+    // Switched on again, the oversampler's short history still holds the voice from before
+    // it was switched off: it starts from silence, as the denoiser does below.
+    if (! dynamicsRan)
+        oversampler.reset();
+    dynamicsRan = true;
+
     // The denoiser works at the host rate; at other rates than 48 kHz it leaves the voice as it is.
+    // It holds up to a frame of the voice from the last block it ran: after a pause (module
+    // off, or the gate instead) that frame is forgotten, never played late.
     if (settings.aiMode)
+    {
+        if (! denoiserRan)
+            denoiser.restart();
         denoiser.process (buffer);
+    }
+    denoiserRan = settings.aiMode;
 
     // Dynamics run at twice the host rate.
     if (buffer.getNumChannels() >= 2 && n > 0)

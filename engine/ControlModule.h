@@ -51,4 +51,7 @@ private:
     ControlCompressor compressor;
     DeEsser deEsser;
     BypassDelay bypass;
+    /** Whether the last block ran the denoiser, and the dynamics: a stage that skipped
+        blocks starts again from silence instead of playing what it held from before. */
+    bool denoiserRan = false, dynamicsRan = true;
 };

@@ -8,6 +8,7 @@
 #include "control/NestingScanner.h"
 #include "control/UserSettings.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -148,10 +149,22 @@ VorlanAudioProcessor::VorlanAudioProcessor()
     // leaves only the clearing for then.
     if (wrapperType == wrapperType_Standalone)
         prepareToPlay (48000.0, 512);
+
+    // From the start, the latency the current settings will have: a host may read it
+    // before it prepares the plug-in, and never again.
+    reportLatency();
+    valueTreeState.addParameterListener (ParameterIDs::controlGateMode, this);
+
+    // In a plug-in, controllers are host parameter values, which some hosts send again in
+    // every block.
+    midiLearnEngine.setIgnoreRepeatedControllerValues (wrapperType != wrapperType_Standalone);
 }
 
 VorlanAudioProcessor::~VorlanAudioProcessor()
 {
+    valueTreeState.removeParameterListener (ParameterIDs::controlGateMode, this);
+    cancelPendingUpdate();
+
     // No rebuild may start while the processor is being taken apart.
     characterModule.getLinearPhaseEqualizer().stopTimer();
 }
@@ -202,10 +215,32 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
     if (auto xml = parseStateBlock (data, sizeInBytes))
     {
         if (xml->hasTagName (valueTreeState.state.getType()))
+        {
+            const auto& parameters = getParameters();
+            std::vector<float> before;
+            before.reserve ((size_t) parameters.size());
+            for (auto* parameter : parameters)
+                before.push_back (parameter->getValue());
+
             valueTreeState.replaceState (stateFromXml (*xml, valueTreeState));
+
+            if (wrapperType == wrapperType_VST3)
+            {
+                const juce::ScopedLock sl (announceLock);
+                for (int i = 0; i < parameters.size(); ++i)
+                    if (parameters[i]->getValue() != before[(size_t) i]
+                        && std::find (parametersToAnnounce.begin(), parametersToAnnounce.end(), i) == parametersToAnnounce.end())
+                        parametersToAnnounce.push_back (i);
+                if (! parametersToAnnounce.empty())
+                    triggerAsyncUpdate();
+            }
+        }
     }
 
     stateSettled = true;
+    // A restored quality or gate mode may change the latency before any preparation.
+    if (! everPrepared.load())
+        reportLatency();
 }
 
 //==============================================================================
@@ -214,8 +249,17 @@ static_assert (VorlanAudioProcessor::denoiserLatencySamples == AiDenoiser::frame
 
 bool VorlanAudioProcessor::isAiModeEffective() const
 {
-    // The denoiser only runs at 48 kHz; until it is prepared there, AI mode adds no latency.
-    return AudioMath::isOn (load (p.controlGateMode)) && controlModule.isDenoiserReady();
+    // The denoiser only runs at 48 kHz: once prepared at another rate, AI mode adds no
+    // latency. Before any preparation the rate is not known yet: 48 kHz, the usual one.
+    if (! AudioMath::isOn (load (p.controlGateMode)))
+        return false;
+    return everPrepared.load() ? controlModule.isDenoiserReady() : true;
+}
+
+void VorlanAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    if (! everPrepared.load())
+        reportLatency();
 }
 
 int VorlanAudioProcessor::computeLatencySamples() const
@@ -231,6 +275,21 @@ void VorlanAudioProcessor::reportLatency()
     const auto latency = computeLatencySamples();
     if (latency != getLatencySamples())
         setLatencySamples (latency);
+}
+
+void VorlanAudioProcessor::handleAsyncUpdate()
+{
+    // Outside the wrapper's restore now: each notice reaches the edit controller, which
+    // takes the value and passes it on to the host.
+    std::vector<int> indices;
+    {
+        const juce::ScopedLock sl (announceLock);
+        indices.swap (parametersToAnnounce);
+    }
+    const auto& parameters = getParameters();
+    for (const auto index : indices)
+        if (auto* parameter = parameters[index])
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 void VorlanAudioProcessor::numChannelsChanged()
@@ -258,6 +317,7 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     outputLimiter.prepare (sampleRate);
 
     // 4. Latency.
+    everPrepared = true;
     lastAiActive = isAiModeEffective();
     reportLatency();
 

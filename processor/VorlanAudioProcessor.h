@@ -24,7 +24,9 @@
 
 /** The root object of one plug-in instance: parameters, engines, DSP stages and
     the values the editor reads. Both deliverables create it through createPluginFilter. */
-class VorlanAudioProcessor : public juce::AudioProcessor
+class VorlanAudioProcessor : public juce::AudioProcessor,
+                             private juce::AudioProcessorValueTreeState::Listener,
+                             private juce::AsyncUpdater
 {
 public:
     VorlanAudioProcessor();
@@ -59,7 +61,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** The latency the chain introduces: the oversampler's (truncated), plus the
-        denoiser frame while AI mode is effective, plus the linear-phase filter in studio mode. */
+        denoiser frame while AI mode is effective, plus the linear-phase filter in studio mode.
+        Before the first preparation it is the latency the settings will have at 48 kHz, the
+        usual rate (some hosts read the latency once, before they prepare the plug-in). */
     int computeLatencySamples() const;
 
     /** Latency of the studio-mode linear-phase filter, in samples (its real delay). */
@@ -187,6 +191,18 @@ private:
     void processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n);
     void reportLatency();
     bool isAiModeEffective() const;
+    /** Until the first preparation, a change of the gate mode re-reports the latency (after
+        it, the audio thread does, in the block that sees the change). */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    std::atomic<bool> everPrepared { false };
+
+    /** The parameters a restored state changed, told to the host once more from the message
+        thread after the restore: JUCE's VST3 wrapper keeps the edit controller deaf while the
+        component takes a state, and relies on the host to hand the same block to the
+        controller's component state, which some hosts (Carla) never do. */
+    std::vector<int> parametersToAnnounce;
+    juce::CriticalSection announceLock; // the restoring thread and the message thread only
+    void handleAsyncUpdate() override;
     void processHostPiece (juce::AudioBuffer<float>& buffer, int start, int n, BlockLevels& levels);
 
     // The host's bypass (audio thread only): the input of every piece goes through this

@@ -77,6 +77,40 @@ TEST_F (MidiLearnFixture, ControllerActsInTheSameBlockThroughTheProcessor)
     EXPECT_TRUE (mute.isEmpty()); // the processor produces no MIDI
 }
 
+TEST (MidiLearnRepeats, APluginIgnoresAControllerValueSentAgainAPortDeliversIt)
+{
+    // In a plug-in, controllers are host parameter values that hosts may send again in every
+    // block: a repeat must not pull the parameter back from where the user put it. From a
+    // MIDI port (the standalone program) every event counts.
+    struct Case { vt::Wrapper wrapper; bool repeatMoves; };
+    for (const auto& c : { Case { vt::Wrapper::plugin, false }, Case { vt::Wrapper::standalone, true } })
+    {
+        SCOPED_TRACE (c.repeatMoves ? "standalone" : "plug-in");
+        vt::TempAppData appData;
+        auto processor = vt::makeProcessor (c.wrapper);
+        auto& engine = processor->getMidiLearnEngine();
+        auto& tree = processor->getValueTreeState();
+        auto* gain = tree.getParameter (ParameterIDs::globalOutputGainDb);
+        const auto send = [&] (int channel, int number, int value)
+        {
+            auto b = messages ({ MidiMessage::controllerEvent (channel, number, value) });
+            engine.processMidi (b, tree);
+        };
+        engine.startLearningForParameter (ParameterIDs::globalOutputGainDb);
+        send (1, 7, 1);
+
+        send (1, 7, 64);
+        EXPECT_FLOAT_EQ (gain->getValue(), 64.0f / 127.0f);
+        gain->setValueNotifyingHost (1.0f);
+        send (1, 7, 64);
+        EXPECT_FLOAT_EQ (gain->getValue(), c.repeatMoves ? 64.0f / 127.0f : 1.0f) << "the same value again";
+        send (2, 7, 64);
+        send (1, 8, 64);
+        send (1, 7, 0);
+        EXPECT_FLOAT_EQ (gain->getValue(), 0.0f) << "a new value moves it";
+    }
+}
+
 TEST_F (MidiLearnFixture, NotesFlipParametersHoldMacrosAndPlayPads)
 {
     juce::StringArray held { ParameterIDs::macro1On };

@@ -381,6 +381,41 @@ TEST_F (ControlModuleTest, SwitchingTheGateModeAt48kChangesTheLatencyInTheSameBl
     EXPECT_EQ (p->getLatencySamples(), gateLatency + 480);
 }
 
+TEST_F (ControlModuleTest, DenoiserResumingAfterAPauseNeverPlaysTheVoiceFromBeforeIt)
+{
+    // The denoiser pauses while the module is off, or while the gate stands in for it. It
+    // then still holds up to a frame of the voice from before the pause: resuming must
+    // start from silence (the input is silent from the pause on, so any sound after the
+    // resume is old voice), then bring a new voice in over a ramp, not a step.
+    struct Pause { const char* what; juce::String id; float pausedValue; };
+    for (const auto& pause : { Pause { "module switched off and on", ids::controlActive, 0.0f },
+                               Pause { "gate instead, then AI mode again", ids::controlGateMode, 0.0f } })
+    {
+        SCOPED_TRACE (pause.what);
+        auto p = makeControlOnly (48000.0);
+        vt::setParam (*p, ids::controlGateMode, 1.0f);
+        run (*p, vt::noise (0.5f, 48000 + 333), 512);   // a frame part-gathered at the pause
+
+        vt::setParam (*p, pause.id, pause.pausedValue);
+        run (*p, vt::silence (24000), 512);
+        vt::setParam (*p, pause.id, 1.0f);
+
+        const auto resumed = run (*p, vt::silence (4800), 512);
+        EXPECT_EQ (vt::peak (resumed), 0.0f) << "old voice after the resume";
+
+        // A new voice after the resume: silence for the frame, then a ramp up to it.
+        const auto tone = vt::sine (200.0, 0.25f, 48000.0, 9600);
+        vt::setParam (*p, pause.id, pause.pausedValue);
+        run (*p, vt::silence (24000), 512);
+        vt::setParam (*p, pause.id, 1.0f);
+        const auto out = run (*p, tone, 512);
+        const int latency = p->getLatencySamples();
+        EXPECT_LT (vt::peak (out, 0, latency - 8), 1.0e-6f) << "the first frame is silent";
+        EXPECT_LT (vt::peak (out, latency, latency + 48), 0.25f * 0.15f) << "the voice comes in gently";
+        EXPECT_GT (vt::peak (out, latency + 960, 9600), 0.2f) << "then the voice is all there";
+    }
+}
+
 //==============================================================================
 TEST (AiDenoiserTest, OutputIsTheMonoSumDelayedTimesOneSmoothGainWithinUnity)
 {

@@ -12,6 +12,7 @@
 // instance, restores and saves the block, and prints how long that took (LoadProbe.cpp).
 
 #include "HostTestSupport.h"
+#include "ControllerParametersTest.h"
 #include "LoadProbe.h"
 #include "MidiControllerTest.h"
 #include "PluginEndToEndTest.h"
@@ -421,10 +422,14 @@ int main (int argc, char** argv)
     const bool endToEndMode = mode == "--e2e" && argc == 4;
     const bool midiMode = mode == "--midi" && argc == 3;
     const bool probeMode = mode == "--load-probe" && (argc == 3 || argc == 4);
-    if (argc < 2 || (mode.startsWith ("--") && ! editorMode && ! endToEndMode && ! midiMode && ! probeMode))
+    const bool controllerMode = mode == "--cc" && argc == 3;
+    const bool controllerCostMode = mode == "--cc-cost" && argc == 3;
+    const bool latencyMode = mode == "--latency" && argc == 3;
+    if (argc < 2 || (mode.startsWith ("--") && ! editorMode && ! endToEndMode && ! midiMode && ! controllerMode
+                     && ! controllerCostMode && ! latencyMode && ! probeMode))
     {
-        std::cout << "usage: vorlan_host_test [--editor | --midi | --e2e <editor probe program> | --load-probe [<state block>]]"
-                     " <path to VORLAN.vst3>" << std::endl;
+        std::cout << "usage: vorlan_host_test [--editor | --midi | --cc | --cc-cost | --latency | --e2e <editor probe program>"
+                     " | --load-probe [<state block>]] <path to VORLAN.vst3>" << std::endl;
         return 2;
     }
     const char* bundlePath = argv[argc - 1];
@@ -435,7 +440,8 @@ int main (int argc, char** argv)
 
     // The end-to-end and MIDI runs write settings files: into a folder of their own, made
     // before the module is first loaded.
-    const auto appData = (endToEndMode || midiMode) ? hosttest::usePrivateHome() : juce::File();
+    const auto appData = (endToEndMode || midiMode || controllerMode || controllerCostMode || latencyMode)
+                             ? hosttest::usePrivateHome() : juce::File();
 
     juce::ScopedJuceInitialiser_GUI juceInit;
     std::error_code ec;
@@ -476,6 +482,22 @@ int main (int argc, char** argv)
         hosttest::midiControllersReachThePlugin (formats, desc, appData);
         appData.getParentDirectory().getParentDirectory().getParentDirectory().deleteRecursively();
         std::cout << (failures == 0 ? "MIDI host test passed" : "MIDI host test FAILED") << std::endl;
+        return failures == 0 ? 0 : 1;
+    }
+
+    if (controllerMode || controllerCostMode || latencyMode)
+    {
+        if (controllerMode)
+        {
+            hosttest::controllerParametersMoveOnlyBoundParameters (formats, desc, appData);
+            hosttest::componentStateAloneReachesTheHostsParameters (formats, desc);
+        }
+        else if (latencyMode)
+            hosttest::latencyIsKnownBeforePreparation (formats, desc);
+        else
+            hosttest::measureControllerParameterCost (formats, desc, appData);
+        appData.getParentDirectory().getParentDirectory().getParentDirectory().deleteRecursively();
+        std::cout << (failures == 0 ? "host test passed" : "host test FAILED") << std::endl;
         return failures == 0 ? 0 : 1;
     }
 

@@ -4,6 +4,7 @@
 #include "engine/AudioMath.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -186,25 +187,65 @@ TEST_F (ProcessorFrameTest, ReportedLatencyIsTheOversamplerPlusModeParts)
     const int oversampler = processor->getLatencySamples();
     EXPECT_GT (oversampler, 0);
     EXPECT_EQ (processor->computeLatencySamples(), oversampler);
-    EXPECT_EQ (listener.latencyReports, 1);
+    EXPECT_EQ (listener.latencyReports, 0) << "the figure reported at construction already holds";
 
     prepare();
-    EXPECT_EQ (listener.latencyReports, 1) << "an identical prepare must not report again";
+    EXPECT_EQ (listener.latencyReports, 0) << "an identical prepare must not report again";
 
     processor->setQualityMode (1);
     EXPECT_EQ (processor->getLatencySamples(), oversampler + processor->getLinearPhaseLatencySamples());
-    EXPECT_EQ (listener.latencyReports, 2);
+    EXPECT_EQ (listener.latencyReports, 1);
     processor->setQualityMode (1);
-    EXPECT_EQ (listener.latencyReports, 2);
+    EXPECT_EQ (listener.latencyReports, 1);
     processor->setQualityMode (0);
     EXPECT_EQ (processor->getLatencySamples(), oversampler);
-    EXPECT_EQ (listener.latencyReports, 3);
+    EXPECT_EQ (listener.latencyReports, 2);
 
     // Switching the module off changes what the voice goes through, not the report.
     vt::setParam (*processor, controlActive, 0.0f);
     vt::run (*processor, vt::silence (2048), blockSize);
     EXPECT_EQ (processor->getLatencySamples(), oversampler);
 
+    processor->removeListener (&listener);
+}
+
+TEST_F (ProcessorFrameTest, LatencyIsReportedFromConstructionAndOnEveryChangeBeforeAnyPreparation)
+{
+    // Some hosts read the latency once, before they prepare the plug-in: from construction
+    // on it is what the settings will have at 48 kHz, and every change is reported at once.
+    auto reference = vt::makeProcessor();
+    reference->prepareToPlay (rate, blockSize);
+    const int oversampler = reference->getLatencySamples();
+    ASSERT_GT (oversampler, 0);
+    const int studio = reference->getLinearPhaseLatencySamples();
+
+    EXPECT_EQ (processor->getLatencySamples(), oversampler) << "at construction";
+
+    LatencyListener listener;
+    processor->addListener (&listener);
+    struct Step { const char* what; std::function<void()> change; int expected; };
+    juce::MemoryBlock gateState;
+    processor->getStateInformation (gateState);
+    const Step steps[] = {
+        { "AI mode on", [&] { vt::setParam (*processor, controlGateMode, 1.0f); }, oversampler + 480 },
+        { "studio quality", [&] { processor->setQualityMode (1); }, oversampler + 480 + studio },
+        { "a state with the gate restored", [&] { processor->setStateInformation (gateState.getData(), (int) gateState.getSize()); },
+          oversampler + studio },
+        { "normal quality", [&] { processor->setQualityMode (0); }, oversampler },
+        { "AI mode on again", [&] { vt::setParam (*processor, controlGateMode, 1.0f); }, oversampler + 480 },
+    };
+    int reports = 0;
+    for (const auto& step : steps)
+    {
+        step.change();
+        EXPECT_EQ (processor->getLatencySamples(), step.expected) << step.what;
+        EXPECT_EQ (listener.latencyReports, ++reports) << step.what << " is reported";
+    }
+
+    // Prepared at a rate where the denoiser does not run, AI mode adds nothing.
+    prepare (44100.0);
+    EXPECT_EQ (processor->getLatencySamples(), oversampler);
+    EXPECT_EQ (listener.latencyReports, ++reports);
     processor->removeListener (&listener);
 }
 

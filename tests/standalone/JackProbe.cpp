@@ -4,6 +4,8 @@
 // every xrun the server reported while it ran. Output lines are "key=value".
 //
 //   vorlan_jack_probe --wait-server SECONDS
+//   vorlan_jack_probe --count-xruns SECONDS        (xruns while it waits; not in the graph)
+//   vorlan_jack_probe --passthrough SECONDS        (a do-nothing client: capture -> playback)
 //   vorlan_jack_probe --client NAME [--midi PORT --cc CHANNEL:NUMBER:VALUE]
 //                     [--amplitude A] [--frequency HZ] [--settle S] [--window S] [--timeout S]
 //
@@ -32,6 +34,7 @@ struct Options
     int ccChannel = 0, ccNumber = -1, ccValue = 0;
     double amplitude = 0.1, frequency = 440.0;
     double settle = 2.0, window = 1.0, timeout = 30.0;
+    double countXruns = -1.0, passthrough = -1.0;
 };
 
 struct Probe
@@ -136,6 +139,8 @@ bool parseOptions (int argc, char** argv, Options& o)
         const std::string key = argv[i];
         const char* value = argv[i + 1];
         if (key == "--wait-server") o.waitServer = std::atof (value);
+        else if (key == "--count-xruns") o.countXruns = std::atof (value);
+        else if (key == "--passthrough") o.passthrough = std::atof (value);
         else if (key == "--client") o.client = value;
         else if (key == "--midi") o.midiPort = value;
         else if (key == "--cc")
@@ -149,9 +154,64 @@ bool parseOptions (int argc, char** argv, Options& o)
         else if (key == "--timeout") o.timeout = std::atof (value);
         else return false;
     }
-    return argc % 2 == 1 && (o.waitServer >= 0.0 || ! o.client.empty());
+    return argc % 2 == 1 && (o.waitServer >= 0.0 || o.countXruns >= 0.0 || o.passthrough >= 0.0 || ! o.client.empty());
 }
 } // namespace
+
+/** Counts the xruns the server reports for a while. A client without a process callback
+    is told of xruns but is not part of the graph: it adds no work to any cycle. */
+static int countXruns (double seconds)
+{
+    auto* client = jack_client_open ("vorlan_xrun_counter", JackNoStartServer, nullptr);
+    if (client == nullptr)
+        return fail ("cannot open a client on the JACK server");
+    std::atomic<int> xruns { 0 };
+    jack_set_xrun_callback (client, [] (void* arg) { ++*static_cast<std::atomic<int>*> (arg); return 0; }, &xruns);
+    if (jack_activate (client) != 0)
+        return fail ("cannot activate the client");
+    std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+    jack_deactivate (client);
+    jack_client_close (client);
+    std::printf ("xruns=%d\n", xruns.load());
+    return 0;
+}
+
+/** A client that does nothing but copy its inputs to its outputs, wired as a voice
+    processor is (system capture -> client -> system playback): what the server and the
+    machine cost on their own. */
+static int passThrough (double seconds)
+{
+    struct Ports { jack_port_t* in[2] {}; jack_port_t* out[2] {}; } ports;
+    auto* client = jack_client_open ("vorlan_passthrough", JackNoStartServer, nullptr);
+    if (client == nullptr)
+        return fail ("cannot open a client on the JACK server");
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        ports.in[ch] = jack_port_register (client, ("in_" + std::to_string (ch + 1)).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        ports.out[ch] = jack_port_register (client, ("out_" + std::to_string (ch + 1)).c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    }
+    jack_set_process_callback (client, [] (jack_nframes_t n, void* arg)
+    {
+        auto& p = *static_cast<Ports*> (arg);
+        for (int ch = 0; ch < 2; ++ch)
+            std::memcpy (jack_port_get_buffer (p.out[ch], n), jack_port_get_buffer (p.in[ch], n), n * sizeof (float));
+        return 0;
+    }, &ports);
+    if (jack_activate (client) != 0)
+        return fail ("cannot activate the client");
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto n = std::to_string (ch + 1);
+        if (jack_connect (client, ("system:capture_" + n).c_str(), jack_port_name (ports.in[ch])) != 0
+            || jack_connect (client, jack_port_name (ports.out[ch]), ("system:playback_" + n).c_str()) != 0)
+            return fail ("cannot connect the audio ports");
+    }
+    std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+    jack_deactivate (client);
+    jack_client_close (client);
+    std::printf ("running=1\n");
+    return 0;
+}
 
 int main (int argc, char** argv)
 {
@@ -173,6 +233,9 @@ int main (int argc, char** argv)
         });
         return up ? 0 : fail ("no JACK server came up");
     }
+
+    if (o.countXruns >= 0.0 || o.passthrough >= 0.0)
+        return o.countXruns >= 0.0 ? countXruns (o.countXruns) : passThrough (o.passthrough);
 
     Probe p;
     p.client = jack_client_open ("vorlan_probe", JackNoStartServer, nullptr);

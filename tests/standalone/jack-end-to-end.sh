@@ -106,7 +106,7 @@ wait_exit() {  # wait_exit PID SECONDS: the exit status, or 124 when it is still
   return 124
 }
 run_probe() {  # run_probe OUTPUT CC
-  "$probe" --client VORLAN --midi "VORLAN MIDI:in" --cc "$2" --amplitude "$amplitude" --frequency "$frequency" \
+  "$probe" --client VORLAN --midi "VORLAN:midi_in" --cc "$2" --amplitude "$amplitude" --frequency "$frequency" \
            --settle "$settle" --window "$window" --timeout 30 >"$1" 2>&1
   local status=$?
   cat "$1"

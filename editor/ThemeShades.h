@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** Shades derived from the current theme's window colour (c0): the base, a lighter
+/** Shades derived from the current theme's background colour: the base, a lighter
     and a darker variant, and whether module cards are light (the Fizzet theme). */
 struct ThemeShades
 {

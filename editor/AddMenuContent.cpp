@@ -15,7 +15,7 @@ AddMenuContent::AddMenuContent (juce::Component& target, juce::StringArray ids, 
         linkedMacrosLabel.setText ("In: " + linked, juce::dontSendNotification);
         linkedMacrosLabel.setFont (makeFont (10.0f, false));
         linkedMacrosLabel.setJustificationType (juce::Justification::centred);
-        linkedMacrosLabel.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).c11);
+        linkedMacrosLabel.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).textSecondary);
         addAndMakeVisible (linkedMacrosLabel);
     }
 

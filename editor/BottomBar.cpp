@@ -119,8 +119,8 @@ void BottomBar::changeListenerCallback (juce::ChangeBroadcaster*)
     outputKnob.setLabelText ({});
     resized();
 
-    const bool fizzet = getThemeIndex() == ThemeIndex::fizzet;
-    inputKnob.setAccentColour (fizzet ? juce::Colour (fizzetInputAccent) : juce::Colours::transparentBlack);
-    outputKnob.setAccentColour (fizzet ? juce::Colour (fizzetOutputAccent) : juce::Colours::transparentBlack);
+    const bool moduleColours = getCurrentThemePalette().moduleColourCards;
+    inputKnob.setAccentColour (moduleColours ? juce::Colour (fizzetInputAccent) : juce::Colours::transparentBlack);
+    outputKnob.setAccentColour (moduleColours ? juce::Colour (fizzetOutputAccent) : juce::Colours::transparentBlack);
     repaint();
 }

@@ -25,7 +25,7 @@ void BypassToggleButton::paintButton (juce::Graphics& g, bool highlighted, bool 
     const auto on = getToggleState();
     Crimson3D::drawPowerKey (g, getLocalBounds().toFloat(), on, down, highlighted, false);
     const auto& p = getThemePalette (getThemeIndex());
-    g.setColour (on ? p.c14 : p.c10);
+    g.setColour (on ? p.textOnActive : p.textPrimary);
     g.setFont (juce::Font (15.0f, juce::Font::bold));
     g.drawText (getButtonText(), getLocalBounds(), juce::Justification::centred, true);
 }

@@ -26,6 +26,8 @@ juce::String getThemeName (int index);
 /** The process-wide current index, read from "theme.settings" on first use. */
 int& getCurrentThemeIndex();
 int getThemeIndex();
+/** The current theme's colours and traits. */
+const ThemePalette& getCurrentThemePalette();
 
 /** Stores, saves and broadcasts a new theme; choosing the current theme does nothing. */
 void setCurrentTheme (int index);
@@ -34,10 +36,10 @@ juce::ChangeBroadcaster& getThemeChangeBroadcaster();
 void addThemeListener (juce::ChangeListener* listener);
 void removeThemeListener (juce::ChangeListener* listener);
 
-juce::Colour themeBackgroundColour();   // c0
-juce::Colour themePanelColour();        // c1
-juce::Colour themeAccentColour();       // c5
-juce::Colour themeAlertColour();        // c8
-juce::Colour themeTextColour();         // c10
-juce::Colour themeDimTextColour();      // c11
-juce::Colour themeMenuTextColour();     // c15
+juce::Colour themeBackgroundColour();   // background
+juce::Colour themePanelColour();        // surface
+juce::Colour themeAccentColour();       // accent
+juce::Colour themeAlertColour();        // alert
+juce::Colour themeTextColour();         // textPrimary
+juce::Colour themeDimTextColour();      // textSecondary
+juce::Colour themeMenuTextColour();     // menuText

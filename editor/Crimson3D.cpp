@@ -81,7 +81,7 @@ void drawInnerShadow (juce::Graphics& g, const juce::Path& clip, const ShapeFill
 
 juce::Colour Crimson3D::accent()
 {
-    return isMidasNoirTheme() ? themeAccentColour() : juce::Colours::white;
+    return hasAccentDetails() ? themeAccentColour() : juce::Colours::white;
 }
 
 void Crimson3D::drawCardShadow (juce::Graphics& g, juce::Rectangle<float> card, float cornerSize)
@@ -105,7 +105,7 @@ void Crimson3D::drawBlackRaised (juce::Graphics& g, juce::Rectangle<float> area,
                                              juce::Colour (0xff0d0d0f), area.getBottomRight(), false));
     g.fillRoundedRectangle (area, cornerSize);
 
-    g.setColour (isMidasNoirTheme() ? withByteAlpha (themeAccentColour(), 178) : withByteAlpha (juce::Colours::white, 26));
+    g.setColour (hasAccentDetails() ? withByteAlpha (themeAccentColour(), 178) : withByteAlpha (juce::Colours::white, 26));
     g.drawRoundedRectangle (area.reduced (0.5f), cornerSize, 1.0f);
 }
 
@@ -115,7 +115,7 @@ void Crimson3D::drawBlackWell (juce::Graphics& g, juce::Rectangle<float> area, f
         return;
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
 
-    g.setColour (isMidasNoirTheme() ? withByteAlpha (themeAccentColour(), 87) : withByteAlpha (juce::Colours::white, 51));
+    g.setColour (hasAccentDetails() ? withByteAlpha (themeAccentColour(), 87) : withByteAlpha (juce::Colours::white, 51));
     g.drawRoundedRectangle ({ x - 0.5f, y + 0.5f, w + 1.0f, h + 1.0f }, cornerSize, 1.2f);
 
     g.setColour (withByteAlpha (juce::Colours::black, 71));
@@ -140,7 +140,7 @@ void Crimson3D::drawLed (juce::Graphics& g, juce::Point<float> centre, float d, 
     { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
 
     const auto housing = circle (1.45f * d);
-    g.setColour (isFizzetTheme() ? withByteAlpha (juce::Colours::black, 26) : shades.base.interpolatedWith (shades.dark, 0.3f));
+    g.setColour (hasModuleColourCards() ? withByteAlpha (juce::Colours::black, 26) : shades.base.interpolatedWith (shades.dark, 0.3f));
     g.fillEllipse (housing);
 
     juce::Path clip;
@@ -283,7 +283,7 @@ void drawPowerButtonFace (juce::Graphics& g, juce::Rectangle<float> area, bool o
     }
     else
     {
-        stroke (isMidasNoirTheme() ? withByteAlpha (themeAccentColour(), 153) : withByteAlpha (juce::Colours::white, 140), lineWidth);
+        stroke (hasAccentDetails() ? withByteAlpha (themeAccentColour(), 153) : withByteAlpha (juce::Colours::white, 140), lineWidth);
     }
 
     if (highlighted && ! down)

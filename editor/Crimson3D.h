@@ -6,7 +6,8 @@
 /** The moulded 3D look: raised plates, recessed wells, LEDs, switches, keys and the
     round power face. Stateless drawing functions for paint routines (message thread).
 
-    The accent parts take the theme accent in Midas Noir and white in the other themes;
+    The accent parts take the theme accent in a theme with accent details and white in
+    the others;
     shadows and faces come from the theme's shades, so the shapes fit every theme. */
 
 /** Draws one layer of a shape for (spread, dx, dy); see the make*Filler functions
@@ -38,7 +39,7 @@ void drawPowerButtonFace (juce::Graphics& g, juce::Rectangle<float> area, bool o
 
 namespace Crimson3D
 {
-    /** The accent of the 3D details: c5 in Midas Noir, white elsewhere. */
+    /** The accent of the 3D details: the theme accent in a theme with accent details, white elsewhere. */
     juce::Colour accent();
 
     void drawCardShadow (juce::Graphics& g, juce::Rectangle<float> card, float cornerSize);

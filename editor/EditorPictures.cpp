@@ -60,12 +60,12 @@ const StickerAtlas& getDinoStickerAtlas()
 
 const StickerAtlas& getStickerAtlas()
 {
-    return getThemeIndex() == ThemeIndex::cat ? getCatStickerAtlas() : getDinoStickerAtlas();
+    return getCurrentThemePalette().stickers == ThemeStickers::cats ? getCatStickerAtlas() : getDinoStickerAtlas();
 }
 
 juce::Image getThemeBadgeImage (int themeIndex)
 {
-    if (themeIndex != ThemeIndex::cat)
+    if (getThemePalette (themeIndex).stickers != ThemeStickers::cats)
         return {};
     static const juce::Image paw = ProceduralPictures::drawPaw();
     return paw;

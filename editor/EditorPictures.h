@@ -17,10 +17,10 @@ struct StickerAtlas
 
 const StickerAtlas& getCatStickerAtlas();
 const StickerAtlas& getDinoStickerAtlas();
-/** The Cat atlas in the Cat theme, else the Dino Jungle atlas. */
+/** The cat atlas in a theme with cat stickers, else the dinosaur atlas. */
 const StickerAtlas& getStickerAtlas();
 
-/** The paw badge for the Cat theme (6), a null image for every other theme. */
+/** The paw badge for a theme with cat stickers, a null image for every other theme. */
 juce::Image getThemeBadgeImage (int themeIndex);
 
 /** The bottom bar's wordmark pictures. */

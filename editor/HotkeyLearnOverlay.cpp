@@ -28,16 +28,16 @@ void HotkeyLearnOverlay::paint (juce::Graphics& g)
     const auto& palette = getThemePalette (getThemeIndex());
     const auto area = getLocalBounds().toFloat().reduced (1.0f);
     // Opaque: nothing of the modules below shows through the text.
-    g.setColour (palette.c1);
+    g.setColour (palette.surface);
     g.fillRoundedRectangle (area, 8.0f);
-    g.setColour (palette.c5);
+    g.setColour (palette.accent);
     g.drawRoundedRectangle (area, 8.0f, 2.0f);
 
     auto text = getLocalBounds().reduced (12, 4);
-    g.setColour (palette.c9);
+    g.setColour (palette.textStrong);
     g.setFont (makeFont (15.0f, true));
     g.drawText (HotkeyStatusText::waiting, text.removeFromLeft (text.getWidth() * 3 / 5), juce::Justification::centredLeft);
-    g.setColour (palette.c11);
+    g.setColour (palette.textSecondary);
     g.setFont (makeFont (12.0f, false));
     g.drawText (cancelHint, text, juce::Justification::centredRight);
 }

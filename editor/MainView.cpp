@@ -653,7 +653,7 @@ void MainView::mouseDown (const juce::MouseEvent& e)
 
 void MainView::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    const bool fizzet = getThemeIndex() == ThemeIndex::fizzet;
+    const bool moduleColours = getCurrentThemePalette().moduleColourCards;
 
     const std::pair<ModuleFrame*, juce::uint32> tintedKnobs[] = {
         { &controlFrame, fizzetControl }, { &characterFrame, fizzetCharacter },
@@ -662,7 +662,7 @@ void MainView::changeListenerCallback (juce::ChangeBroadcaster*)
     for (const auto& [frame, colour] : tintedKnobs)
     {
         auto& slider = frame->gainKnob.slider;
-        if (fizzet)
+        if (moduleColours)
             slider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colour (colour));
         else
             slider.removeColour (juce::Slider::rotarySliderFillColourId);
@@ -675,13 +675,13 @@ void MainView::changeListenerCallback (juce::ChangeBroadcaster*)
     };
     for (const auto& [frame, colour] : cards)
     {
-        frame->setCardColour (juce::Colour (fizzet ? colour : 0u));
+        frame->setCardColour (juce::Colour (moduleColours ? colour : 0u));
         frame->repaint();
     }
 
-    stageView.setFizzetFrameColours (fizzet);
-    instrumentPage.eqFrame.setCardColour (juce::Colour (fizzet ? 0xffcc823du : 0u));
-    instrumentPage.preampFrame.setCardColour (juce::Colour (fizzet ? 0xff9b5de5u : 0u));
+    stageView.setFizzetFrameColours (moduleColours);
+    instrumentPage.eqFrame.setCardColour (juce::Colour (moduleColours ? 0xffcc823du : 0u));
+    instrumentPage.preampFrame.setCardColour (juce::Colour (moduleColours ? 0xff9b5de5u : 0u));
     instrumentPage.repaint();
 
     repaint();

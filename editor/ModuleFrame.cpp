@@ -36,7 +36,7 @@ ModuleFrame::ModuleFrame (const juce::String& title, const juce::String& subtitl
     {
         presetBox.addItemList (presetNames, 1);
         presetBox.setSelectedId (1, juce::dontSendNotification);
-        presetBox.setColour (juce::ComboBox::textColourId, getThemePalette (getThemeIndex()).c15);
+        presetBox.setColour (juce::ComboBox::textColourId, getThemePalette (getThemeIndex()).menuText);
         addAndMakeVisible (presetBox);
 
         previousButton.setTooltip ("Previous preset");
@@ -109,7 +109,7 @@ void ModuleFrame::setCardColour (juce::Colour colour)
 
 bool ModuleFrame::isLightCard() const
 {
-    return getThemeIndex() == ThemeIndex::fizzet && cardColour.getAlpha() != 0;
+    return getCurrentThemePalette().moduleColourCards && cardColour.getAlpha() != 0;
 }
 
 int ModuleFrame::getDividerY() const
@@ -164,13 +164,15 @@ void ModuleFrame::resized()
 void ModuleFrame::paint (juce::Graphics& g)
 {
     const auto theme = getThemeIndex();
+    const auto& palette = getThemePalette (theme);
+    const bool stickers = palette.stickers != ThemeStickers::none;
     const auto w = (float) getWidth(), h = (float) getHeight();
     const bool lightCard = isLightCard();
 
-    juce::Colour base = juce::Colours::transparentBlack;   // the painter's theme c0
-    if (theme == ThemeIndex::fizzet)
+    juce::Colour base = juce::Colours::transparentBlack;   // the painter takes the theme background
+    if (palette.moduleColourCards)
         base = lightCard ? cardColour : juce::Colour (0xff303032);
-    else if (theme == ThemeIndex::dinoJungle || theme == ThemeIndex::cat)
+    else if (stickers)
         base = stickerThemeTint();
 
     drawModuleCardBackground (g, { 0.0f, 0.0f, w, h }, 16.0f, base, lightCard);
@@ -180,7 +182,7 @@ void ModuleFrame::paint (juce::Graphics& g)
 
     drawCardDivider (g, 14.0f, w - 14.0f, (float) getDividerY(), lightCard);
 
-    if ((theme == ThemeIndex::dinoJungle || theme == ThemeIndex::cat) && ! buildingStickerLayout)
+    if (stickers && ! buildingStickerLayout)
     {
         if (stickerLayoutDirty)
         {
@@ -194,7 +196,7 @@ void ModuleFrame::paint (juce::Graphics& g)
         drawThemeStickers (g, stickerLayout);
     }
 
-    if (theme == ThemeIndex::cat)
+    if (palette.stickers == ThemeStickers::cats)
     {
         const auto badge = getThemeBadgeImage (theme);
         if (badge.isValid())
@@ -205,7 +207,7 @@ void ModuleFrame::paint (juce::Graphics& g)
             const juce::Rectangle<int> square (x, y, badgeSize, badgeSize);
             if (g.clipRegionIntersects (square))
             {
-                g.setColour (getThemePalette (theme).c5);
+                g.setColour (palette.accent);
                 g.drawImage (badge, x, y, badgeSize, badgeSize, 0, 0, badge.getWidth(), badge.getHeight(), true);
             }
         }
@@ -216,7 +218,7 @@ void ModuleFrame::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     stickerLayoutDirty = true;
     styleLabels();
-    presetBox.setColour (juce::ComboBox::textColourId, getThemePalette (getThemeIndex()).c15);
+    presetBox.setColour (juce::ComboBox::textColourId, getThemePalette (getThemeIndex()).menuText);
     resized();
     repaint();
 }

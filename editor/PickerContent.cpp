@@ -26,7 +26,7 @@ PickerContent::PickerContent (juce::StringArray ids, MacroEngine& engine)
     titleLabel.setText ("Add  " + displayNames.joinIntoString (" + ") + "  to which macro?", juce::dontSendNotification);
     titleLabel.setFont (makeFont (11.0f, true));
     titleLabel.setJustificationType (juce::Justification::centredLeft);
-    titleLabel.setColour (juce::Label::textColourId, palette.c9);
+    titleLabel.setColour (juce::Label::textColourId, palette.textStrong);
     addAndMakeVisible (titleLabel);
 
     const auto names = MacroNames::load();
@@ -40,8 +40,8 @@ PickerContent::PickerContent (juce::StringArray ids, MacroEngine& engine)
         marked[(size_t) i] = linksAll;
         if (linksAll)
         {
-            button->setColour (juce::TextButton::buttonColourId, markedBodyColour (palette.c7));
-            button->setColour (juce::TextButton::textColourOffId, palette.c14);
+            button->setColour (juce::TextButton::buttonColourId, markedBodyColour (palette.active));
+            button->setColour (juce::TextButton::textColourOffId, palette.textOnActive);
         }
 
         button->onClick = [this, i] { pick (i); };
@@ -52,7 +52,7 @@ PickerContent::PickerContent (juce::StringArray ids, MacroEngine& engine)
                        juce::dontSendNotification);
     hintLabel.setFont (makeFont (10.0f, false));
     hintLabel.setJustificationType (juce::Justification::topLeft);
-    hintLabel.setColour (juce::Label::textColourId, palette.c11);
+    hintLabel.setColour (juce::Label::textColourId, palette.textSecondary);
     addAndMakeVisible (hintLabel);
 
     setSize (302, 198);

@@ -88,7 +88,7 @@ void RightClickPopupContent::styleLabel (juce::Label& label)
 {
     label.setJustificationType (juce::Justification::centred);
     label.setFont (juce::Font (10.0f));
-    label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).c11);
+    label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).textSecondary);
 }
 
 void RightClickPopupContent::resized()

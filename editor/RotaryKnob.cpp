@@ -14,7 +14,7 @@ RotaryKnob::RotaryKnob (const juce::String& caption, bool isLarge) : large (isLa
     label.setText (caption, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setFont (juce::Font (large ? 12.0f : 10.0f, juce::Font::plain));
-    label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).c10);
+    label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).textPrimary);
     addAndMakeVisible (label);
 
     addThemeListener (this);
@@ -64,7 +64,7 @@ void RotaryKnob::setAccentColour (juce::Colour colour)
 
 void RotaryKnob::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).c10);
+    label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).textPrimary);
     resized();
     repaint();
 }

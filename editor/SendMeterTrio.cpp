@@ -44,7 +44,7 @@ void SendMeterTrio::resized()
 
 void SendMeterTrio::paint (juce::Graphics& g)
 {
-    g.setColour (getThemePalette (getThemeIndex()).c10);
+    g.setColour (getThemePalette (getThemeIndex()).textPrimary);
     g.setFont (juce::Font (10.0f, juce::Font::bold));
     g.drawText (title, titleArea, juce::Justification::centred, true);
 

@@ -13,8 +13,8 @@ struct StickerPlacement
     float angle = 0;
 };
 
-/** Up to three stickers on the free (flat-coloured) space of a card, in the Dino Jungle
-    and Cat themes only. The card is snapshotted to find that space; the seed picks the
+/** Up to three stickers on the free (flat-coloured) space of a card, in the themes with
+    stickers only. The card is snapshotted to find that space; the seed picks the
     stickers and their angles. The same card content, size and seed give the same result. */
 std::vector<StickerPlacement> computeStickerPlacements (juce::Component& card, juce::uint32 seed);
 

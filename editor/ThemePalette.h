@@ -2,16 +2,45 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** One colour theme of the editor.
+/** The stickers a theme puts on its cards, and the tint of those cards. */
+enum class ThemeStickers
+{
+    none,
+    dinosaurs,
+    cats    // also a paw beside each module title
+};
 
-    Roles: c0 window background, c1 surface of buttons/combo boxes/panels, c2 slider
-    well, c3 outline, c5 accent, c7 "on" colour, c8 alert, c9 headline text, c10 main
-    text, c11 secondary text, c12 top bar text, c14 text on the "on" colour, c15 menu
-    text. c4, c6 and c13 have no reader but are kept so the table stays complete. */
+/** One colour theme of the editor: its colours by role, and how it dresses the editor
+    beyond them. Each theme's traits are set once, in its entry of the theme table
+    (ColourThemes.cpp): painters ask for a trait, never for a theme. */
 struct ThemePalette
 {
     juce::String name;
-    juce::Colour c0, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13;
-    bool flag = false;
-    juce::Colour c14, c15;
+
+    juce::Colour background;     // the window and the settings window
+    juce::Colour surface;        // buttons, combo boxes, settings pages, alert and call-out boxes
+    juce::Colour well;           // slider tracks, text fields, lists, progress bars (sunk below the surface)
+    juce::Colour outline;        // outlines of surfaces, wells and boxes
+    juce::Colour scrollThumb;    // the scroll bar's thumb
+    juce::Colour accent;         // slider fills, focus, carets, selections, highlights
+    juce::Colour accentDeep;     // a deeper accent: no reader, kept so the table stays complete
+    juce::Colour active;         // the body of a button that is on
+    juce::Colour alert;          // warnings
+    juce::Colour textStrong;     // titles and headers mostly; also typed and highlighted text
+    juce::Colour textPrimary;    // labels, button and value text
+    juce::Colour textSecondary;  // hints, notes, menu headers
+    juce::Colour topBarText;     // the top bar's hover help
+    juce::Colour textAlternate;  // no reader, kept so the table stays complete
+    juce::Colour textOnActive;   // text on the body of a button that is on
+    juce::Colour menuText;       // menu items and the module preset boxes
+
+    /** Each module on a light card of its own colour: the module colours on knobs and
+        "on" buttons, white slider fills, dark text on the light cards. */
+    bool moduleColourCards = false;
+    /** Grips, lit edges and the 3D details in the accent colour rather than white. */
+    bool accentDetails = false;
+    /** Deeper shades: a darker dark and a brighter light around the background, and a
+        stronger card gradient. */
+    bool deepShades = false;
+    ThemeStickers stickers = ThemeStickers::none;
 };

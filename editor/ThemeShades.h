@@ -2,8 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** Shades derived from the current theme's window colour (c0): the base, a lighter
-    and a darker variant, and whether module cards are light (the Fizzet theme). */
+/** Shades derived from the current theme's background colour: the base, a lighter
+    and a darker variant, and whether module cards are light (a theme with module colour cards). */
 struct ThemeShades
 {
     juce::Colour base, light, dark;

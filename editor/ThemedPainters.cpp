@@ -15,13 +15,10 @@ void hsb (juce::Colour c, float& h, float& s, float& b)
 }
 } // namespace
 
-bool isMidasNoirTheme() { return getThemeIndex() == ThemeIndex::midasNoir; }
-bool isFizzetTheme() { return getThemeIndex() == ThemeIndex::fizzet; }
-bool hasStickerTheme()
-{
-    const auto t = getThemeIndex();
-    return t == ThemeIndex::dinoJungle || t == ThemeIndex::cat;
-}
+bool hasModuleColourCards() { return getCurrentThemePalette().moduleColourCards; }
+bool hasAccentDetails() { return getCurrentThemePalette().accentDetails; }
+bool hasDeepShades() { return getCurrentThemePalette().deepShades; }
+bool hasStickerTheme() { return getCurrentThemePalette().stickers != ThemeStickers::none; }
 
 juce::Colour accentWithAlpha (float alpha) { return themeAccentColour().withAlpha (alpha); }
 
@@ -29,7 +26,7 @@ ThemeShades themeGradientColours()
 {
     ThemeShades s;
     s.base = themeBackgroundColour();
-    if (isFizzetTheme())
+    if (hasModuleColourCards())
     {
         s.light = juce::Colours::white;
         s.dark = juce::Colours::black;
@@ -39,7 +36,7 @@ ThemeShades themeGradientColours()
 
     float h, sat, b;
     hsb (s.base, h, sat, b);
-    if (isMidasNoirTheme())
+    if (hasDeepShades())
     {
         s.light = juce::Colour::fromHSV (h, sat * 0.6f, juce::jmin (1.0f, b + 0.2f), 1.0f);
         s.dark = juce::Colour::fromHSV (h, sat, b * 0.25f, 1.0f);
@@ -55,12 +52,12 @@ ThemeShades themeGradientColours()
 
 juce::Colour stickerThemeTint()
 {
-    return juce::Colour (getThemeIndex() == ThemeIndex::cat ? 0xff6b4b36 : 0xff3f6a4c);
+    return juce::Colour (getCurrentThemePalette().stickers == ThemeStickers::cats ? 0xff6b4b36 : 0xff3f6a4c);
 }
 
 bool isOnLightCard (const juce::Component& component)
 {
-    if (! isFizzetTheme())
+    if (! hasModuleColourCards())
         return false;
     for (auto* p = component.getParentComponent(); p != nullptr; p = p->getParentComponent())
         if (auto* card = dynamic_cast<const CardSurface*> (p))
@@ -93,9 +90,9 @@ void drawModuleCardBackground (juce::Graphics& g, juce::Rectangle<float> area, f
 {
     if (base.getAlpha() == 0)
         base = themeGradientColours().base;
-    const bool midas = isMidasNoirTheme();
-    const auto topAmount = lightCard ? 0.1f : (midas ? 0.115f : 0.085f);
-    const auto bottomAmount = lightCard ? 0.02f : (midas ? 0.025f : 0.04f);
+    const bool deep = hasDeepShades();
+    const auto topAmount = lightCard ? 0.1f : (deep ? 0.115f : 0.085f);
+    const auto bottomAmount = lightCard ? 0.02f : (deep ? 0.025f : 0.04f);
     const auto top = base.interpolatedWith (juce::Colours::white, topAmount);
     const auto bottom = base.interpolatedWith (juce::Colours::white, bottomAmount);
 
@@ -137,7 +134,7 @@ void drawThemedButtonBody (juce::Graphics& g, juce::Rectangle<float> area, bool 
 
     if (toggled)
     {
-        const auto accent = isMidasNoirTheme() ? themeAccentColour() : juce::Colours::white;
+        const auto accent = hasAccentDetails() ? themeAccentColour() : juce::Colours::white;
         g.setColour (accent.withAlpha ((juce::uint8) 26));
         g.fillRoundedRectangle (inner, corner);
         g.setColour (accent.withAlpha ((juce::uint8) 230));

@@ -4,12 +4,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Theme predicates, derived colours and the themed card and button painters.
+/** The current theme's traits, derived colours and the themed card and button painters.
     Painters keep no state; they draw on the Graphics they are given. Message thread. */
 
-bool isMidasNoirTheme();
-bool isFizzetTheme();
-/** Dino Jungle and Cat decorate cards with stickers. */
+/** The current theme's traits (see ThemePalette). */
+bool hasModuleColourCards();
+bool hasAccentDetails();
+bool hasDeepShades();
+/** The current theme decorates cards with stickers. */
 bool hasStickerTheme();
 
 juce::Colour accentWithAlpha (float alpha);
@@ -18,7 +20,7 @@ ThemeShades themeGradientColours();
 /** The tint of small cards in the sticker themes. */
 juce::Colour stickerThemeTint();
 
-/** True when the component sits on a light module card (Fizzet theme only). */
+/** True when the component sits on a light module card (only in a theme with module colour cards). */
 bool isOnLightCard (const juce::Component& component);
 /** Dark text on a light card, warm white elsewhere. */
 juce::Colour cardTextColour (const juce::Component& component);

@@ -58,7 +58,7 @@ TopBar::TopBar (juce::AudioProcessorValueTreeState& tree, VorlanAudioProcessor& 
     addAndMakeVisible (stageButton);
 
     hoverLabel.setFont (juce::Font (12.0f, juce::Font::plain));
-    hoverLabel.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).c12);
+    hoverLabel.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).topBarText);
     hoverLabel.setJustificationType (juce::Justification::centred);
     addChildComponent (hoverLabel);
 
@@ -160,7 +160,7 @@ void TopBar::paint (juce::Graphics& g)
 {
     if (! updateDotShown)
         return;
-    g.setColour (getThemePalette (getThemeIndex()).c5);
+    g.setColour (getThemePalette (getThemeIndex()).accent);
     g.fillEllipse (getUpdateDotBounds().toFloat());
 }
 
@@ -203,6 +203,6 @@ void TopBar::resized()
 
 void TopBar::changeListenerCallback (juce::ChangeBroadcaster*)
 {
-    hoverLabel.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).c12);
+    hoverLabel.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).topBarText);
     repaint();
 }

@@ -26,11 +26,11 @@ bool isTwoValue (Slider::SliderStyle s) { return s == Slider::TwoValueHorizontal
 
 juce::Colour sliderFill (const Slider& slider)
 {
-    if (isFizzetTheme())
+    if (hasModuleColourCards())
         return juce::Colours::white;
     if (slider.isColourSpecified (Slider::rotarySliderFillColourId))
         return slider.findColour (Slider::rotarySliderFillColourId);
-    return palette().c5;
+    return palette().accent;
 }
 
 // Proportion of value 0 in a range that crosses it (the zero point of bipolar fills).
@@ -50,7 +50,7 @@ float proportionOf (const Slider& s, double v)
 
 juce::Colour gripColour (float e)
 {
-    return (isMidasNoirTheme() ? palette().c5 : juce::Colours::white).withAlpha (0.92f * e);
+    return (hasAccentDetails() ? palette().accent : juce::Colours::white).withAlpha (0.92f * e);
 }
 
 // The lit part of a track: a soft wide stroke and the line itself.
@@ -87,65 +87,65 @@ VorlanLookAndFeel::VorlanLookAndFeel()
 void VorlanLookAndFeel::applyThemeColours()
 {
     const auto& p = palette();
-    const auto darkened = juce::Colour ((juce::uint8) (p.c0.getRed() / 1.15f), (juce::uint8) (p.c0.getGreen() / 1.15f),
-                                        (juce::uint8) (p.c0.getBlue() / 1.15f), p.c0.getAlpha());
-    setColour (juce::ResizableWindow::backgroundColourId, p.c0);
-    setColour (Slider::thumbColourId, p.c5);
-    setColour (Slider::trackColourId, p.c5);
-    setColour (Slider::backgroundColourId, p.c2);
-    setColour (juce::TextButton::buttonColourId, p.c1);
-    setColour (juce::TextButton::buttonOnColourId, p.c7);
-    setColour (juce::TextButton::textColourOffId, p.c10);
-    setColour (juce::TextButton::textColourOnId, p.c14);
-    setColour (juce::ComboBox::backgroundColourId, p.c1);
-    setColour (juce::ComboBox::outlineColourId, p.c3);
+    const auto darkened = juce::Colour ((juce::uint8) (p.background.getRed() / 1.15f), (juce::uint8) (p.background.getGreen() / 1.15f),
+                                        (juce::uint8) (p.background.getBlue() / 1.15f), p.background.getAlpha());
+    setColour (juce::ResizableWindow::backgroundColourId, p.background);
+    setColour (Slider::thumbColourId, p.accent);
+    setColour (Slider::trackColourId, p.accent);
+    setColour (Slider::backgroundColourId, p.well);
+    setColour (juce::TextButton::buttonColourId, p.surface);
+    setColour (juce::TextButton::buttonOnColourId, p.active);
+    setColour (juce::TextButton::textColourOffId, p.textPrimary);
+    setColour (juce::TextButton::textColourOnId, p.textOnActive);
+    setColour (juce::ComboBox::backgroundColourId, p.surface);
+    setColour (juce::ComboBox::outlineColourId, p.outline);
     setColour (juce::ComboBox::textColourId, juce::Colours::white);
     setColour (juce::ComboBox::arrowColourId, juce::Colours::white);
-    setColour (juce::Label::textColourId, p.c10);
+    setColour (juce::Label::textColourId, p.textPrimary);
     setColour (juce::PopupMenu::backgroundColourId, darkened);
-    setColour (juce::PopupMenu::textColourId, p.c15);
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, p.c5.withAlpha (0.25f));
+    setColour (juce::PopupMenu::textColourId, p.menuText);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, p.accent.withAlpha (0.25f));
 
     // What the popups and dialogs show, which the editor's own pages never do: menus,
     // alert windows and their text fields, the file chooser's lists and boxes, the text of
     // a slider's value box, scroll bars and tooltips. (The outline of a value box and the
     // toggle buttons keep JUCE's colours: the editor's pages draw them already.)
-    setColour (juce::PopupMenu::headerTextColourId, p.c11);
-    setColour (juce::PopupMenu::highlightedTextColourId, p.c9);
-    setColour (juce::ComboBox::buttonColourId, p.c3);
-    setColour (juce::ComboBox::focusedOutlineColourId, p.c5);
-    setColour (juce::AlertWindow::backgroundColourId, p.c1);
-    setColour (juce::AlertWindow::textColourId, p.c9);
-    setColour (juce::AlertWindow::outlineColourId, p.c3);
-    setColour (juce::TextEditor::backgroundColourId, p.c2);
-    setColour (juce::TextEditor::textColourId, p.c9);
-    setColour (juce::TextEditor::highlightColourId, p.c5.withAlpha (0.35f));
-    setColour (juce::TextEditor::highlightedTextColourId, p.c9);
-    setColour (juce::TextEditor::outlineColourId, p.c3);
-    setColour (juce::TextEditor::focusedOutlineColourId, p.c5);
-    setColour (juce::CaretComponent::caretColourId, p.c5);
-    setColour (juce::Label::textWhenEditingColourId, p.c9);
-    setColour (juce::Slider::textBoxTextColourId, p.c10);
-    setColour (juce::Slider::textBoxHighlightColourId, p.c5.withAlpha (0.35f));
-    setColour (juce::ListBox::backgroundColourId, p.c2);
-    setColour (juce::ListBox::outlineColourId, p.c3);
-    setColour (juce::ListBox::textColourId, p.c10);
-    setColour (juce::ScrollBar::thumbColourId, p.c4);
-    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, p.c5.withAlpha (0.35f));
-    setColour (juce::DirectoryContentsDisplayComponent::textColourId, p.c10);
-    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, p.c9);
-    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, p.c2);
-    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, p.c10);
-    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, p.c5);
-    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, p.c2);
-    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, p.c9);
-    setColour (juce::FileChooserDialogBox::titleTextColourId, p.c9);
-    setColour (juce::DocumentWindow::textColourId, p.c9);
+    setColour (juce::PopupMenu::headerTextColourId, p.textSecondary);
+    setColour (juce::PopupMenu::highlightedTextColourId, p.textStrong);
+    setColour (juce::ComboBox::buttonColourId, p.outline);
+    setColour (juce::ComboBox::focusedOutlineColourId, p.accent);
+    setColour (juce::AlertWindow::backgroundColourId, p.surface);
+    setColour (juce::AlertWindow::textColourId, p.textStrong);
+    setColour (juce::AlertWindow::outlineColourId, p.outline);
+    setColour (juce::TextEditor::backgroundColourId, p.well);
+    setColour (juce::TextEditor::textColourId, p.textStrong);
+    setColour (juce::TextEditor::highlightColourId, p.accent.withAlpha (0.35f));
+    setColour (juce::TextEditor::highlightedTextColourId, p.textStrong);
+    setColour (juce::TextEditor::outlineColourId, p.outline);
+    setColour (juce::TextEditor::focusedOutlineColourId, p.accent);
+    setColour (juce::CaretComponent::caretColourId, p.accent);
+    setColour (juce::Label::textWhenEditingColourId, p.textStrong);
+    setColour (juce::Slider::textBoxTextColourId, p.textPrimary);
+    setColour (juce::Slider::textBoxHighlightColourId, p.accent.withAlpha (0.35f));
+    setColour (juce::ListBox::backgroundColourId, p.well);
+    setColour (juce::ListBox::outlineColourId, p.outline);
+    setColour (juce::ListBox::textColourId, p.textPrimary);
+    setColour (juce::ScrollBar::thumbColourId, p.scrollThumb);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, p.accent.withAlpha (0.35f));
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, p.textPrimary);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, p.textStrong);
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, p.well);
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, p.textPrimary);
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, p.accent);
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, p.well);
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, p.textStrong);
+    setColour (juce::FileChooserDialogBox::titleTextColourId, p.textStrong);
+    setColour (juce::DocumentWindow::textColourId, p.textStrong);
     setColour (juce::TooltipWindow::backgroundColourId, darkened);
-    setColour (juce::TooltipWindow::textColourId, p.c10);
-    setColour (juce::TooltipWindow::outlineColourId, p.c3);
-    setColour (juce::ProgressBar::backgroundColourId, p.c2);
-    setColour (juce::ProgressBar::foregroundColourId, p.c5);
+    setColour (juce::TooltipWindow::textColourId, p.textPrimary);
+    setColour (juce::TooltipWindow::outlineColourId, p.outline);
+    setColour (juce::ProgressBar::backgroundColourId, p.well);
+    setColour (juce::ProgressBar::foregroundColourId, p.accent);
 }
 
 //==============================================================================
@@ -176,13 +176,13 @@ void VorlanLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& aler
         {
             shape.addTriangle (icon.getCentreX(), icon.getY(), icon.getRight(), icon.getBottom(), icon.getX(), icon.getBottom());
             shape = shape.createPathWithRoundedCorners (4.0f);
-            g.setColour (p.c8);
+            g.setColour (p.alert);
             sign = "!";
         }
         else
         {
             shape.addEllipse (icon);
-            g.setColour (p.c5);
+            g.setColour (p.accent);
             sign = type == juce::MessageBoxIconType::InfoIcon ? "i" : "?";
         }
         g.fillPath (shape);
@@ -220,9 +220,9 @@ void VorlanLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::G
     g.drawImageAt (cachedImage, 0, 0);
 
     const auto& p = palette();
-    g.setColour (p.c1);
+    g.setColour (p.surface);
     g.fillPath (path);
-    g.setColour (p.c3);
+    g.setColour (p.outline);
     g.strokePath (path, juce::PathStrokeType (1.5f));
 }
 
@@ -293,7 +293,7 @@ void VorlanLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
     if (text == juce::String::charToString ((juce::juce_wchar) 0x2699))
     {
         // The embedded typeface has no gear sign: the settings key draws it as a shape.
-        auto colour = isFizzetTheme() ? juce::Colour (isOnLightCard (button) ? CardText::dark : CardText::light)
+        auto colour = hasModuleColourCards() ? juce::Colour (isOnLightCard (button) ? CardText::dark : CardText::light)
                                       : button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
                                                                                    : juce::TextButton::textColourOffId);
         if (! button.isEnabled())
@@ -301,7 +301,7 @@ void VorlanLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
         drawGearSymbol (g, button.getLocalBounds().toFloat().withTrimmedTop (down ? 1.0f : 0.0f), colour);
         return;
     }
-    if (! isFizzetTheme())
+    if (! hasModuleColourCards())
     {
         LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
         return;
@@ -326,7 +326,7 @@ void VorlanLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
     const auto cx = (float) (buttonX + buttonW / 2), cy = (float) (buttonY + buttonH / 2);
     juce::Path arrow;
     arrow.addTriangle (cx - 4.0f, cy - 2.0f, cx + 4.0f, cy - 2.0f, cx, cy + 3.0f);
-    g.setColour (palette().c5);
+    g.setColour (palette().accent);
     g.fillPath (arrow);
 }
 
@@ -452,9 +452,9 @@ void VorlanLookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi, int
             const bool vertical = style == Slider::LinearVertical;
             const auto track = vertical ? juce::Rectangle<float> (4.0f, height).withCentre ({ x + width * 0.5f, y + height * 0.5f })
                                         : juce::Rectangle<float> (width, 4.0f).withCentre ({ x + width * 0.5f, y + height * 0.5f });
-            g.setColour (p.c2);
+            g.setColour (p.well);
             g.fillRoundedRectangle (track, 2.0f);
-            g.setColour (p.c3);
+            g.setColour (p.outline);
             g.drawRoundedRectangle (track, 2.0f, 1.0f);
 
             const auto circle = [&] (juce::Point<float> c)
@@ -462,7 +462,7 @@ void VorlanLookAndFeel::drawLinearSlider (juce::Graphics& g, int xi, int yi, int
                 const auto dot = juce::Rectangle<float> (12.0f, 12.0f).withCentre (c);
                 g.setColour (fill);
                 g.fillEllipse (dot);
-                g.setColour (p.c0);
+                g.setColour (p.background);
                 g.drawEllipse (dot, 1.0f);
             };
             const auto along = [&] (float pos) { return vertical ? juce::Point<float> (track.getCentreX(), pos)
@@ -517,7 +517,7 @@ void VorlanLookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int
     const auto at = [cx, cy] (float angle, float d) { return juce::Point<float> (cx + d * std::sin (angle), cy - d * std::cos (angle)); };
     const auto fill = sliderFill (slider);
     const auto& p = palette();
-    const bool midas = isMidasNoirTheme();
+    const bool accentDetails = hasAccentDetails();
     const auto k = R - 2.0f;
 
     if (k <= 4.0f)
@@ -525,9 +525,9 @@ void VorlanLookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int
         if (k > 2.0f)
         {
             const auto body = juce::Rectangle<float> (2.0f * k, 2.0f * k).withCentre ({ cx, cy });
-            g.setColour (p.c1);
+            g.setColour (p.surface);
             g.fillEllipse (body);
-            g.setColour (p.c3);
+            g.setColour (p.outline);
             g.drawEllipse (body, 1.0f);
         }
         const auto tip = at (a, 0.72f * k);
@@ -546,14 +546,14 @@ void VorlanLookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int
                                              face.getBottomRight(), false));
     g.fillEllipse (face);
 
-    const auto rim = face.reduced (midas ? 0.8f : 0.7f);
-    if (midas)
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff3d27c), face.getTopLeft(), p.c5.withAlpha (0.3f),
+    const auto rim = face.reduced (accentDetails ? 0.8f : 0.7f);
+    if (accentDetails)
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xfff3d27c), face.getTopLeft(), p.accent.withAlpha (0.3f),
                                                  face.getBottomRight(), false));
     else
         g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.26f), face.getTopLeft(),
                                                  juce::Colours::white.withAlpha (0.02f), face.getBottomRight(), false));
-    g.drawEllipse (rim, midas ? 1.5f : 1.0f);
+    g.drawEllipse (rim, accentDetails ? 1.5f : 1.0f);
 
     const auto n = rotaryDotCount (k);
     const auto dotSize = 2.0f * juce::jlimit (0.7f, 1.4f, 0.045f * k);
@@ -562,16 +562,16 @@ void VorlanLookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int
         const auto angle = startAngle + (endAngle - startAngle) * (float) i / (float) (n - 1);
         const bool lit = angle <= a + 0.001f && a - startAngle > 0.01f;
         if (lit)
-            g.setColour (midas ? p.c5.withAlpha (0.98f) : juce::Colour (CardText::light).withAlpha (0.95f));
+            g.setColour (accentDetails ? p.accent.withAlpha (0.98f) : juce::Colour (CardText::light).withAlpha (0.95f));
         else
-            g.setColour (midas ? p.c5.withAlpha (0.22f) : juce::Colours::white.withAlpha (0.3f));
+            g.setColour (accentDetails ? p.accent.withAlpha (0.22f) : juce::Colours::white.withAlpha (0.3f));
         g.fillEllipse (juce::Rectangle<float> (dotSize, dotSize).withCentre (at (angle, 0.93f * k)));
     }
 
     const auto t = juce::jmax (1.6f, 0.075f * k);
     const juce::Line<float> pointer (at (a, 0.3f * k), at (a, 0.66f * k));
-    g.setColour ((midas ? p.c5 : fill).withAlpha ((juce::uint8) 71));
+    g.setColour ((accentDetails ? p.accent : fill).withAlpha ((juce::uint8) 71));
     g.drawLine (pointer, 2.6f * t);
-    g.setColour (midas ? juce::Colour (0xfff3d27c) : juce::Colours::white);
+    g.setColour (accentDetails ? juce::Colour (0xfff3d27c) : juce::Colours::white);
     g.drawLine (pointer, t);
 }

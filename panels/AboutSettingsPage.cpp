@@ -13,13 +13,13 @@ constexpr int pollIntervalMs = 2000;
 void styleCaption (juce::Label& label, const ThemePalette& palette)
 {
     label.setFont (makeFont (11.0f, false));
-    label.setColour (juce::Label::textColourId, palette.c10);
+    label.setColour (juce::Label::textColourId, palette.textPrimary);
 }
 
 void styleValue (juce::Label& label, const ThemePalette& palette)
 {
     label.setFont (makeFont (12.0f, false));
-    label.setColour (juce::Label::textColourId, palette.c9);
+    label.setColour (juce::Label::textColourId, palette.textStrong);
 }
 } // namespace
 
@@ -49,7 +49,7 @@ AboutSettingsPage::AboutSettingsPage (UpdateChecker& checkerToShow)
         styleValue (*value, palette);
 
     releaseNotes.setFont (makeFont (10.5f, false));
-    releaseNotes.setColour (juce::Label::textColourId, palette.c10);
+    releaseNotes.setColour (juce::Label::textColourId, palette.textPrimary);
     releaseNotes.setJustificationType (juce::Justification::topLeft);
 
     downloadButton.onClick = [this] { openDownloadAddress(); };
@@ -90,7 +90,7 @@ void AboutSettingsPage::updateStatus()
     if (! checker.finished.load())
     {
         statusValue.setText ("Checking...", juce::dontSendNotification);
-        statusValue.setColour (juce::Label::textColourId, palette.c9);
+        statusValue.setColour (juce::Label::textColourId, palette.textStrong);
         downloadButton.setVisible (false);
         releaseNotes.setVisible (false);
         return;
@@ -101,7 +101,7 @@ void AboutSettingsPage::updateStatus()
     if (available)
     {
         statusValue.setText ("Update available: v" + checker.getLatestVersion(), juce::dontSendNotification);
-        statusValue.setColour (juce::Label::textColourId, palette.c5);
+        statusValue.setColour (juce::Label::textColourId, palette.accent);
         releaseNotes.setText (checker.getReleaseNotes(), juce::dontSendNotification);
     }
     else
@@ -112,7 +112,7 @@ void AboutSettingsPage::updateStatus()
                              : checker.hasServer() ? "Could not check for updates"
                                                    : "No update server is set",
                              juce::dontSendNotification);
-        statusValue.setColour (juce::Label::textColourId, palette.c9);
+        statusValue.setColour (juce::Label::textColourId, palette.textStrong);
         releaseNotes.setText ({}, juce::dontSendNotification);
     }
 
@@ -137,7 +137,7 @@ void AboutSettingsPage::openDownloadAddress()
 
 void AboutSettingsPage::paint (juce::Graphics& g)
 {
-    g.fillAll (getThemePalette (getThemeIndex()).c1);
+    g.fillAll (getThemePalette (getThemeIndex()).surface);
 }
 
 void AboutSettingsPage::resized()

@@ -23,7 +23,7 @@ void styleSmallLabel (juce::Label& label, const juce::String& text, juce::Justif
     label.setText (text, juce::dontSendNotification);
     label.setFont (juce::Font (11.0f, juce::Font::plain));
     label.setJustificationType (justification);
-    label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).c10);
+    label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).textPrimary);
 }
 
 bool sameValue (double a, double b) { return AudioMath::approximatelyEqual ((float) a, (float) b); }
@@ -191,15 +191,15 @@ void AtmosphereContent::timerCallback()
 
 void AtmosphereContent::applyThemeColours()
 {
-    const auto c10 = getThemePalette (getThemeIndex()).c10;
+    const auto labelText = getThemePalette (getThemeIndex()).textPrimary;
     for (auto* label : { &reverbDuckingLabel, &delayDuckingLabel, &lowCutLabel, &highCutLabel })
-        label->setColour (juce::Label::textColourId, c10);
+        label->setColour (juce::Label::textColourId, labelText);
 
-    const bool fizzet = getThemeIndex() == ThemeIndex::fizzet;
-    const auto knobFill = fizzet ? juce::Colour (fizzetColour) : juce::Colours::transparentBlack;
+    const bool moduleColours = getCurrentThemePalette().moduleColourCards;
+    const auto knobFill = moduleColours ? juce::Colour (fizzetColour) : juce::Colours::transparentBlack;
     reverbKnob.setAccentColour (knobFill);
     delayKnob.setAccentColour (knobFill);
-    const auto on = juce::Colour (fizzet ? fizzetColour : onColour);
+    const auto on = juce::Colour (moduleColours ? fizzetColour : onColour);
     reverbOnButton.setColour (juce::TextButton::buttonOnColourId, on);
     delayOnButton.setColour (juce::TextButton::buttonOnColourId, on);
     repaint();

@@ -128,10 +128,10 @@ void CharacterContent::applyThemeColours()
 {
     const auto& palette = getThemePalette (getThemeIndex());
     for (auto* l : labels())
-        l->setColour (juce::Label::textColourId, palette.c10);
+        l->setColour (juce::Label::textColourId, palette.textPrimary);
     for (auto* s : faders())
     {
-        if (getThemeIndex() == ThemeIndex::fizzet)
+        if (getCurrentThemePalette().moduleColourCards)
             s->setColour (juce::Slider::rotarySliderFillColourId, fizzetFaderFill);
         else
             s->removeColour (juce::Slider::rotarySliderFillColourId);

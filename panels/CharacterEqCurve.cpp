@@ -115,7 +115,7 @@ void CharacterEqCurve::paint (juce::Graphics& g)
 
     // Scale text.
     g.setFont (makeFont (9.0f, false));
-    g.setColour (palette.c11);
+    g.setColour (palette.textSecondary);
     const auto scaleText = [&] (const juce::String& text, float top) {
         g.drawText (text, juce::Rectangle<float> (P.getX() + 4.0f, top, 34.0f, 10.0f), juce::Justification::centredLeft, false);
     };
@@ -154,7 +154,7 @@ void CharacterEqCurve::paint (juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (P.toNearestInt());
-    const auto accent = palette.c5;
+    const auto accent = palette.accent;
     g.setGradientFill (juce::ColourGradient (accent.withAlpha ((juce::uint8) 56), 0.0f, P.getY(),
                                              accent.withAlpha ((juce::uint8) 5), 0.0f, P.getBottom(), false));
     g.fillPath (fillPath);

@@ -131,12 +131,12 @@ void ControlContent::applyThemeColours()
 {
     const auto& palette = getThemePalette (getThemeIndex());
     for (auto* l : { &gateLabel, &gateModeLabel, &aiModeLabel })
-        l->setColour (juce::Label::textColourId, palette.c10);
-    listenButton.setColour (juce::TextButton::buttonOnColourId, palette.c7);
+        l->setColour (juce::Label::textColourId, palette.textPrimary);
+    listenButton.setColour (juce::TextButton::buttonOnColourId, palette.active);
     for (auto* s : { static_cast<juce::Slider*> (&gateSlider), static_cast<juce::Slider*> (&compressorKnob.slider),
                      static_cast<juce::Slider*> (&deesserKnob.slider) })
     {
-        if (getThemeIndex() == ThemeIndex::fizzet)
+        if (getCurrentThemePalette().moduleColourCards)
             s->setColour (juce::Slider::rotarySliderFillColourId, fizzetFill);
         else
             s->removeColour (juce::Slider::rotarySliderFillColourId);

@@ -37,19 +37,19 @@ GeneralSettingsPage::GeneralSettingsPage (juce::AudioProcessorValueTreeState&, S
                          &launchPresetLabel, &hotkeysLabel })
     {
         label->setFont (makeFont (11.0f, false));
-        label->setColour (juce::Label::textColourId, palette.c10);
+        label->setColour (juce::Label::textColourId, palette.textPrimary);
     }
 
     for (auto* note : { &importStatusLabel, &hotkeyWarning })
     {
         note->setFont (makeFont (10.0f, false));
-        note->setColour (juce::Label::textColourId, palette.c11);
+        note->setColour (juce::Label::textColourId, palette.textSecondary);
         note->setJustificationType (juce::Justification::centredLeft);
     }
     // The import's outcome in the labels' own colour and size: the secondary grey fades on
     // some themes' backgrounds.
     importStatusLabel.setFont (makeFont (11.0f, false));
-    importStatusLabel.setColour (juce::Label::textColourId, palette.c10);
+    importStatusLabel.setColour (juce::Label::textColourId, palette.textPrimary);
     hotkeyWarning.setText ("No global key access on this display -- hotkeys work only while VORLAN's window has focus",
                            juce::dontSendNotification);
 
@@ -287,7 +287,7 @@ juce::String GeneralSettingsPage::describeImport (int loaded, int skipped, int s
 //==============================================================================
 void GeneralSettingsPage::paint (juce::Graphics& g)
 {
-    g.fillAll (getThemePalette (getThemeIndex()).c1);
+    g.fillAll (getThemePalette (getThemeIndex()).surface);
 }
 
 void GeneralSettingsPage::resized()

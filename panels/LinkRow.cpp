@@ -8,7 +8,7 @@ LinkRow::LinkRow (const MacroLinkInfo& info, std::function<void()> onDelete)
     rowLabel.setText (rowText (info), juce::dontSendNotification);
     rowLabel.setFont (makeFont (11.0f, false));
     rowLabel.setJustificationType (juce::Justification::centredLeft);
-    rowLabel.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).c9);
+    rowLabel.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).textStrong);
     rowLabel.setMinimumHorizontalScale (0.8f);
     addAndMakeVisible (rowLabel);
 

@@ -14,13 +14,13 @@ MacroButtonPopupContent::MacroButtonPopupContent (std::function<void()> onRename
     : macroEngine (engine), macroIndex (index)
 {
     const auto& palette = getThemePalette (getThemeIndex());
-    outlineColour = palette.c3;
+    outlineColour = palette.outline;
 
     const auto styleSmallLabel = [&palette] (juce::Label& label, juce::Justification justification)
     {
         label.setFont (makeFont (10.0f, false));
         label.setJustificationType (justification);
-        label.setColour (juce::Label::textColourId, palette.c11);
+        label.setColour (juce::Label::textColourId, palette.textSecondary);
     };
 
     modeLabel.setText ("Mode", juce::dontSendNotification);
@@ -28,14 +28,14 @@ MacroButtonPopupContent::MacroButtonPopupContent (std::function<void()> onRename
     for (auto* b : { &toggleModeButton, &holdModeButton })
     {
         b->setClickingTogglesState (false);
-        b->setColour (juce::TextButton::buttonOnColourId, palette.c7);
-        b->setColour (juce::TextButton::textColourOnId, palette.c14);
+        b->setColour (juce::TextButton::buttonOnColourId, palette.active);
+        b->setColour (juce::TextButton::textColourOnId, palette.textOnActive);
     }
     styleSmallLabel (midiBindingLabel, juce::Justification::centred);
     styleSmallLabel (hotkeyBindingLabel, juce::Justification::centred);
     linkedHeaderLabel.setFont (makeFont (11.0f, true));
     linkedHeaderLabel.setJustificationType (juce::Justification::centredLeft);
-    linkedHeaderLabel.setColour (juce::Label::textColourId, palette.c9);
+    linkedHeaderLabel.setColour (juce::Label::textColourId, palette.textStrong);
     emptyListLabel.setText ("Nothing linked yet. Right-click any knob, slider or toggle and choose Add to Macro.",
                             juce::dontSendNotification);
     styleSmallLabel (emptyListLabel, juce::Justification::topLeft);

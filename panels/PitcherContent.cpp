@@ -62,7 +62,7 @@ void PitcherContent::setUpBox (juce::Label& label, const juce::String& caption, 
 {
     label.setText (caption, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centredLeft);
-    label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).c10);
+    label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).textPrimary);
     label.setFont (juce::Font (12.0f, juce::Font::plain));
     addAndMakeVisible (label);
 

@@ -92,12 +92,12 @@ void RadioPairContent::setSideBySideLayout()
 
 void RadioPairContent::applyThemeColours()
 {
-    const bool fizzet = getThemeIndex() == ThemeIndex::fizzet;
-    const auto knobFill = fizzet ? variant.fizzetColour : juce::Colours::transparentBlack;
+    const bool moduleColours = getCurrentThemePalette().moduleColourCards;
+    const auto knobFill = moduleColours ? variant.fizzetColour : juce::Colours::transparentBlack;
     intensityKnob.setAccentColour (knobFill);
     outputKnob.setAccentColour (knobFill);
     firstButton.setColour (juce::TextButton::buttonOnColourId,
-                           fizzet ? variant.fizzetColour : getThemePalette (getThemeIndex()).c7);
+                           moduleColours ? variant.fizzetColour : getThemePalette (getThemeIndex()).active);
     repaint();
 }
 

@@ -45,7 +45,7 @@ void SettingsWindow::closeAllFor (const VorlanAudioProcessor& processor)
 
 SettingsWindow::SettingsWindow (juce::AudioProcessorValueTreeState& state, SoundboardEngine& soundboard,
                                 VorlanAudioProcessor& processorToUse)
-    : juce::DocumentWindow ("VORLAN Settings", getThemePalette (getThemeIndex()).c0, juce::DocumentWindow::closeButton, true),
+    : juce::DocumentWindow ("VORLAN Settings", getThemePalette (getThemeIndex()).background, juce::DocumentWindow::closeButton, true),
       processor (processorToUse)
 {
     openWindows().push_back (this);
@@ -97,7 +97,7 @@ void SettingsWindow::closeButtonPressed()
 void SettingsWindow::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     lookAndFeel.applyThemeColours();
-    setBackgroundColour (getThemePalette (getThemeIndex()).c0);
+    setBackgroundColour (getThemePalette (getThemeIndex()).background);
     repaint();
 }
 
@@ -149,7 +149,7 @@ void SettingsWindow::Content::selectPage (int index)
 
 void SettingsWindow::Content::paint (juce::Graphics& g)
 {
-    g.fillAll (getThemePalette (getThemeIndex()).c0);
+    g.fillAll (getThemePalette (getThemeIndex()).background);
 }
 
 void SettingsWindow::Content::resized()

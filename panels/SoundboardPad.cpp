@@ -148,7 +148,7 @@ void SoundboardPad::paintLoaded (juce::Graphics& g)
 
     if (dragHover)
     {
-        g.setColour (palette.c5.withAlpha (0.25f));
+        g.setColour (palette.accent.withAlpha (0.25f));
         g.fillRoundedRectangle (bounds.reduced (6.0f), 8.0f);
     }
 
@@ -189,7 +189,7 @@ juce::Rectangle<float> SoundboardPad::paintUnloadedCard (juce::Graphics& g)
     drawThemedCard (g, card, 10.0f);
     if (dragHover)
     {
-        g.setColour (getThemePalette (getThemeIndex()).c5.withAlpha (0.3f));
+        g.setColour (getThemePalette (getThemeIndex()).accent.withAlpha (0.3f));
         g.fillRoundedRectangle (card.reduced (1.5f), 9.0f);
     }
     return card;
@@ -201,7 +201,7 @@ void SoundboardPad::paintEmpty (juce::Graphics& g)
     paintUnloadedCard (g);
 
     // The theme's secondary text vanishes on the light cards of the Fizzet theme.
-    g.setColour (isOnLightCard (*this) ? cardTextColour (*this).withAlpha (0.75f) : palette.c11);
+    g.setColour (isOnLightCard (*this) ? cardTextColour (*this).withAlpha (0.75f) : palette.textSecondary);
     g.setFont (makeFont (10.5f, false));
     g.drawFittedText ("Drop or Click\nPad " + juce::String (padIndex + 1),
                       { 8, 8, juce::jmax (0, getWidth() - 16), juce::jmax (0, getHeight() - 16) },

@@ -333,18 +333,18 @@ void SoundboardPadOptionsPanel::changeListenerCallback (juce::ChangeBroadcaster*
 void SoundboardPadOptionsPanel::applyThemeColours()
 {
     const auto& palette = getThemePalette (getThemeIndex());
-    titleLabel.setColour (juce::Label::textColourId, palette.c9);
-    fileText.setColour (juce::Label::textColourId, palette.c10);
+    titleLabel.setColour (juce::Label::textColourId, palette.textStrong);
+    fileText.setColour (juce::Label::textColourId, palette.textPrimary);
     for (auto* heading : { &playbackHeading, &retriggerHeading, &volumeHeading, &midiHeading, &hotkeyHeading })
-        heading->setColour (juce::Label::textColourId, palette.c10);
+        heading->setColour (juce::Label::textColourId, palette.textPrimary);
     for (auto* text : { &retriggerNote, &midiBindingText, &hotkeyBindingText })
-        text->setColour (juce::Label::textColourId, palette.c11);
-    volumeSlider.setColour (juce::Slider::textBoxOutlineColourId, palette.c3);
+        text->setColour (juce::Label::textColourId, palette.textSecondary);
+    volumeSlider.setColour (juce::Slider::textBoxOutlineColourId, palette.outline);
 }
 
 void SoundboardPadOptionsPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (getThemePalette (getThemeIndex()).c1);
+    g.fillAll (getThemePalette (getThemeIndex()).surface);
 }
 
 void SoundboardPadOptionsPanel::resized()

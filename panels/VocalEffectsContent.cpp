@@ -144,7 +144,7 @@ void VocalEffectsContent::buildMotionSection()
         motionDryWetSlider, [this] { motionDryWetSlider.setValue (0.0, juce::sendNotificationAsync); }, &midiLearn,
         ParameterIDs::motionAmount));
 
-    const auto labelColour = getThemePalette (getThemeIndex()).c10;
+    const auto labelColour = getThemePalette (getThemeIndex()).textPrimary;
     for (auto* label : { &intensityLabel, &dryWetLabel })
     {
         label->setFont (makeFont (11.0f, false));
@@ -159,7 +159,7 @@ void VocalEffectsContent::paint (juce::Graphics& g)
 {
     if (variant != voiceShifters || motionDividerY <= 0)
         return;
-    g.setColour (getThemePalette (getThemeIndex()).c3);
+    g.setColour (getThemePalette (getThemeIndex()).outline);
     g.fillRect (6, motionDividerY - 3, getWidth() - 12, 1);
 }
 

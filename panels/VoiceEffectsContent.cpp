@@ -19,7 +19,7 @@ VoiceEffectsContent::~VoiceEffectsContent()
 
 void VoiceEffectsContent::paint (juce::Graphics& g)
 {
-    g.setColour (getThemePalette (getThemeIndex()).c3);
+    g.setColour (getThemePalette (getThemeIndex()).outline);
     g.fillRect (getWidth() / 2, 6, 1, getHeight() - 12);
 }
 

@@ -90,10 +90,10 @@ TEST_F (AddToMacroTest, MenuListsAnyLinkPickerMarksOnlyFullLinks)
     EXPECT_TRUE (picker->isMarked (7));
     const auto& palette = getThemePalette (getThemeIndex());
     const auto body = picker->getMacroButton (7).findColour (juce::TextButton::buttonColourId);
-    EXPECT_EQ (body.getRed(), (juce::uint8) (palette.c7.getRed() * 0.7407407));
-    EXPECT_EQ (body.getBlue(), (juce::uint8) (palette.c7.getBlue() * 0.7407407));
-    EXPECT_EQ (body.getAlpha(), palette.c7.getAlpha());
-    EXPECT_EQ (picker->getMacroButton (7).findColour (juce::TextButton::textColourOffId), palette.c14);
+    EXPECT_EQ (body.getRed(), (juce::uint8) (palette.active.getRed() * 0.7407407));
+    EXPECT_EQ (body.getBlue(), (juce::uint8) (palette.active.getBlue() * 0.7407407));
+    EXPECT_EQ (body.getAlpha(), palette.active.getAlpha());
+    EXPECT_EQ (picker->getMacroButton (7).findColour (juce::TextButton::textColourOffId), palette.textOnActive);
     EXPECT_NE (picker->getMacroButton (2).findColour (juce::TextButton::buttonColourId), body);
     et::closeCallOutBoxes();
 

@@ -399,9 +399,9 @@ TEST_F (AtmospherePanelTest, FizzetRecoloursTheOnKeysAndKnobsButNeverTheStereoKe
                 EXPECT_EQ (knob->slider.findColour (juce::Slider::rotarySliderFillColourId),
                            juce::Colour (AtmosphereContent::fizzetColour));
         }
-        const auto c10 = getThemePalette (getThemeIndex()).c10;
+        const auto labelText = getThemePalette (getThemeIndex()).textPrimary;
         for (auto* label : { &panel->reverbDuckingLabel, &panel->delayDuckingLabel, &panel->lowCutLabel, &panel->highCutLabel })
-            EXPECT_EQ (label->findColour (juce::Label::textColourId), c10);
+            EXPECT_EQ (label->findColour (juce::Label::textColourId), labelText);
     };
     const auto switchTo = [] (int theme)
     {

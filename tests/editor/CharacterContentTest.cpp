@@ -55,7 +55,7 @@ juce::Image renderCurve (CharacterEqCurve& curve, int w = 187, int h = 122)
 float drawnDecibels (const juce::Image& image, const CharacterEqCurve& curve, int x)
 {
     const auto plot = curve.getPlotArea();
-    const auto accent = getThemePalette (getThemeIndex()).c5;
+    const auto accent = getThemePalette (getThemeIndex()).accent;
     const int row = rowNearestColour (image, x, accent, (int) plot.getY(), (int) plot.getBottom());
     const auto half = plot.getHeight() / 2.0f;
     return (plot.getY() + half - ((float) row + 0.5f)) / half * 14.0f;
@@ -254,7 +254,7 @@ TEST (CharacterEqCurve, AirBandGridLabelsAndTinySizes)
     CharacterEqCurve::State s;
     s.lowGain = 12.0f;
     curve.setState (s);
-    const auto accent = getThemePalette (getThemeIndex()).c5;
+    const auto accent = getThemePalette (getThemeIndex()).accent;
     for (auto [w, h] : { std::pair { 41, 40 }, std::pair { 200, 39 } })
     {
         const auto image = renderCurve (curve, w, h);

@@ -347,7 +347,7 @@ TEST_F (ControlContentTest, GalleryCharacterAndControlPanelsInTheirFrames)
             control.frame.setCardColour (juce::Colour (0xffa7e00b));
             character.frame.setCardColour (juce::Colour (0xff25b0e9));
         }
-        const auto c5 = getThemePalette (theme).c5;
+        const auto accent = getThemePalette (theme).accent;
         const auto characterShot = character.snapshot();
         const auto controlShot = control.snapshot();
 
@@ -356,13 +356,13 @@ TEST_F (ControlContentTest, GalleryCharacterAndControlPanelsInTheirFrames)
         bool accentFound = false;
         for (int yy = curveArea.getY(); yy < curveArea.getBottom() && ! accentFound; ++yy)
             for (int xx = curveArea.getX(); xx < curveArea.getRight() && ! accentFound; ++xx)
-                accentFound = characterShot.getPixelAt (xx, yy) == c5.withAlpha (1.0f);
+                accentFound = characterShot.getPixelAt (xx, yy) == accent.withAlpha (1.0f);
         EXPECT_TRUE (accentFound) << getThemeName (theme);
 
         g.setColour (juce::Colours::white);
         g.setFont (13.0f);
         g.drawText (getThemeName (theme), gap, y, 2 * w, 20, juce::Justification::centredLeft);
-        g.setColour (getThemePalette (theme).c0);
+        g.setColour (getThemePalette (theme).background);
         g.fillRect (gap / 2, y + 22, 2 * w + 2 * gap, h + 4);
         g.drawImageAt (controlShot, gap, y + 24);
         g.drawImageAt (characterShot, 2 * gap + w, y + 24);

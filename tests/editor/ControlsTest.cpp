@@ -49,17 +49,17 @@ TEST (VorlanLookAndFeel, ThemeColoursForEveryTheme)
         et::ScopedTheme t (theme);
         lnf.applyThemeColours();
         const auto& p = getThemePalette (theme);
-        const auto popup = juce::Colour ((juce::uint8) (p.c0.getRed() / 1.15f), (juce::uint8) (p.c0.getGreen() / 1.15f),
-                                         (juce::uint8) (p.c0.getBlue() / 1.15f));
+        const auto popup = juce::Colour ((juce::uint8) (p.background.getRed() / 1.15f), (juce::uint8) (p.background.getGreen() / 1.15f),
+                                         (juce::uint8) (p.background.getBlue() / 1.15f));
         const std::pair<int, juce::Colour> table[] = {
-            { juce::ResizableWindow::backgroundColourId, p.c0 }, { juce::Slider::thumbColourId, p.c5 },
-            { juce::Slider::trackColourId, p.c5 },                { juce::Slider::backgroundColourId, p.c2 },
-            { juce::TextButton::buttonColourId, p.c1 },           { juce::TextButton::buttonOnColourId, p.c7 },
-            { juce::TextButton::textColourOffId, p.c10 },         { juce::TextButton::textColourOnId, p.c14 },
-            { juce::ComboBox::backgroundColourId, p.c1 },         { juce::ComboBox::outlineColourId, p.c3 },
+            { juce::ResizableWindow::backgroundColourId, p.background }, { juce::Slider::thumbColourId, p.accent },
+            { juce::Slider::trackColourId, p.accent },                { juce::Slider::backgroundColourId, p.well },
+            { juce::TextButton::buttonColourId, p.surface },           { juce::TextButton::buttonOnColourId, p.active },
+            { juce::TextButton::textColourOffId, p.textPrimary },         { juce::TextButton::textColourOnId, p.textOnActive },
+            { juce::ComboBox::backgroundColourId, p.surface },         { juce::ComboBox::outlineColourId, p.outline },
             { juce::ComboBox::textColourId, juce::Colours::white }, { juce::ComboBox::arrowColourId, juce::Colours::white },
-            { juce::Label::textColourId, p.c10 },                 { juce::PopupMenu::backgroundColourId, popup },
-            { juce::PopupMenu::textColourId, p.c15 },             { juce::PopupMenu::highlightedBackgroundColourId, p.c5.withAlpha (0.25f) },
+            { juce::Label::textColourId, p.textPrimary },                 { juce::PopupMenu::backgroundColourId, popup },
+            { juce::PopupMenu::textColourId, p.menuText },             { juce::PopupMenu::highlightedBackgroundColourId, p.accent.withAlpha (0.25f) },
         };
         for (const auto& [id, colour] : table)
             EXPECT_EQ (lnf.findColour (id), colour) << "theme " << theme << " id 0x" << juce::String::toHexString (id);
@@ -102,7 +102,7 @@ TEST (VorlanLookAndFeel, LinearSliderFormsAndThumbs)
         if (h == 12)
             EXPECT_LT (et::brightness (thumb), 60) << "cap";
         else
-            EXPECT_EQ (thumb, getThemePalette (ThemeIndex::spotlightGold).c5) << "round thumb";
+            EXPECT_EQ (thumb, getThemePalette (ThemeIndex::spotlightGold).accent) << "round thumb";
     }
 }
 

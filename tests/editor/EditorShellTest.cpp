@@ -823,7 +823,7 @@ TEST_F (EditorShellTest, GalleryOfTheThreePagesInThreeThemes)
             ASSERT_EQ (image.getWidth(), 1200);
             ASSERT_EQ (image.getHeight(), 720);
             // The editor fills its background with the theme's window colour.
-            EXPECT_EQ (image.getPixelAt (2, 2), getThemePalette (theme).c0);
+            EXPECT_EQ (image.getPixelAt (2, 2), getThemePalette (theme).background);
             const auto name = "editor-" + getThemeName (theme).removeCharacters (" ") + "-" + pageNames[page] + ".png";
             EXPECT_TRUE (et::writeGalleryImage (image, name).existsAsFile());
         }

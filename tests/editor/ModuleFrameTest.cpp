@@ -300,7 +300,7 @@ TEST (ModuleFrame, CatBadgeFollowsTheTitle)
         FrameFixture f (true, true, true, { "a" }, title);
         f.frame.setBounds (0, 0, 380, 300);
         const auto image = f.render();
-        const auto accent = getThemePalette (ThemeIndex::cat).c5;
+        const auto accent = getThemePalette (ThemeIndex::cat).accent;
         juce::Range<int> columns;
         for (int y = 12; y < 26; ++y)
             for (int x = 20; x < 250; ++x)
@@ -323,7 +323,7 @@ TEST (ModuleFrame, ThemeChangeRestylesThePresetBox)
     {
         et::ScopedTheme t (theme);
         et::dispatchPendingMessages();
-        EXPECT_EQ (f.frame.presetBox.findColour (juce::ComboBox::textColourId), getThemePalette (theme).c15);
+        EXPECT_EQ (f.frame.presetBox.findColour (juce::ComboBox::textColourId), getThemePalette (theme).menuText);
     }
 }
 

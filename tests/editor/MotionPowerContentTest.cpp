@@ -176,7 +176,7 @@ TEST_F (RadioPairPanelTest, FizzetColoursAndTheThemesOwnColourOtherwise)
         const auto check = [&] (bool fizzet)
         {
             const auto firstOn = panel->firstButton.findColour (juce::TextButton::buttonOnColourId);
-            EXPECT_EQ (firstOn, fizzet ? juce::Colour (kind.fizzet) : getThemePalette (getThemeIndex()).c7);
+            EXPECT_EQ (firstOn, fizzet ? juce::Colour (kind.fizzet) : getThemePalette (getThemeIndex()).active);
             EXPECT_FALSE (panel->secondButton.isColourSpecified (juce::TextButton::buttonOnColourId));
             for (auto* knob : { &panel->intensityKnob, &panel->outputKnob })
             {

@@ -199,10 +199,10 @@ void expectAlertInThemeColours (juce::AlertWindow& alert)
     const auto image = alert.createComponentSnapshot (alert.getLocalBounds(), true, 1.0f);
     const auto w = image.getWidth(), h = image.getHeight();
     const auto background = image.getPixelAt (w - 10, h / 2);
-    EXPECT_LE (colourDistance (background, p.c1), 2) << background.toDisplayString (false);
-    EXPECT_EQ (alert.findColour (juce::AlertWindow::textColourId), p.c9);
+    EXPECT_LE (colourDistance (background, p.surface), 2) << background.toDisplayString (false);
+    EXPECT_EQ (alert.findColour (juce::AlertWindow::textColourId), p.textStrong);
     const auto textLeft = alert.getAlertType() == juce::MessageBoxIconType::NoIcon ? 0 : 80;
-    EXPECT_GT (pixelsNear (image, p.c9, 40, { textLeft, 28, w - textLeft, 26 }), 20) << "the title in the theme's text colour";
+    EXPECT_GT (pixelsNear (image, p.textStrong, 40, { textLeft, 28, w - textLeft, 26 }), 20) << "the title in the theme's text colour";
 
     juce::TextButton* firstButton = nullptr;
     for (auto* child : alert.getChildren())
@@ -224,7 +224,7 @@ void expectAlertInThemeColours (juce::AlertWindow& alert)
     EXPECT_LE (icon.getRight(), 72) << icon.toString();
     EXPECT_GE (icon.getWidth(), 24) << icon.toString();
     if (alert.getAlertType() == juce::MessageBoxIconType::WarningIcon)
-        EXPECT_GT (pixelsNear (image, p.c8, 6, icon), 200) << "a warning in the theme's alert colour";
+        EXPECT_GT (pixelsNear (image, p.alert, 6, icon), 200) << "a warning in the theme's alert colour";
 }
 } // namespace
 
@@ -334,7 +334,7 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
         const auto image = menu.createComponentSnapshot (menu.getLocalBounds(), true, 1.0f);
         const auto all = image.getBounds();
         EXPECT_GT (pixelsNear (image, themed.findColour (juce::PopupMenu::backgroundColourId), 2, all), all.getWidth() * all.getHeight() / 2);
-        EXPECT_GT (pixelsNear (image, p.c15, 40, all), 30) << "menu text in the theme's menu text colour";
+        EXPECT_GT (pixelsNear (image, p.menuText, 40, all), 30) << "menu text in the theme's menu text colour";
     };
 
     const Popup popups[] = {
@@ -370,8 +370,8 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
               auto* text = dynamic_cast<juce::AlertWindow&> (c).getTextEditor ("name");
               ASSERT_NE (text, nullptr);
               const auto& p = getThemePalette (getThemeIndex());
-              EXPECT_EQ (text->findColour (juce::TextEditor::backgroundColourId), p.c2);
-              EXPECT_EQ (text->findColour (juce::TextEditor::textColourId), p.c9);
+              EXPECT_EQ (text->findColour (juce::TextEditor::backgroundColourId), p.well);
+              EXPECT_EQ (text->findColour (juce::TextEditor::textColourId), p.textStrong);
           },
           [&] { exitModal (view().getSaveDialog()); } },
         { "alert-holdwarning",
@@ -436,12 +436,12 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
           [&] (juce::Component& c) {
               const auto& p = getThemePalette (getThemeIndex());
               const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-              EXPECT_LE (colourDistance (image.getPixelAt (c.getWidth() / 2, 3), p.c0), 2);
+              EXPECT_LE (colourDistance (image.getPixelAt (c.getWidth() / 2, 3), p.background), 2);
               auto* list = findChildOfType<juce::ListBox> (c);
               ASSERT_NE (list, nullptr);
               const auto listImage = list->createComponentSnapshot (list->getLocalBounds(), true, 1.0f);
-              EXPECT_LE (colourDistance (listImage.getPixelAt (list->getWidth() / 2, list->getHeight() - 6), p.c2), 2);
-              EXPECT_GT (pixelsNear (listImage, p.c10, 40, listImage.getBounds()), 20) << "file names in the theme's text colour";
+              EXPECT_LE (colourDistance (listImage.getPixelAt (list->getWidth() / 2, list->getHeight() - 6), p.well), 2);
+              EXPECT_GT (pixelsNear (listImage, p.textPrimary, 40, listImage.getBounds()), 20) << "file names in the theme's text colour";
               auto* button = findChildOfType<juce::TextButton> (c);
               ASSERT_NE (button, nullptr);
               EXPECT_TRUE (drawnAsThemedKey (*button)) << button->getButtonText();
@@ -467,11 +467,11 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
                                       juce::Point<int> (content.getRight() + 2, content.getCentreY()),
                                       juce::Point<int> (content.getCentreX(), content.getY() - 3),
                                       juce::Point<int> (content.getCentreX(), content.getBottom() + 2) })
-                  EXPECT_LE (colourDistance (image.getPixelAt (at.x, at.y), p.c1), 2) << at.toString();
-              EXPECT_EQ (panel->titleLabel.findColour (juce::Label::textColourId), p.c9);
+                  EXPECT_LE (colourDistance (image.getPixelAt (at.x, at.y), p.surface), 2) << at.toString();
+              EXPECT_EQ (panel->titleLabel.findColour (juce::Label::textColourId), p.textStrong);
               // The volume's track in the theme's fill, none of JUCE's blue.
               const auto slider = box.getLocalArea (&panel->volumeSlider, panel->volumeSlider.getLocalBounds());
-              const auto fill = isFizzetTheme() ? juce::Colours::white : p.c5;
+              const auto fill = hasModuleColourCards() ? juce::Colours::white : p.accent;
               EXPECT_GT (pixelsNear (image, fill, 40, slider), 10) << "the volume's fill";
               EXPECT_EQ (pixelsNear (image, juce::Colour (0xff42a2c8), 30, slider), 0) << "JUCE's own slider blue";
               EXPECT_TRUE (drawnAsThemedKey (panel->doneButton));
@@ -546,8 +546,8 @@ TEST_F (PopupsGallery, AThemeChangeRestylesOpenPopups)
             const auto image = box->createComponentSnapshot (box->getLocalBounds(), true, 1.0f);
             const auto content = box->getLocalArea (panel, panel->getLocalBounds());
             EXPECT_LE (colourDistance (image.getPixelAt (content.getX() - 3, content.getCentreY()),
-                                       getThemePalette (ThemeIndex::midasNoir).c1), 2);
-            EXPECT_EQ (panel->titleLabel.findColour (juce::Label::textColourId), getThemePalette (ThemeIndex::midasNoir).c9);
+                                       getThemePalette (ThemeIndex::midasNoir).surface), 2);
+            EXPECT_EQ (panel->titleLabel.findColour (juce::Label::textColourId), getThemePalette (ThemeIndex::midasNoir).textStrong);
         }
         else
         {

@@ -32,8 +32,8 @@ TEST (Gallery, WritesEveryPrimitiveInEveryTheme)
         { "module card", [] (auto& g, R r)
           {
               Crimson3D::drawCardShadow (g, r.reduced (12), 10);
-              drawModuleCardBackground (g, r.reduced (12), 10, juce::Colours::transparentBlack, isFizzetTheme());
-              drawCardDivider (g, r.getX() + 16, r.getRight() - 16, r.getY() + 26, isFizzetTheme());
+              drawModuleCardBackground (g, r.reduced (12), 10, juce::Colours::transparentBlack, hasModuleColourCards());
+              drawCardDivider (g, r.getX() + 16, r.getRight() - 16, r.getY() + 26, hasModuleColourCards());
           } },
         { "slot", [] (auto& g, R r) { drawSliderSlot (g, r.reduced (10, 31)); } },
     };
@@ -53,9 +53,9 @@ TEST (Gallery, WritesEveryPrimitiveInEveryTheme)
     {
         et::ScopedTheme t (theme);
         const auto rowY = headerH + theme * cellH;
-        g.setColour (getThemePalette (theme).c0);
+        g.setColour (getThemePalette (theme).background);
         g.fillRect (0, rowY, gallery.getWidth(), cellH);
-        g.setColour (getThemePalette (theme).c9);
+        g.setColour (getThemePalette (theme).textStrong);
         g.setFont (makeFont (12.0f, true));
         g.drawText (getThemeName (theme), 4, rowY, labelW - 8, cellH, juce::Justification::centredLeft);
         for (size_t c = 0; c < cells.size(); ++c)
@@ -63,7 +63,7 @@ TEST (Gallery, WritesEveryPrimitiveInEveryTheme)
             juce::Graphics::ScopedSaveState state (g);
             const R area ((float) (labelW + (int) c * cellW), (float) rowY, (float) cellW, (float) cellH);
             g.reduceClipRegion (area.toNearestInt());
-            if (isFizzetTheme())
+            if (hasModuleColourCards())
             {
                 g.setColour (juce::Colour (0xffe9e9ec));
                 g.fillRect (area.reduced (2));

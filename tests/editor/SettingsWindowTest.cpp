@@ -180,7 +180,7 @@ TEST_F (SettingsWindowTest, GalleryOfBothPages)
         content().getTabButton (page).setToggleState (true, juce::dontSendNotification);
         content().selectPage (page);
         const auto image = holder->createComponentSnapshot (holder->getLocalBounds());
-        EXPECT_GT (et::changedPixels (image, getThemePalette (ThemeIndex::midasNoir).c1), 1000);
+        EXPECT_GT (et::changedPixels (image, getThemePalette (ThemeIndex::midasNoir).surface), 1000);
         et::writeGalleryImage (image, page == 0 ? "settings-general.png" : "settings-about.png");
     }
 }
@@ -191,11 +191,11 @@ TEST_F (SettingsWindowTest, ThemeChangeRestylesTheOpenWindow)
     open();
     setCurrentTheme (ThemeIndex::oceanBlue);
     et::dispatchPendingMessages(); // the theme broadcaster announces asynchronously
-    const auto c0 = getThemePalette (ThemeIndex::oceanBlue).c0;
-    EXPECT_EQ (holder->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), c0);
+    const auto background = getThemePalette (ThemeIndex::oceanBlue).background;
+    EXPECT_EQ (holder->getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId), background);
     const auto snapshot = holder->createComponentSnapshot (holder->getLocalBounds());
-    EXPECT_EQ (snapshot.getPixelAt (60, 400), c0);                                            // under the tabs
-    EXPECT_EQ (snapshot.getPixelAt (300, 440), getThemePalette (ThemeIndex::oceanBlue).c1); // the page
+    EXPECT_EQ (snapshot.getPixelAt (60, 400), background);                                            // under the tabs
+    EXPECT_EQ (snapshot.getPixelAt (300, 440), getThemePalette (ThemeIndex::oceanBlue).surface); // the page
 }
 
 //==============================================================================
@@ -586,13 +586,13 @@ TEST (AboutSettingsPageTest, TheThreeUpdateStates)
         juce::String serverBase = {}; // the loopback server's when empty
     };
     const Case cases[] {
-        { "no server set", {}, false, "No update server is set", palette.c9, false, false, UpdateChecker::defaultServer },
-        { "an unusable address set", {}, false, "No update server is set", palette.c9, false, false, "ftp://example.com" },
-        { "server never answers", reply ("9.0.0", "https://example.com/get", "x"), true, "Checking...", palette.c9, false, false },
-        { "newer with notes", reply ("1.2.0", "https://example.com/get", "Faster pads"), false, "Update available: v1.2.0", palette.c5, true, true },
-        { "newer without notes", reply ("1.2.0", "https://example.com/get", ""), false, "Update available: v1.2.0", palette.c5, true, false },
-        { "server answers nonsense", "<html>busy</html>", false, "Could not check for updates", palette.c9, false, false },
-        { "same version", reply (UpdateChecker::getCurrentVersion(), "https://example.com/get", "x"), false, "You're up to date", palette.c9, false, false },
+        { "no server set", {}, false, "No update server is set", palette.textStrong, false, false, UpdateChecker::defaultServer },
+        { "an unusable address set", {}, false, "No update server is set", palette.textStrong, false, false, "ftp://example.com" },
+        { "server never answers", reply ("9.0.0", "https://example.com/get", "x"), true, "Checking...", palette.textStrong, false, false },
+        { "newer with notes", reply ("1.2.0", "https://example.com/get", "Faster pads"), false, "Update available: v1.2.0", palette.accent, true, true },
+        { "newer without notes", reply ("1.2.0", "https://example.com/get", ""), false, "Update available: v1.2.0", palette.accent, true, false },
+        { "server answers nonsense", "<html>busy</html>", false, "Could not check for updates", palette.textStrong, false, false },
+        { "same version", reply (UpdateChecker::getCurrentVersion(), "https://example.com/get", "x"), false, "You're up to date", palette.textStrong, false, false },
     };
 
     for (const auto& c : cases)

@@ -398,7 +398,7 @@ TEST_F (PadOptions, ThemeChangeRecoloursTheTexts)
     setCurrentTheme (ThemeIndex::dinoJungle);
     et::dispatchPendingMessages();
     const auto& palette = getThemePalette (ThemeIndex::dinoJungle);
-    EXPECT_EQ (p.titleLabel.findColour (juce::Label::textColourId), palette.c9);
-    EXPECT_EQ (p.volumeHeading.findColour (juce::Label::textColourId), palette.c10);
-    EXPECT_EQ (p.hotkeyBindingText.findColour (juce::Label::textColourId), palette.c11);
+    EXPECT_EQ (p.titleLabel.findColour (juce::Label::textColourId), palette.textStrong);
+    EXPECT_EQ (p.volumeHeading.findColour (juce::Label::textColourId), palette.textPrimary);
+    EXPECT_EQ (p.hotkeyBindingText.findColour (juce::Label::textColourId), palette.textSecondary);
 }

@@ -20,7 +20,7 @@ TEST (ThemedPainters, ShadesAreLighterAndDarkerThanTheBase)
     {
         et::ScopedTheme t (theme);
         const auto s = themeGradientColours();
-        EXPECT_EQ (s.base, getThemePalette (theme).c0);
+        EXPECT_EQ (s.base, getThemePalette (theme).background);
         EXPECT_EQ (s.lightCards, theme == ThemeIndex::fizzet);
         EXPECT_GT (s.light.getBrightness(), s.base.getBrightness()) << theme;
         EXPECT_LT (s.dark.getBrightness(), s.base.getBrightness()) << theme;
@@ -83,7 +83,7 @@ TEST (ThemedPainters, CardsAndBodiesFollowTheTheme)
         // A module card is lighter at the top than at the bottom; a transparent base means the theme's.
         const auto card = et::render (60, 100, [&] (auto& g) { drawModuleCardBackground (g, { 0, 0, 60, 100 }, 8, juce::Colours::transparentBlack, false); });
         EXPECT_GT (et::brightnessAt (card, 30, 5), et::brightnessAt (card, 30, 95)) << theme;
-        EXPECT_NEAR (card.getPixelAt (30, 95).getRed(), getThemePalette (theme).c0.interpolatedWith (white, 0.04f).getRed(),
+        EXPECT_NEAR (card.getPixelAt (30, 95).getRed(), getThemePalette (theme).background.interpolatedWith (white, 0.04f).getRed(),
                      theme == ThemeIndex::midasNoir ? 6 : 3) << theme;
 
         // A toggled button body carries a bright outline on the inner rectangle.

@@ -255,8 +255,8 @@ TEST_F (TopBarTest, ThemesMenuChoosesSavesAndRestylesEveryThemedComponent)
     EXPECT_EQ (file.loadFileAsString(), "v2:8");
     EXPECT_EQ (counter.changes, 1);
     const auto& fizzet = getThemePalette (ThemeIndex::fizzet);
-    EXPECT_EQ (window.bar.hoverLabel.findColour (juce::Label::textColourId), fizzet.c12);
-    EXPECT_EQ (frame.presetBox.findColour (juce::ComboBox::textColourId), fizzet.c15);
+    EXPECT_EQ (window.bar.hoverLabel.findColour (juce::Label::textColourId), fizzet.topBarText);
+    EXPECT_EQ (frame.presetBox.findColour (juce::ComboBox::textColourId), fizzet.menuText);
     EXPECT_EQ (bottom.inputKnob.slider.findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (BottomBar::fizzetInputAccent));
     file.deleteFile();
 }
@@ -275,13 +275,13 @@ TEST_F (TopBarTest, UpdateFlagShowsTheDotAndSwitchesTheTooltip)
     window.bar.timerCallback();
     EXPECT_FALSE (window.bar.isUpdateDotShown());
     EXPECT_EQ (window.bar.settingsButton.getTooltip(), "Settings -- app preferences (General, About)");
-    EXPECT_NE (pixelAtDot(), getThemePalette (ThemeIndex::oceanBlue).c5);
+    EXPECT_NE (pixelAtDot(), getThemePalette (ThemeIndex::oceanBlue).accent);
 
     processor->getUpdateChecker().updateAvailable = true;
     window.bar.timerCallback();
     EXPECT_TRUE (window.bar.isUpdateDotShown());
     EXPECT_EQ (window.bar.settingsButton.getTooltip(), "Settings -- an update is available, see About");
-    EXPECT_EQ (pixelAtDot(), getThemePalette (ThemeIndex::oceanBlue).c5);
+    EXPECT_EQ (pixelAtDot(), getThemePalette (ThemeIndex::oceanBlue).accent);
 
     // The key's hover help keeps the first text.
     et::PeerMouse mouse (window);
@@ -375,7 +375,7 @@ TEST_F (TopBarTest, SunkKeysSitInAWellAndGalleryOfTheBars)
         bottom.setBounds (0, 0, 1176, 56);
         bottom.timerCallback();
 
-        g.setColour (getThemePalette (theme).c0);
+        g.setColour (getThemePalette (theme).background);
         g.fillRect (0, y, 1176, 130);
         g.drawImageAt (top.createComponentSnapshot (top.getLocalBounds(), true, 1.0f), 0, y + 4);
         g.drawImageAt (bottom.createComponentSnapshot (bottom.getLocalBounds(), true, 1.0f), 0, y + 66);

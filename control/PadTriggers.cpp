@@ -1,6 +1,6 @@
 #include "control/PadTriggers.h"
 
-void PadTriggers::trigger (SoundboardPad& pad)
+void PadTriggers::trigger (PadPlayer& pad)
 {
     auto& first = pad.voices[0];
     if (! first.hasAudio())
@@ -96,13 +96,13 @@ void PadTriggers::trigger (SoundboardPad& pad)
     triggerCount.fetch_add (1);
 }
 
-void PadTriggers::release (SoundboardPad& pad)
+void PadTriggers::release (PadPlayer& pad)
 {
     if (pad.playMode.load() == PadPlayMode::hold)
         pad.voices[0].stop();
 }
 
-bool PadTriggers::startQueued (SoundboardPad& pad, int mode)
+bool PadTriggers::startQueued (PadPlayer& pad, int mode)
 {
     if (mode != PadPlayMode::retrigger || pad.retriggerMode.load() != PadRetriggerMode::queue
         || pad.pendingTriggers.load() <= 0)
@@ -127,7 +127,7 @@ bool PadTriggers::beginBlock() noexcept
     return true;
 }
 
-float PadTriggers::getPlaybackProgress (const SoundboardPad& pad)
+float PadTriggers::getPlaybackProgress (const PadPlayer& pad)
 {
     const int mode = pad.playMode.load();
     const PadVoice* shown = &pad.voices[0];

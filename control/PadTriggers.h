@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/SoundboardPad.h"
+#include "control/PadPlayer.h"
 
 /** What a trigger or a release does to a pad in each play mode, the Queue's waiting
     triggers, and what a pad's progress shows.
@@ -12,13 +12,13 @@ class PadTriggers
 public:
     static constexpr int maxQueuedTriggers = 8;
 
-    void trigger (SoundboardPad& pad);
-    void release (SoundboardPad& pad);
+    void trigger (PadPlayer& pad);
+    void release (PadPlayer& pad);
 
     /** Audio thread, once per pad and block after its voices were mixed (mode is the play
         mode the mix used): starts one waiting trigger once voice 0 is found stopped (it
         sounds from the next block). True while the pad has triggers waiting. */
-    bool startQueued (SoundboardPad& pad, int mode);
+    bool startQueued (PadPlayer& pad, int mode);
 
     /** Audio thread, at the start of a block: false when nothing can play in it. A voice
         starts only through a trigger, so with no trigger since a block in which nothing
@@ -30,7 +30,7 @@ public:
     void reset() noexcept { anyVoiceMixed = true; }
 
     /** How far the pad's shown voice has played, 0..1 (message thread). */
-    static float getPlaybackProgress (const SoundboardPad& pad);
+    static float getPlaybackProgress (const PadPlayer& pad);
 
 private:
     /** Counts the triggers (any thread). The audio thread remembers the count it last saw

@@ -4,7 +4,7 @@
 #include "control/PadLoader.h"
 #include "control/PadStatus.h"
 #include "control/PadTriggers.h"
-#include "control/SoundboardPad.h"
+#include "control/PadPlayer.h"
 #include "control/SoundboardStorage.h"
 #include "engine/PadVoiceMixer.h"
 
@@ -15,7 +15,7 @@
 
 /** Twelve sample pads mixed into the processor's output.
 
-    The engine owns the pads (SoundboardPad) and wires the parts that work on them: the
+    The engine owns the pads (PadPlayer) and wires the parts that work on them: the
     loader (PadLoader), the triggers (PadTriggers), the mixer (PadVoiceMixer) and the file
     (SoundboardStorage).
 
@@ -46,11 +46,11 @@ class SoundboardEngine
 {
 public:
     static constexpr int numPads = 12;
-    static constexpr int voicesPerPad = SoundboardPad::voicesPerPad;
+    static constexpr int voicesPerPad = PadPlayer::voicesPerPad;
     static constexpr int maxQueuedTriggers = PadTriggers::maxQueuedTriggers;
     /** Files decoded at once (each pad's requests one after another). */
     static constexpr int numLoaders = PadLoader::numLoaders;
-    static constexpr float minGainDb = SoundboardPad::minGainDb, maxGainDb = SoundboardPad::maxGainDb;
+    static constexpr float minGainDb = PadPlayer::minGainDb, maxGainDb = PadPlayer::maxGainDb;
     /** Longer files are refused: the whole file is held in memory. */
     static constexpr double maxFileSeconds = PadAudioLimits::maxSeconds;
 
@@ -128,7 +128,7 @@ public:
 
     /** One playing copy of a pad's audio. */
     using Voice = PadVoice;
-    using Pad = SoundboardPad;
+    using Pad = PadPlayer;
 
     /** Read-only view of a pad (nullptr outside 0..11), for inspection: the real-time tests
         use it to tell the pad's own locks from any other lock the audio thread might take. */

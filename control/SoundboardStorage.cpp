@@ -2,7 +2,7 @@
 #include "control/AppDataFolder.h"
 #include "control/PadPlayMode.h"
 #include "control/PadRetriggerMode.h"
-#include "control/SoundboardPad.h"
+#include "control/PadPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +51,7 @@ std::optional<std::vector<SoundboardStorage::StoredPad>> SoundboardStorage::read
         const auto gainValue = member ("gain");
         const double gain = gainValue.isVoid() ? 0.0 : (double) gainValue;
         pad.gainDb = std::isnan (gain) ? 0.0f
-                                       : (float) juce::jlimit ((double) SoundboardPad::minGainDb, (double) SoundboardPad::maxGainDb, gain);
+                                       : (float) juce::jlimit ((double) PadPlayer::minGainDb, (double) PadPlayer::maxGainDb, gain);
 
         const auto pathValue = member ("path");
         pad.path = pathValue.isString() ? pathValue.toString() : juce::String();

@@ -1,8 +1,8 @@
-#include "control/SoundboardPad.h"
+#include "control/PadPlayer.h"
 
 #include <cmath>
 
-void SoundboardPad::assignAudio (PadSamples::Ptr audio)
+void PadPlayer::assignAudio (PadSamples::Ptr audio)
 {
     std::array<PadSamples::Ptr, voicesPerPad> previous;
     {
@@ -16,7 +16,7 @@ void SoundboardPad::assignAudio (PadSamples::Ptr audio)
     // previous releases the old audio here, outside the locks.
 }
 
-void SoundboardPad::applyGain (float newGainDb)
+void PadPlayer::applyGain (float newGainDb)
 {
     const auto clamped = std::isfinite (newGainDb) ? juce::jlimit (minGainDb, maxGainDb, newGainDb) : 0.0f;
     gainDb.store (clamped);

@@ -9,7 +9,7 @@
 
 /** One soundboard pad: its voices, which share the pad's audio, and its options. The
     triggers, the mixer, the loader (through assignAudio) and the queries all work on it. */
-struct SoundboardPad
+struct PadPlayer
 {
     static constexpr int voicesPerPad = 8;
     static constexpr float minGainDb = -12.0f, maxGainDb = 12.0f;

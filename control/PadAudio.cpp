@@ -6,7 +6,7 @@
 #include <limits>
 
 PadAudio::PadAudio (int numChannels, double rate, juce::int64 maxFrames)
-    : sampleRate (rate), channels (juce::jlimit (1, 2, numChannels)),
+    : PadSamples (rate), channels (juce::jlimit (1, 2, numChannels)),
       frameLimit (juce::jlimit ((juce::int64) 0, (juce::int64) std::numeric_limits<int>::max(), maxFrames))
 {
 }

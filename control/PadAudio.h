@@ -1,20 +1,19 @@
 #pragma once
 
 #include "control/PadLoadProblem.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "engine/PadSamples.h"
 
 #include <array>
 
 /** A soundboard pad's decoded audio: one or two channels of float samples at the file's
-    own rate, shared by the pad's voices.
+    own rate, shared by the pad's voices (which see it as PadSamples).
 
     It is filled by appending blocks while a file is decoded, so the memory it holds grows
     with the audio the file really yields (never with what a header announces), and is
     trimmed to the exact length by finish(). Large blocks grow in place where the system
     allows (glibc remaps them), so a file does not need twice its size while it grows.
     Append and finish belong to the thread that decodes; once finished it is read-only. */
-class PadAudio : public juce::ReferenceCountedObject
+class PadAudio : public PadSamples
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<PadAudio>;
@@ -31,16 +30,12 @@ public:
         are not finite become silence, others are held within +-maxSampleValue). False, and
         nothing added, when the memory cannot be had or the frame limit would be passed. */
     bool append (const float* const* source, int numFrames);
-    /** Trims the storage to the length and makes samples show it. */
+    /** Trims the storage to the length and makes samples (valid from then on) show it. */
     void finish();
 
     int getNumChannels() const noexcept { return channels; }
     juce::int64 getNumFrames() const noexcept { return frames; }
     juce::int64 getFrameLimit() const noexcept { return frameLimit; }
-
-    /** The audio (valid after finish): a view of this object's storage. */
-    juce::AudioBuffer<float> samples;
-    const double sampleRate;
 
 private:
     bool reserve (juce::int64 neededFrames);

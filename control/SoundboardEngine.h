@@ -1,51 +1,23 @@
 #pragma once
 
 #include "control/PadAudio.h"
-#include "control/PadLoadProblem.h"
+#include "control/PadLoader.h"
+#include "control/PadStatus.h"
+#include "control/PadTriggers.h"
+#include "control/PadPlayer.h"
+#include "control/SoundboardStorage.h"
+#include "engine/PadVoiceMixer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <array>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
-
-/** How a pad answers a trigger; stored as "mode" in "soundboard.json". */
-namespace PadPlayMode
-{
-enum : int
-{
-    oneShot = 0,     // restart voice 0
-    hold = 1,        // restart voice 0; a release stops it
-    loop = 2,        // loops; a trigger starts it when stopped and stops it when playing
-    toggle = 3,      // as loop, but plays once
-    retrigger = 4,   // behaviour chosen by the pad's PadRetriggerMode
-    continuePlay = 5,// starts only when not playing
-    playPause = 6    // pauses, resumes, or restarts after the end
-};
-constexpr int count = 7;
-juce::StringArray getLabels();
-}
-
-/** What a trigger does to a pad in the RETRIGGER play mode; stored as "retrigger". */
-namespace PadRetriggerMode
-{
-enum : int
-{
-    restart = 0,
-    overlap = 1,           // a further voice, up to eight; the oldest is stolen
-    ignoreWhilePlaying = 2,
-    queue = 3              // waits (at most eight) until voice 0 has stopped
-};
-constexpr int count = 4;
-juce::StringArray getLabels();
-}
 
 /** Twelve sample pads mixed into the processor's output.
+
+    The engine owns the pads (PadPlayer) and wires the parts that work on them: the
+    loader (PadLoader), the triggers (PadTriggers), the mixer (PadVoiceMixer) and the file
+    (SoundboardStorage).
 
     Each pad holds one audio file, decoded into memory by the engine's loader threads
     (PadFileDecoder; up to numLoaders files at once, so one slow file does not hold the
@@ -74,11 +46,11 @@ class SoundboardEngine
 {
 public:
     static constexpr int numPads = 12;
-    static constexpr int voicesPerPad = 8;
-    static constexpr int maxQueuedTriggers = 8;
+    static constexpr int voicesPerPad = PadPlayer::voicesPerPad;
+    static constexpr int maxQueuedTriggers = PadTriggers::maxQueuedTriggers;
     /** Files decoded at once (each pad's requests one after another). */
-    static constexpr int numLoaders = 3;
-    static constexpr float minGainDb = -12.0f, maxGainDb = 12.0f;
+    static constexpr int numLoaders = PadLoader::numLoaders;
+    static constexpr float minGainDb = PadPlayer::minGainDb, maxGainDb = PadPlayer::maxGainDb;
     /** Longer files are refused: the whole file is held in memory. */
     static constexpr double maxFileSeconds = PadAudioLimits::maxSeconds;
 
@@ -147,31 +119,7 @@ public:
     int getPendingTriggers (int index) const;
 
     /** What a pad holds and why it might be silent (message thread). */
-    struct PadStatus
-    {
-        enum class State
-        {
-            empty,     // no file
-            loading,   // its stored file is being decoded (at start)
-            ready,     // plays filePath
-            missing,   // filePath is kept but nothing is there
-            unreadable // filePath is kept but cannot be decoded: see problem
-        };
-        State state = State::empty;
-        juce::String filePath;
-        PadLoadProblem problem = PadLoadProblem::none; // for missing and unreadable
-        juce::String problemDetail;
-        /** A file asked for this pad that is still being decoded (the pad plays on meanwhile). */
-        juce::String loadingPath;
-        /** The last file asked for this pad that was refused; the pad kept what it had.
-            Cleared by the next request, a clear or a successful load. */
-        juce::String refusedPath;
-        PadLoadProblem refusedProblem = PadLoadProblem::none;
-        juce::String refusedDetail;
-        /** The ticket of the last request that finished, and whether it loaded. */
-        juce::uint64 lastTicket = 0;
-        bool lastTicketLoaded = false;
-    };
+    using PadStatus = ::PadStatus;
     PadStatus getPadStatus (int index) const;
 
     /** A whole file decoded into memory at its own rate; voices share it. At most two
@@ -179,138 +127,23 @@ public:
     using DecodedAudio = PadAudio;
 
     /** One playing copy of a pad's audio. */
-    class Voice
-    {
-    public:
-        /** Exchanges the audio (message thread) and returns the previous one, to be
-            released by the caller outside any lock. Rewinds; leaves the voice stopped. */
-        DecodedAudio::Ptr setAudio (DecodedAudio::Ptr newAudio, float initialGain);
-
-        void rewindAndStart();
-        /** Starts from the current position (resume). */
-        void start();
-        /** Marks the voice as stopped; returns at once and never waits for the audio thread. */
-        void stop() noexcept { playing.store (false); }
-
-        bool isPlaying() const noexcept { return playing.load(); }
-        bool hasAudio() const noexcept { return loaded.load(); }
-        /** The position has come within 0.01 s of the end. */
-        bool hasReachedEnd() const;
-        double getPositionSeconds() const;
-        double getLengthSeconds() const;
-
-        /** Per-block working memory of the mixing path, sized by prepareToPlay and shared
-            by all voices (they render one after another on the audio thread). */
-        struct Scratch
-        {
-            std::vector<int> index;      // integer part of each output sample's file position
-            std::vector<float> fraction; // its fractional part
-            std::vector<float> gains;    // the gain ramp of a block in which the gain changed
-            void resize (int blockSize);
-        };
-
-        /** Adds numSamples of the voice to dest[0 .. numChannels-1] (at most two channels),
-            ramping from the previous gain to gain (audio thread). Leaves the playing state
-            when a non-looping file has been played to its end. */
-        void mixInto (float* const* dest, int numChannels, int numSamples, double hostRate, bool looping, float gain,
-                      Scratch& scratch);
-
-        int triggerOrder = 0; // guarded by the pad lock
-
-    private:
-        /** Guards the audio and the read position while the voice renders or is started. */
-        juce::CriticalSection renderLock;
-        DecodedAudio::Ptr audio;
-        std::atomic<bool> loaded { false }, playing { false };
-        std::atomic<double> position { 0.0 };          // in samples of the file
-        std::atomic<double> lengthSamples { 0.0 }, fileRate { 0.0 };
-        float lastGain = 1.0f;
-    };
-
-    struct Pad
-    {
-        std::array<Voice, voicesPerPad> voices;
-        std::atomic<int> playMode { PadPlayMode::oneShot };
-        std::atomic<int> retriggerMode { PadRetriggerMode::restart };
-        std::atomic<float> gainDb { 0.0f };
-        std::atomic<float> gainFactor { 1.0f };
-        std::atomic<int> pendingTriggers { 0 };
-        int triggerCounter = 0;       // guarded by lock
-        /** Guards the voice exchange of loads and clears, the Overlap voice choice and the Queue. */
-        juce::CriticalSection lock;
-    };
+    using Voice = PadVoice;
+    using Pad = PadPlayer;
 
     /** Read-only view of a pad (nullptr outside 0..11), for inspection: the real-time tests
         use it to tell the pad's own locks from any other lock the audio thread might take. */
     const Pad* inspectPad (int index) const noexcept { return getPad (index); }
 
 private:
-    struct LoadRequest
-    {
-        int pad = 0;
-        juce::String path;
-        juce::uint64 ticket = 0;
-        bool fromState = false; // the pad's stored file: its path stays whatever happens
-    };
-
     Pad* getPad (int index) const noexcept;
-    void assignAudio (Pad& pad, DecodedAudio::Ptr audio);
-    void applyGain (Pad& pad, float gainDb);
-    void saveAfterChange (int index);
-    juce::var padToVar (int index) const;
-
-    juce::uint64 queueLoad (int index, const juce::String& path, bool fromState);
-    /** The stored file of a pad, from "soundboard.json": kept as the pad's file, decoded in the background. */
-    void setStoredPadFile (int index, const juce::String& path, bool interrupted);
-    /** Drops queued requests of the pad and stops its running one (queueLock held). */
-    void supersedeLoadsLocked (int index);
-    /** True while the request is queued or running (queueLock held). */
-    bool isLoadPendingLocked (juce::uint64 ticket) const;
-    struct Loader
-    {
-        std::thread thread;
-        juce::uint64 ticket = 0; // 0 when idle (queueLock)
-        int pad = -1;            // (queueLock)
-        std::atomic<bool> cancel { false };
-    };
-    void runLoader (Loader& loader);
-    bool isPadRunningLocked (int index) const;
-    void finishLoad (const LoadRequest& request, const Loader& loader, DecodedAudio::Ptr audio, PadLoadProblem problem,
-                     const juce::String& detail);
-
-    /** The files whose loads a crash interrupted, from markers of programs no longer running
-        (turned into lasting records); each is kept until the file is asked for again. */
-    static juce::StringArray collectInterruptedLoads();
-    static juce::File getInterruptedRecord (const juce::String& path);
-    static void forgetInterruptedLoad (const juce::String& path);
+    SoundboardStorage::StoredPad readStoredPad (int index) const;
 
     std::array<std::unique_ptr<Pad>, numPads> pads;
-    /** Guards the pads' status (paths, states, refusals) between the loader and the
-        message thread. Never taken by the audio thread; taken before a pad's lock. */
-    mutable std::mutex statusLock;
-    std::array<PadStatus, numPads> statuses;
-    /** Serialises writes of "soundboard.json" (message and loader thread). */
-    mutable std::mutex saveLock;
-
-    mutable std::mutex queueLock;
-    mutable std::condition_variable queueChanged;
-    std::deque<LoadRequest> queue;
-    juce::uint64 nextTicket = 0;
-    bool stopLoader = false;
-    std::array<Loader, numLoaders> loaders;
-
-    double sampleRate = 44100.0;
-    int preparedBlockSize = 0;
-    Voice::Scratch scratch;
-    /** Counts the triggers (any thread). The audio thread remembers the count it last saw
-        and whether any voice played then: with neither changed, a block has nothing to mix
-        and the twelve pads' voices need not be looked at. */
-    std::atomic<juce::uint32> triggerCount { 0 };
-    juce::uint32 triggerCountMixed = 0;
-    bool anyVoiceMixed = true;
-    /** Pads changed since they were last read or written (under saveLock: the message
-        thread and the loader change them). */
-    mutable std::array<bool, numPads> unsavedPads {};
+    PadVoiceMixer mixer;
+    PadTriggers triggers;
+    SoundboardStorage storage;
+    /** Last: its threads use the pads and the storage. */
+    PadLoader loader;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundboardEngine)
 };

@@ -1,4 +1,4 @@
-#include "control/SoundboardVoiceMix.h"
+#include "engine/SoundboardVoiceMix.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "control/SoundboardVoiceMix.h"
+#include "engine/SoundboardVoiceMix.h"
 #include "support/SimdPaths.h"
 
 #include <gtest/gtest.h>

@@ -33,6 +33,23 @@ inline void runMessageLoopFor (int milliseconds)
     }
 }
 
+/** Lets the message loop run until `found` gives a component (what a click or a timer opens
+    arrives through the X server and the message queue, later on a loaded machine), or the time
+    is up; returns what it found, or nullptr. */
+inline juce::Component* runMessageLoopUntilFound (const std::function<juce::Component*()>& found, int timeoutMilliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+    for (;;)
+    {
+        dispatchPendingMessages();
+        if (auto* c = found())
+            return c;
+        if (juce::Time::getMillisecondCounter() >= end)
+            return nullptr;
+        juce::Thread::sleep (2);
+    }
+}
+
 /** The desktop's top-level components of a type, back to front. */
 template <typename Type>
 juce::Array<Type*> desktopComponents()

@@ -341,15 +341,13 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
         { "menu-themes",
           [&] {
               window->click (centreOf (view().topBar.themesButton), juce::ModifierKeys::leftButtonModifier);
-              et::dispatchPendingMessages();
-              return menuWindow();
+              return et::runMessageLoopUntilFound (menuWindow);
           },
           menuCheck, [] { juce::PopupMenu::dismissAllActiveMenus(); et::runMessageLoopFor (20); } },
         { "menu-presets",
           [&] {
               window->click (centreOf (view().topBar.presetNameButton), juce::ModifierKeys::leftButtonModifier);
-              et::dispatchPendingMessages();
-              return menuWindow();
+              return et::runMessageLoopUntilFound (menuWindow);
           },
           menuCheck, [] { juce::PopupMenu::dismissAllActiveMenus(); et::runMessageLoopFor (20); } },
         { "alert-importfailed",
@@ -379,8 +377,8 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
               soundboard.setPadPlayMode (0, PadPlayMode::hold);
               view().setPage (MainView::stagePage);
               window->click (centreOf (view().stageView.getPad (0)), juce::ModifierKeys::rightButtonModifier);
-              et::dispatchPendingMessages();
-              auto* panel = et::openPopup<SoundboardPadOptionsPanel>();
+              auto* panel = dynamic_cast<SoundboardPadOptionsPanel*> (et::runMessageLoopUntilFound (
+                  [] { return static_cast<juce::Component*> (et::openPopup<SoundboardPadOptionsPanel>()); }));
               if (panel == nullptr)
                   return static_cast<juce::Component*> (nullptr);
               et::clickButton (panel->learnHotkeyButton);
@@ -416,8 +414,7 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
               broken.replaceWithText ("{");
               SafeFile::setAside (broken);
               reopenEditor();
-              et::runMessageLoopFor (400);
-              return static_cast<juce::Component*> (editor->getFileNoticeDialog());
+              return et::runMessageLoopUntilFound ([&] { return static_cast<juce::Component*> (editor->getFileNoticeDialog()); });
           },
           alertCheck,
           [&] {
@@ -451,8 +448,7 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
           [&] {
               view().setPage (MainView::stagePage);
               window->click (centreOf (view().stageView.getPad (0)), juce::ModifierKeys::rightButtonModifier);
-              et::dispatchPendingMessages();
-              return static_cast<juce::Component*> (et::openCallOutBoxes().getFirst());
+              return et::runMessageLoopUntilFound ([] { return static_cast<juce::Component*> (et::openCallOutBoxes().getFirst()); });
           },
           [&] (juce::Component& box) {
               const auto& p = getThemePalette (getThemeIndex());

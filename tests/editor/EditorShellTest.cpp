@@ -27,6 +27,13 @@ using R = juce::Rectangle<int>;
 
 using et::runMessageLoopFor;
 
+/** The update dialog opens from the editor's timer once the check is over: wait for it (a
+    loaded machine runs the timer late), at most 5 s. */
+void waitForUpdateDialog (VorlanAudioProcessorEditor& editor)
+{
+    et::runMessageLoopUntilFound ([&] { return static_cast<juce::Component*> (editor.getUpdateDialog()); });
+}
+
 /** A real processor and its real editor (made by the processor's createEditor) over a
     clean set of the files the editor reads. */
 class EditorShellTest : public ::testing::Test
@@ -653,7 +660,7 @@ TEST_F (EditorShellTest, UpdateDialogAppearsOnceWithTheVersionAndNotes)
 
     processor->getUpdateChecker().updateAvailable = true;
     processor->getUpdateChecker().finished = true;
-    runMessageLoopFor (400);
+    waitForUpdateDialog (ed);
     auto* dialog = ed.getUpdateDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_FALSE (ed.isTimerRunning());
@@ -705,7 +712,7 @@ TEST_F (EditorShellTest, DownloadOpensOnlyASafeHttpsAddress)
         ed.readUpdateOffer = [url] { return VorlanAudioProcessorEditor::UpdateOffer { "9.0.0", {}, url }; };
         processor->getUpdateChecker().updateAvailable = true;
         processor->getUpdateChecker().finished = true;
-        runMessageLoopFor (350);
+        waitForUpdateDialog (ed);
         auto* dialog = ed.getUpdateDialog();
         ASSERT_NE (dialog, nullptr);
 
@@ -767,7 +774,7 @@ TEST_F (EditorShellTest, DownloadStartsTheBrowserProgramWithTheAddressAsItsArgum
     ed.readUpdateOffer = [url] { return VorlanAudioProcessorEditor::UpdateOffer { "1.2.0", {}, url }; };
     processor->getUpdateChecker().updateAvailable = true;
     processor->getUpdateChecker().finished = true;
-    runMessageLoopFor (350);
+    waitForUpdateDialog (ed);
     ASSERT_NE (ed.getUpdateDialog(), nullptr);
     ed.getUpdateDialog()->triggerButtonClick ("Download Update");
 
@@ -789,7 +796,7 @@ TEST_F (EditorShellTest, ClosingTheEditorWithTheDialogOpenRunsNoDownload)
         ed.readUpdateOffer = [] { return VorlanAudioProcessorEditor::UpdateOffer { "1.2.0", {}, "https://example.com/x" }; };
         processor->getUpdateChecker().updateAvailable = true;
         processor->getUpdateChecker().finished = true;
-        runMessageLoopFor (350);
+        waitForUpdateDialog (ed);
         ASSERT_NE (ed.getUpdateDialog(), nullptr);
     }
     editor.reset();
@@ -799,7 +806,7 @@ TEST_F (EditorShellTest, ClosingTheEditorWithTheDialogOpenRunsNoDownload)
 
     // A new editor of the same processor offers the update again.
     auto& again = openEditor();
-    runMessageLoopFor (350);
+    waitForUpdateDialog (again);
     EXPECT_NE (again.getUpdateDialog(), nullptr);
 }
 

@@ -18,7 +18,7 @@ void BM_InstrumentChannel (benchmark::State& state)
     const int algorithm = (int) state.range (0);
     const int blockSize = (int) state.range (1);
     InstrumentChannel channel;
-    channel.prepare (sampleRate, blockSize);
+    channel.prepare ({ sampleRate, blockSize });
     channel.setOn (true);
     channel.setCategory (4); // seven bands
     for (int k = 0; k < InstrumentChannel::numBands; ++k)

@@ -1,14 +1,38 @@
 #include "engine/AtmosphereModule.h"
 #include "engine/ReverbCurveSettings.h"
 
-void AtmosphereModule::prepare (double sampleRate, int numChannels, int maxBlockSize)
+AtmosphereModule::Settings AtmosphereModule::readSettings (const ParameterTable::Pointers& p) noexcept
 {
-    reverb.prepare (sampleRate, numChannels, maxBlockSize);
-    delay.prepare (sampleRate, numChannels, maxBlockSize);
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.atmosphereActive);
+    s.lowCut = P::load (p.atmosphereLowCut);
+    s.highCut = P::load (p.atmosphereHighCut);
+    s.reverbOn = P::isOn (p.atmosphereReverbOn);
+    s.reverbAmount = P::load (p.atmosphereReverbAmount);
+    s.reverbDecay = P::load (p.atmosphereReverbDecay);
+    s.reverbCurve = P::index (p.atmosphereReverbCurve);
+    s.reverbDucking = P::load (p.atmosphereReverbDucking);
+    s.delayOn = P::isOn (p.atmosphereDelayOn);
+    s.delayAmount = P::load (p.atmosphereDelayAmount);
+    s.delayDucking = P::load (p.atmosphereDelayDucking);
+    s.bpm = P::load (p.atmosphereBpm);
+    s.delayRate = P::index (p.atmosphereDelayRate);
+    s.delayStereo = P::isOn (p.atmosphereDelayStereo);
+    s.gainDb = P::load (p.atmosphereGainDb);
+    return s;
 }
 
-void AtmosphereModule::process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings, Levels& levels)
+void AtmosphereModule::prepare (const ModuleSpec& spec)
 {
+    reverb.prepare (spec.sampleRate, spec.numChannels, spec.maxBlockSize);
+    delay.prepare (spec.sampleRate, spec.numChannels, spec.maxBlockSize);
+}
+
+void AtmosphereModule::process (juce::AudioBuffer<float>& buffer, const Settings& settings, Levels& levels)
+{
+    const int n = buffer.getNumSamples();
+
     // Reverb: the room size follows the decay, the curve sets the rest.
     auto& room = reverb.getEffect();
     room.setRoomSize (reverbRoomSizeFromDecay (settings.reverbDecay));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ModuleSpec.h"
+#include "engine/ParameterTable.h"
 #include "engine/ReverbCore.h"
 #include "engine/SendChain.h"
 #include "engine/TempoDelay.h"
@@ -34,12 +36,15 @@ public:
         SendLevels reverb, delay;
     };
 
-    /** Not for the audio thread. */
-    void prepare (double sampleRate, int numChannels, int maxBlockSize);
+    /** This module's settings as the parameters hold them now (audio thread). */
+    static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
 
-    /** The first n samples of the voice through both sends (the returns are added whether
-        the module is on or not) and the module gain. */
-    void process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings, Levels& levels);
+    /** Not for the audio thread. */
+    void prepare (const ModuleSpec& spec);
+
+    /** The block of the voice through both sends (the returns are added whether the module
+        is on or not) and the module gain; what the sends measured goes into levels. */
+    void process (juce::AudioBuffer<float>& block, const Settings& settings, Levels& levels);
 
 private:
     ReverbSend reverb;

@@ -1,13 +1,30 @@
 #include "engine/CharacterModule.h"
 #include "engine/AudioMath.h"
 
-void CharacterModule::prepare (double sampleRate, int maxBlockSize, const Settings& settings)
+CharacterModule::Settings CharacterModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.characterActive);
+    s.curve = P::index (p.characterEqCurve);
+    s.lowGain = P::load (p.characterLowGain);
+    s.midGain = P::load (p.characterMidGain);
+    s.highGain = P::load (p.characterHighGain);
+    s.lowCut = P::load (p.characterLowCut);
+    s.highCut = P::load (p.characterHighCut);
+    s.airGain = P::load (p.characterAirGain);
+    s.airVintage = P::isOn (p.characterAirVintage);
+    s.gainDb = P::load (p.characterGainDb);
+    return s;
+}
+
+void CharacterModule::prepare (const ModuleSpec& spec, const Settings& settings)
 {
     applyEqSettings (settings);
-    characterEq.prepare (sampleRate);
-    linearPhaseEq.prepare (sampleRate, maxBlockSize, characterEq.getSettings());
-    airBand.prepare (sampleRate);
-    bypass.prepare (linearPhaseEq.getLatencySamples(), maxBlockSize);
+    characterEq.prepare (spec.sampleRate);
+    linearPhaseEq.prepare (spec.sampleRate, spec.maxBlockSize, characterEq.getSettings());
+    airBand.prepare (spec.sampleRate);
+    bypass.prepare (linearPhaseEq.getLatencySamples(), spec.maxBlockSize);
 }
 
 void CharacterModule::reset()
@@ -27,8 +44,9 @@ bool CharacterModule::applyEqSettings (const Settings& settings)
     return changed;
 }
 
-void CharacterModule::process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings)
+void CharacterModule::process (juce::AudioBuffer<float>& buffer, const Settings& settings)
 {
+    const int n = buffer.getNumSamples();
     if (applyEqSettings (settings))
     {
         linearPhaseEq.setSettings (characterEq.getSettings());

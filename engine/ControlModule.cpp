@@ -2,14 +2,31 @@
 #include "engine/AudioMath.h"
 #include "engine/LevelDecibels.h"
 
-void ControlModule::prepare (double sampleRate, int maxBlockSize)
+ControlModule::Settings ControlModule::readSettings (const ParameterTable::Pointers& p) noexcept
 {
-    noiseGate.prepare (2.0 * sampleRate);
-    compressor.prepare (2.0 * sampleRate);
-    deEsser.prepare (2.0 * sampleRate);
-    denoiser.prepare (sampleRate);
-    oversampler.prepare (maxBlockSize);
-    bypass.prepare (getLatencySamples (true), maxBlockSize);
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.controlActive);
+    s.aiMode = P::isOn (p.controlGateMode);
+    s.gateAmount = P::load (p.controlGateAmount);
+    s.compressorCurve = P::index (p.controlCompressorCurve);
+    s.compressorMacro = P::load (p.controlCompressorMacro);
+    s.colour = P::load (p.controlColorAmount);
+    s.deEsserAmount = P::load (p.controlDeesserAmount);
+    s.deEsserFrequency = P::load (p.controlDeesserFreq);
+    s.deEsserListen = P::isOn (p.controlDeesserListen);
+    s.gainDb = P::load (p.controlGainDb);
+    return s;
+}
+
+void ControlModule::prepare (const ModuleSpec& spec)
+{
+    noiseGate.prepare (2.0 * spec.sampleRate);
+    compressor.prepare (2.0 * spec.sampleRate);
+    deEsser.prepare (2.0 * spec.sampleRate);
+    denoiser.prepare (spec.sampleRate);
+    oversampler.prepare (spec.maxBlockSize);
+    bypass.prepare (getLatencySamples (true), spec.maxBlockSize);
 }
 
 void ControlModule::reset()
@@ -22,8 +39,9 @@ int ControlModule::getLatencySamples (bool aiActive) const noexcept
     return (int) oversampler.getLatencyInSamples() + (aiActive ? AiDenoiser::frameSize : 0);
 }
 
-void ControlModule::process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings)
+void ControlModule::process (juce::AudioBuffer<float>& buffer, const Settings& settings)
 {
+    const int n = buffer.getNumSamples();
     noiseGate.setAmount (settings.gateAmount);
     denoiser.setAmount (settings.gateAmount);
     compressor.setCurve (juce::jlimit (0, ControlCompressor::numCurves - 1, settings.compressorCurve));

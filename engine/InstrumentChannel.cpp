@@ -27,10 +27,69 @@ InstrumentChannel::InstrumentChannel()
     }
 }
 
-void InstrumentChannel::prepare (double sampleRate, int blockSize)
+InstrumentChannel::Settings InstrumentChannel::readSettings (const ParameterTable::Pointers& p) noexcept
 {
-    sampleRate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
-    blockSize = juce::jmax (1, blockSize);
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.on = P::isOn (p.instrumentOn);
+    s.eqActive = P::isOn (p.instrumentEqActive);
+    s.preampActive = P::isOn (p.instrumentPreampActive);
+    s.category = P::index (p.instrumentEqCategory);
+    const std::atomic<float>* bandGains[] = { p.instrumentEqBand0Gain, p.instrumentEqBand1Gain, p.instrumentEqBand2Gain,
+                                              p.instrumentEqBand3Gain, p.instrumentEqBand4Gain, p.instrumentEqBand5Gain,
+                                              p.instrumentEqBand6Gain };
+    static_assert (std::size (bandGains) == numBands);
+    for (size_t k = 0; k < (size_t) numBands; ++k)
+        s.bandGainsDb[k] = P::load (bandGains[k]);
+    s.reverbMix = P::load (p.instrumentReverbMix);
+    s.volumeDb = P::load (p.instrumentVolume);
+    s.preampGain = P::load (p.instrumentPreampGain);
+    s.bassDb = P::load (p.instrumentPreampBass);
+    s.midDb = P::load (p.instrumentPreampMid);
+    s.trebleDb = P::load (p.instrumentPreampTreble);
+    s.preampLevelDb = P::load (p.instrumentPreampLevel);
+    s.reverbAlgorithm = P::index (p.instrumentReverbAlgorithm);
+    s.reverbDecay = P::load (p.instrumentReverbDecay);
+    s.reverbParam1 = P::load (p.instrumentReverbParam1);
+    s.reverbParam2 = P::load (p.instrumentReverbParam2);
+    s.reverbParam3 = P::load (p.instrumentReverbParam3);
+    return s;
+}
+
+void InstrumentChannel::setSettings (const Settings& s)
+{
+    setOn (s.on);
+    setEqActive (s.eqActive);
+    setPreampActive (s.preampActive);
+    setCategory (s.category);
+    for (int k = 0; k < numBands; ++k)
+        setBandGain (k, s.bandGainsDb[(size_t) k]);
+    setReverbMix (s.reverbMix);
+    setVolumeDb (s.volumeDb);
+    setPreampGain (s.preampGain);
+    setBassDb (s.bassDb);
+    setMidDb (s.midDb);
+    setTrebleDb (s.trebleDb);
+    setPreampLevelDb (s.preampLevelDb);
+    setReverbAlgorithm (s.reverbAlgorithm);
+    setReverbDecay (s.reverbDecay);
+    setReverbParam1 (s.reverbParam1);
+    setReverbParam2 (s.reverbParam2);
+    setReverbParam3 (s.reverbParam3);
+}
+
+void InstrumentChannel::process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument,
+                                 const Settings& settings)
+{
+    setSettings (settings);
+    if (on)
+        process (voice, instrument, voice.getNumSamples());
+}
+
+void InstrumentChannel::prepare (const ModuleSpec& spec)
+{
+    const auto sampleRate = spec.sampleRate > 0.0 && std::isfinite (spec.sampleRate) ? spec.sampleRate : 44100.0;
+    const auto blockSize = juce::jmax (1, spec.maxBlockSize);
 
     preamp.prepare (sampleRate);
     ducker.prepare (sampleRate);

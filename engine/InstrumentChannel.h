@@ -3,6 +3,8 @@
 #include "engine/BiquadFilter.h"
 #include "engine/InstrumentPreamp.h"
 #include "engine/InstrumentReverb.h"
+#include "engine/ModuleSpec.h"
+#include "engine/ParameterTable.h"
 #include "engine/SendDucker.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -34,12 +36,32 @@ public:
         bool dirty = true;
     };
 
+    /** One block's settings, raw as the parameters hold them (switches and indices read). */
+    struct Settings
+    {
+        bool on = false, eqActive = true, preampActive = true;
+        int category = 0;                 // instrument EQ profile
+        std::array<float, numBands> bandGainsDb {};
+        float reverbMix = 0.0f;           // percent
+        float volumeDb = 0.0f;
+        float preampGain = 0.0f;          // percent
+        float bassDb = 0.0f, midDb = 0.0f, trebleDb = 0.0f, preampLevelDb = 0.0f;
+        int reverbAlgorithm = 0;
+        float reverbDecay = 0.0f, reverbParam1 = 0.0f, reverbParam2 = 0.0f, reverbParam3 = 0.0f; // percent
+    };
+
     InstrumentChannel();
 
-    /** Prepares every stage for the rate and block size and clears all state. Makes the
-        first call to the profile table, so the audio thread never builds it. */
-    void prepare (double sampleRate, int blockSize);
+    /** The channel's settings as the parameters hold them now (audio thread). */
+    static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
+
+    /** Prepares every stage for the spec's rate and block size and clears all state. Makes
+        the first call to the profile table, so the audio thread never builds it. */
+    void prepare (const ModuleSpec& spec);
     void reset();
+
+    /** Takes every setting, each through its setter below. */
+    void setSettings (const Settings& settings);
 
     void setOn (bool shouldBeOn) noexcept { on = shouldBeOn; }
     void setEqActive (bool shouldBeActive) noexcept { eqActive = shouldBeActive; }
@@ -65,6 +87,10 @@ public:
         the processed dry signal) and adds the mix into the voice's first two channels.
         The ducker listens to the voice as it is before the instrument is added. */
     void process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument, int numSamples);
+
+    /** Takes the block's settings (also while off, so that it comes back with current ones),
+        then, while on, processes the voice block's length of the instrument as above. */
+    void process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument, const Settings& settings);
 
     bool isOn() const noexcept { return on; }
     int getCategory() const noexcept { return category; }

@@ -2,19 +2,35 @@
 #include "engine/AudioMath.h"
 #include "engine/SendMixing.h"
 
-void MotionModule::prepare (double sampleRate, int numChannels, int maxBlockSize)
+MotionModule::Settings MotionModule::readSettings (const ParameterTable::Pointers& p) noexcept
 {
-    twinVoice.prepare (sampleRate);
-    twinVoice.configureTwinVoice();
-    wildMotion.prepare (sampleRate);
-    wildMotion.configureWildMotion();
-    shimmer.prepare (sampleRate);
-    sweep.prepare (sampleRate);
-    dry.setSize (numChannels, maxBlockSize, false, true, true);
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.motionActive);
+    if (! s.active)
+        return s;
+    s.type = P::index (p.motionPresetType);
+    s.amount = P::load (p.motionAmount);
+    s.intensity = P::load (p.motionIntensity);
+    s.parallel = P::isOn (p.motionBusMix);
+    s.gainDb = P::load (p.motionGainDb);
+    return s;
 }
 
-void MotionModule::process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings)
+void MotionModule::prepare (const ModuleSpec& spec)
 {
+    twinVoice.prepare (spec.sampleRate);
+    twinVoice.configureTwinVoice();
+    wildMotion.prepare (spec.sampleRate);
+    wildMotion.configureWildMotion();
+    shimmer.prepare (spec.sampleRate);
+    sweep.prepare (spec.sampleRate);
+    dry.setSize (spec.numChannels, spec.maxBlockSize, false, true, true);
+}
+
+void MotionModule::process (juce::AudioBuffer<float>& buffer, const Settings& settings)
+{
+    const int n = buffer.getNumSamples();
     if (! settings.active)
         return;
 

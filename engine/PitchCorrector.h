@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ModuleSpec.h"
+#include "engine/ParameterTable.h"
 #include "engine/PitchDetector.h"
 #include "engine/PitchShifter.h"
 
@@ -19,14 +21,38 @@ public:
     static constexpr float minimumConfidence = 0.55f;
     static constexpr float hysteresisSemitones = 0.15f;
 
-    void prepare (double sampleRate);
+    /** One block's settings, raw as the parameters hold them: active from 0.5, key and
+        scale rounded half away from zero, key, speed and amount kept in their parameters'
+        ranges, and a value that is not finite taken as the bottom of its range. */
+    struct Settings
+    {
+        float active = 0.0f;
+        float key = 0.0f;
+        float scale = 0.0f;
+        float retuneSpeed = 0.0f;      // percent
+        float correctionAmount = 0.0f; // percent
+    };
 
-    /** Raw parameter values: active from 0.5, key and scale rounded half away from zero. */
-    void setParameters (float activeRaw, float keyRaw, float scaleRaw, float retuneSpeedRaw, float amountRaw) noexcept;
+    /** The corrector's settings as the parameters hold them now (audio thread). */
+    static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
+
+    /** Not for the audio thread; only the spec's rate matters here. */
+    void prepare (const ModuleSpec& spec);
+
+    /** Takes the settings; the next blocks run with them. */
+    void setSettings (const Settings& settings) noexcept;
+
+    /** Takes the block's settings (also while inactive, so that it starts again with current
+        ones), then runs on the block. */
+    void process (juce::AudioBuffer<float>& block, const Settings& settings) noexcept
+    {
+        setSettings (settings);
+        process (block);
+    }
 
     /** In place on channels 0 and 1 (channel 0 alone for a mono buffer); nothing while
         inactive or for an empty buffer. */
-    void process (juce::AudioBuffer<float>& buffer) noexcept;
+    void process (juce::AudioBuffer<float>& block) noexcept;
 
     bool isActive() const noexcept               { return active; }
     int getKey() const noexcept                  { return key; }

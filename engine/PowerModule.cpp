@@ -2,11 +2,24 @@
 #include "engine/AudioMath.h"
 #include "engine/PowerTypes.h"
 
-void PowerModule::prepare (double sampleRate)
+PowerModule::Settings PowerModule::readSettings (const ParameterTable::Pointers& p) noexcept
 {
-    loFiVoice.prepare (sampleRate);
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.powerActive);
+    s.type = P::index (p.powerPresetType);
+    s.amount = P::load (p.powerAmount);
+    s.intensity = P::load (p.powerIntensity);
+    s.gainDb = s.active ? P::load (p.powerGainDb) : 0.0f;
+    s.postAtmosphere = P::isOn (p.powerPostAtmosphere);
+    return s;
+}
+
+void PowerModule::prepare (const ModuleSpec& spec)
+{
+    loFiVoice.prepare (spec.sampleRate);
     loFiVoice.setTelephoneVoicing();
-    widthDelay.prepare (sampleRate);
+    widthDelay.prepare (spec.sampleRate);
 }
 
 void PowerModule::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept

@@ -172,17 +172,10 @@ private:
     void cacheParameterPointers();
     void processPiece (juce::AudioBuffer<float>& buffer, BlockLevels& levels);
     void routeStandaloneInputs (juce::AudioBuffer<float>& buffer, int n);
-    void processControlModule (juce::AudioBuffer<float>& buffer, int n);
-    void processPitchCorrection (juce::AudioBuffer<float>& buffer, int n);
+    void processControlModule (juce::AudioBuffer<float>& buffer);
 
-    // Each module's parameters, read once per piece into the settings it takes. The
-    // character module's carry the quality mode too.
-    ControlModule::Settings readControlSettings() const;
+    /** The character module's settings, with the quality mode. */
     CharacterModule::Settings readCharacterSettings() const;
-    PowerModule::Settings readPowerSettings() const;
-    StageEffectsModule::Settings readStageEffectsSettings() const;
-    MotionModule::Settings readMotionSettings() const;
-    AtmosphereModule::Settings readAtmosphereSettings() const;
 
     void processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n);
     void reportLatency();

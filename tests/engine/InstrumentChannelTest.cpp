@@ -403,7 +403,7 @@ TEST (InstrumentChannelLowRateTest, BandsAndFiltersAboveNyquistStayStable)
     // reverb's 18 kHz low-pass all lie at or above half the rate.
     constexpr double lowRate = 16000.0;
     InstrumentChannel channel;
-    channel.prepare (lowRate, blockSize);
+    channel.prepare ({ lowRate, blockSize });
     channel.setOn (true);
     channel.setCategory (1);
     for (int k = 0; k < InstrumentChannel::numBands; ++k)
@@ -442,7 +442,7 @@ TEST (InstrumentChannelStereoTest, EachChannelEqualsItsOwnMonoRun)
             InstrumentChannel stereo, monoLeft, monoRight;
             for (auto* c : { &stereo, &monoLeft, &monoRight })
             {
-                c->prepare (rate, maxBlock);
+                c->prepare ({ rate, maxBlock });
                 c->setOn (true);
                 c->setCategory (category);
                 for (int k = 0; k < InstrumentChannel::numBands; ++k)

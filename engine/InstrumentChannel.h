@@ -16,7 +16,7 @@
     preamp, ducking under the voice, a seven-band EQ that follows the chosen instrument EQ
     profile, its own reverb, then dry and reverb crossfaded, scaled and added to the voice.
 
-    Setters and process run on the audio thread and never allocate; prepare does not. */
+    setSettings and process run on the audio thread and never allocate; prepare does not. */
 class InstrumentChannel
 {
 public:
@@ -36,18 +36,32 @@ public:
         bool dirty = true;
     };
 
-    /** One block's settings, raw as the parameters hold them (switches and indices read). */
+    /** One block's settings, raw as the parameters hold them (switches and indices read);
+        made without values, the parameters' defaults. */
     struct Settings
     {
-        bool on = false, eqActive = true, preampActive = true;
-        int category = 0;                 // instrument EQ profile
-        std::array<float, numBands> bandGainsDb {};
-        float reverbMix = 0.0f;           // percent
-        float volumeDb = 0.0f;
-        float preampGain = 0.0f;          // percent
-        float bassDb = 0.0f, midDb = 0.0f, trebleDb = 0.0f, preampLevelDb = 0.0f;
-        int reverbAlgorithm = 0;
-        float reverbDecay = 0.0f, reverbParam1 = 0.0f, reverbParam2 = 0.0f, reverbParam3 = 0.0f; // percent
+        static constexpr float initial (const char* id) { return ParameterTable::specOf (id).defaultValue; }
+
+        bool on = initial ("instrument_on") > 0.5f;
+        bool eqActive = initial ("instrument_eq_active") > 0.5f;
+        bool preampActive = initial ("instrument_preamp_active") > 0.5f;
+        int category = (int) initial ("instrument_eq_category"); // instrument EQ profile
+        std::array<float, numBands> bandGainsDb { initial ("instrument_eq_band0_gain"), initial ("instrument_eq_band1_gain"),
+                                                  initial ("instrument_eq_band2_gain"), initial ("instrument_eq_band3_gain"),
+                                                  initial ("instrument_eq_band4_gain"), initial ("instrument_eq_band5_gain"),
+                                                  initial ("instrument_eq_band6_gain") };
+        float reverbMix = initial ("instrument_reverb_mix"); // percent
+        float volumeDb = initial ("instrument_volume");
+        float preampGain = initial ("instrument_preamp_gain"); // percent
+        float bassDb = initial ("instrument_preamp_bass");
+        float midDb = initial ("instrument_preamp_mid");
+        float trebleDb = initial ("instrument_preamp_treble");
+        float preampLevelDb = initial ("instrument_preamp_level");
+        int reverbAlgorithm = (int) initial ("instrument_reverb_algorithm");
+        float reverbDecay = initial ("instrument_reverb_decay"); // percent, as the three below
+        float reverbParam1 = initial ("instrument_reverb_param1");
+        float reverbParam2 = initial ("instrument_reverb_param2");
+        float reverbParam3 = initial ("instrument_reverb_param3");
     };
 
     InstrumentChannel();
@@ -60,9 +74,25 @@ public:
     void prepare (const ModuleSpec& spec);
     void reset();
 
-    /** Takes every setting, each through its setter below. */
+    /** Takes every setting (a changed category takes over that profile's bands first, then
+        the band gains apply). */
     void setSettings (const Settings& settings);
 
+    /** The channel's settings now: the last ones it took. */
+    bool isOn() const noexcept { return on; }
+    int getCategory() const noexcept { return category; }
+    const EqBand& getBand (int index) const { return bands[(size_t) index]; }
+
+    /** Processes the first numSamples of the instrument's two channels in place (it keeps
+        the processed dry signal) and adds the mix into the voice's first two channels.
+        The ducker listens to the voice as it is before the instrument is added. */
+    void process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument, int numSamples);
+
+    /** Takes the block's settings (also while off, so that it comes back with current ones),
+        then, while on, processes the voice block's length of the instrument as above. */
+    void process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument, const Settings& settings);
+
+private:
     void setOn (bool shouldBeOn) noexcept { on = shouldBeOn; }
     void setEqActive (bool shouldBeActive) noexcept { eqActive = shouldBeActive; }
     void setPreampActive (bool shouldBeActive) noexcept { preampActive = shouldBeActive; }
@@ -83,20 +113,6 @@ public:
     void setReverbParam2 (float percent) { reverb.setParam2 (percent); }
     void setReverbParam3 (float percent) { reverb.setParam3 (percent); }
 
-    /** Processes the first numSamples of the instrument's two channels in place (it keeps
-        the processed dry signal) and adds the mix into the voice's first two channels.
-        The ducker listens to the voice as it is before the instrument is added. */
-    void process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument, int numSamples);
-
-    /** Takes the block's settings (also while off, so that it comes back with current ones),
-        then, while on, processes the voice block's length of the instrument as above. */
-    void process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument, const Settings& settings);
-
-    bool isOn() const noexcept { return on; }
-    int getCategory() const noexcept { return category; }
-    const EqBand& getBand (int index) const { return bands[(size_t) index]; }
-
-private:
     void applyProfile();
     void updateBandCoefficients (EqBand& band);
     /** The active bands over the first numChannels (1 or 2) channels, in place. */

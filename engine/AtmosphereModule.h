@@ -50,3 +50,26 @@ private:
     ReverbSend reverb;
     DelaySend delay;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline AtmosphereModule::Settings AtmosphereModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.atmosphereActive);
+    s.lowCut = P::load (p.atmosphereLowCut);
+    s.highCut = P::load (p.atmosphereHighCut);
+    s.reverbOn = P::isOn (p.atmosphereReverbOn);
+    s.reverbAmount = P::load (p.atmosphereReverbAmount);
+    s.reverbDecay = P::load (p.atmosphereReverbDecay);
+    s.reverbCurve = P::index (p.atmosphereReverbCurve);
+    s.reverbDucking = P::load (p.atmosphereReverbDucking);
+    s.delayOn = P::isOn (p.atmosphereDelayOn);
+    s.delayAmount = P::load (p.atmosphereDelayAmount);
+    s.delayDucking = P::load (p.atmosphereDelayDucking);
+    s.bpm = P::load (p.atmosphereBpm);
+    s.delayRate = P::index (p.atmosphereDelayRate);
+    s.delayStereo = P::isOn (p.atmosphereDelayStereo);
+    s.gainDb = P::load (p.atmosphereGainDb);
+    return s;
+}

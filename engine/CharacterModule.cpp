@@ -1,23 +1,6 @@
 #include "engine/CharacterModule.h"
 #include "engine/AudioMath.h"
 
-CharacterModule::Settings CharacterModule::readSettings (const ParameterTable::Pointers& p) noexcept
-{
-    using P = ParameterTable::Pointers;
-    Settings s;
-    s.active = P::isOn (p.characterActive);
-    s.curve = P::index (p.characterEqCurve);
-    s.lowGain = P::load (p.characterLowGain);
-    s.midGain = P::load (p.characterMidGain);
-    s.highGain = P::load (p.characterHighGain);
-    s.lowCut = P::load (p.characterLowCut);
-    s.highCut = P::load (p.characterHighCut);
-    s.airGain = P::load (p.characterAirGain);
-    s.airVintage = P::isOn (p.characterAirVintage);
-    s.gainDb = P::load (p.characterGainDb);
-    return s;
-}
-
 void CharacterModule::prepare (const ModuleSpec& spec, const Settings& settings)
 {
     applyEqSettings (settings);

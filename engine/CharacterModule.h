@@ -58,3 +58,21 @@ private:
     /** Gives the equaliser the settings' curve, gains and cuts; true when one changed. */
     bool applyEqSettings (const Settings& settings);
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline CharacterModule::Settings CharacterModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.characterActive);
+    s.curve = P::index (p.characterEqCurve);
+    s.lowGain = P::load (p.characterLowGain);
+    s.midGain = P::load (p.characterMidGain);
+    s.highGain = P::load (p.characterHighGain);
+    s.lowCut = P::load (p.characterLowCut);
+    s.highCut = P::load (p.characterHighCut);
+    s.airGain = P::load (p.characterAirGain);
+    s.airVintage = P::isOn (p.characterAirVintage);
+    s.gainDb = P::load (p.characterGainDb);
+    return s;
+}

@@ -2,23 +2,6 @@
 #include "engine/AudioMath.h"
 #include "engine/LevelDecibels.h"
 
-ControlModule::Settings ControlModule::readSettings (const ParameterTable::Pointers& p) noexcept
-{
-    using P = ParameterTable::Pointers;
-    Settings s;
-    s.active = P::isOn (p.controlActive);
-    s.aiMode = P::isOn (p.controlGateMode);
-    s.gateAmount = P::load (p.controlGateAmount);
-    s.compressorCurve = P::index (p.controlCompressorCurve);
-    s.compressorMacro = P::load (p.controlCompressorMacro);
-    s.colour = P::load (p.controlColorAmount);
-    s.deEsserAmount = P::load (p.controlDeesserAmount);
-    s.deEsserFrequency = P::load (p.controlDeesserFreq);
-    s.deEsserListen = P::isOn (p.controlDeesserListen);
-    s.gainDb = P::load (p.controlGainDb);
-    return s;
-}
-
 void ControlModule::prepare (const ModuleSpec& spec)
 {
     noiseGate.prepare (2.0 * spec.sampleRate);

@@ -57,3 +57,21 @@ private:
     DeEsser deEsser;
     BypassDelay bypass;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline ControlModule::Settings ControlModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.controlActive);
+    s.aiMode = P::isOn (p.controlGateMode);
+    s.gateAmount = P::load (p.controlGateAmount);
+    s.compressorCurve = P::index (p.controlCompressorCurve);
+    s.compressorMacro = P::load (p.controlCompressorMacro);
+    s.colour = P::load (p.controlColorAmount);
+    s.deEsserAmount = P::load (p.controlDeesserAmount);
+    s.deEsserFrequency = P::load (p.controlDeesserFreq);
+    s.deEsserListen = P::isOn (p.controlDeesserListen);
+    s.gainDb = P::load (p.controlGainDb);
+    return s;
+}

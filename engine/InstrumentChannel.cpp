@@ -27,35 +27,6 @@ InstrumentChannel::InstrumentChannel()
     }
 }
 
-InstrumentChannel::Settings InstrumentChannel::readSettings (const ParameterTable::Pointers& p) noexcept
-{
-    using P = ParameterTable::Pointers;
-    Settings s;
-    s.on = P::isOn (p.instrumentOn);
-    s.eqActive = P::isOn (p.instrumentEqActive);
-    s.preampActive = P::isOn (p.instrumentPreampActive);
-    s.category = P::index (p.instrumentEqCategory);
-    const std::atomic<float>* bandGains[] = { p.instrumentEqBand0Gain, p.instrumentEqBand1Gain, p.instrumentEqBand2Gain,
-                                              p.instrumentEqBand3Gain, p.instrumentEqBand4Gain, p.instrumentEqBand5Gain,
-                                              p.instrumentEqBand6Gain };
-    static_assert (std::size (bandGains) == numBands);
-    for (size_t k = 0; k < (size_t) numBands; ++k)
-        s.bandGainsDb[k] = P::load (bandGains[k]);
-    s.reverbMix = P::load (p.instrumentReverbMix);
-    s.volumeDb = P::load (p.instrumentVolume);
-    s.preampGain = P::load (p.instrumentPreampGain);
-    s.bassDb = P::load (p.instrumentPreampBass);
-    s.midDb = P::load (p.instrumentPreampMid);
-    s.trebleDb = P::load (p.instrumentPreampTreble);
-    s.preampLevelDb = P::load (p.instrumentPreampLevel);
-    s.reverbAlgorithm = P::index (p.instrumentReverbAlgorithm);
-    s.reverbDecay = P::load (p.instrumentReverbDecay);
-    s.reverbParam1 = P::load (p.instrumentReverbParam1);
-    s.reverbParam2 = P::load (p.instrumentReverbParam2);
-    s.reverbParam3 = P::load (p.instrumentReverbParam3);
-    return s;
-}
-
 void InstrumentChannel::setSettings (const Settings& s)
 {
     setOn (s.on);

@@ -2,21 +2,6 @@
 #include "engine/AudioMath.h"
 #include "engine/SendMixing.h"
 
-MotionModule::Settings MotionModule::readSettings (const ParameterTable::Pointers& p) noexcept
-{
-    using P = ParameterTable::Pointers;
-    Settings s;
-    s.active = P::isOn (p.motionActive);
-    if (! s.active)
-        return s;
-    s.type = P::index (p.motionPresetType);
-    s.amount = P::load (p.motionAmount);
-    s.intensity = P::load (p.motionIntensity);
-    s.parallel = P::isOn (p.motionBusMix);
-    s.gainDb = P::load (p.motionGainDb);
-    return s;
-}
-
 void MotionModule::prepare (const ModuleSpec& spec)
 {
     twinVoice.prepare (spec.sampleRate);

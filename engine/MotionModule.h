@@ -40,3 +40,19 @@ private:
     Phaser sweep;
     juce::AudioBuffer<float> dry;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline MotionModule::Settings MotionModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.motionActive);
+    if (! s.active)
+        return s;
+    s.type = P::index (p.motionPresetType);
+    s.amount = P::load (p.motionAmount);
+    s.intensity = P::load (p.motionIntensity);
+    s.parallel = P::isOn (p.motionBusMix);
+    s.gainDb = P::load (p.motionGainDb);
+    return s;
+}

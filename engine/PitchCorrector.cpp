@@ -20,13 +20,6 @@ constexpr int majorSteps[7] { 0, 2, 4, 5, 7, 9, 11 };
 constexpr int minorSteps[7] { 0, 2, 3, 5, 7, 8, 10 };
 } // namespace
 
-PitchCorrector::Settings PitchCorrector::readSettings (const ParameterTable::Pointers& p) noexcept
-{
-    using P = ParameterTable::Pointers;
-    return { P::load (p.pitcherActive), P::load (p.pitcherKey), P::load (p.pitcherScale),
-             P::load (p.pitcherRetuneSpeed), P::load (p.pitcherCorrectionAmount) };
-}
-
 void PitchCorrector::prepare (const ModuleSpec& spec)
 {
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
@@ -41,23 +34,6 @@ void PitchCorrector::prepare (const ModuleSpec& spec)
     unvoicedCount = releaseAfterAnalyses;
     targetNote = -1;
     correctionSemitones = 0.0f;
-}
-
-void PitchCorrector::setSettings (const Settings& settings) noexcept
-{
-    constexpr auto& keyRange = ParameterTable::specOf ("pitcher_key");
-    constexpr auto& speedRange = ParameterTable::specOf ("pitcher_retune_speed");
-    constexpr auto& amountRange = ParameterTable::specOf ("pitcher_correction_amount");
-
-    // NaN from a broken host value falls to the bottom of each range.
-    const auto finiteOr = [] (float v, float fallback) { return std::isfinite (v) ? v : fallback; };
-    active = finiteOr (settings.active, 0.0f) >= 0.5f;
-    key = std::clamp ((int) std::round (std::clamp (finiteOr (settings.key, 0.0f), -1000.0f, 1000.0f)),
-                      (int) keyRange.minimum, (int) keyRange.maximum);
-    scale = (int) std::round (std::clamp (finiteOr (settings.scale, 0.0f), -1000.0f, 1000.0f));
-    retuneSpeed = std::clamp (finiteOr (settings.retuneSpeed, speedRange.minimum), speedRange.minimum, speedRange.maximum);
-    correctionAmount = std::clamp (finiteOr (settings.correctionAmount, amountRange.minimum), amountRange.minimum,
-                                   amountRange.maximum);
 }
 
 void PitchCorrector::process (juce::AudioBuffer<float>& buffer) noexcept

@@ -7,6 +7,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <cmath>
+
 /** Pulls the sung pitch toward the nearest note of a key and scale. Every 128 samples
     the detector's period is smoothed and slew-limited, mapped to a note, snapped to the
     scale with hysteresis, and the correction (in semitones) glides toward it with a time
@@ -87,3 +90,32 @@ private:
     int targetNote = -1;
     float correctionSemitones = 0.0f;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline PitchCorrector::Settings PitchCorrector::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    return { P::load (p.pitcherActive), P::load (p.pitcherKey), P::load (p.pitcherScale),
+             P::load (p.pitcherRetuneSpeed), P::load (p.pitcherCorrectionAmount) };
+}
+
+// Inline too: the settings then reach the corrector in registers, not through memory
+// the caller has just written.
+inline void PitchCorrector::setSettings (const Settings& settings) noexcept
+{
+    // The parameters' ranges, as constants.
+    constexpr int lowestKey = (int) ParameterTable::specOf ("pitcher_key").minimum;
+    constexpr int highestKey = (int) ParameterTable::specOf ("pitcher_key").maximum;
+    constexpr float lowestSpeed = ParameterTable::specOf ("pitcher_retune_speed").minimum;
+    constexpr float highestSpeed = ParameterTable::specOf ("pitcher_retune_speed").maximum;
+    constexpr float lowestAmount = ParameterTable::specOf ("pitcher_correction_amount").minimum;
+    constexpr float highestAmount = ParameterTable::specOf ("pitcher_correction_amount").maximum;
+
+    // NaN from a broken host value falls to the bottom of each range.
+    const auto finiteOr = [] (float v, float fallback) { return std::isfinite (v) ? v : fallback; };
+    active = finiteOr (settings.active, 0.0f) >= 0.5f;
+    key = std::clamp ((int) std::round (std::clamp (finiteOr (settings.key, 0.0f), -1000.0f, 1000.0f)), lowestKey, highestKey);
+    scale = (int) std::round (std::clamp (finiteOr (settings.scale, 0.0f), -1000.0f, 1000.0f));
+    retuneSpeed = std::clamp (finiteOr (settings.retuneSpeed, lowestSpeed), lowestSpeed, highestSpeed);
+    correctionAmount = std::clamp (finiteOr (settings.correctionAmount, lowestAmount), lowestAmount, highestAmount);
+}

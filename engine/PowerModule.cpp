@@ -2,19 +2,6 @@
 #include "engine/AudioMath.h"
 #include "engine/PowerTypes.h"
 
-PowerModule::Settings PowerModule::readSettings (const ParameterTable::Pointers& p) noexcept
-{
-    using P = ParameterTable::Pointers;
-    Settings s;
-    s.active = P::isOn (p.powerActive);
-    s.type = P::index (p.powerPresetType);
-    s.amount = P::load (p.powerAmount);
-    s.intensity = P::load (p.powerIntensity);
-    s.gainDb = s.active ? P::load (p.powerGainDb) : 0.0f;
-    s.postAtmosphere = P::isOn (p.powerPostAtmosphere);
-    return s;
-}
-
 void PowerModule::prepare (const ModuleSpec& spec)
 {
     loFiVoice.prepare (spec.sampleRate);

@@ -39,3 +39,17 @@ private:
     LoFiVoice loFiVoice;
     StereoWidthDelay widthDelay;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline PowerModule::Settings PowerModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.powerActive);
+    s.type = P::index (p.powerPresetType);
+    s.amount = P::load (p.powerAmount);
+    s.intensity = P::load (p.powerIntensity);
+    s.gainDb = s.active ? P::load (p.powerGainDb) : 0.0f;
+    s.postAtmosphere = P::isOn (p.powerPostAtmosphere);
+    return s;
+}

@@ -2,25 +2,6 @@
 #include "engine/AudioMath.h"
 #include "engine/SendMixing.h"
 
-StageEffectsModule::Settings StageEffectsModule::readSettings (const ParameterTable::Pointers& p) noexcept
-{
-    using P = ParameterTable::Pointers;
-    Settings s;
-    s.maleToFemaleOn = P::isOn (p.stageMaleToFemaleOn);
-    s.maleToFemaleAmount = P::load (p.stageMaleToFemaleAmount);
-    s.femaleToMaleOn = P::isOn (p.stageFemaleToMaleOn);
-    s.femaleToMaleAmount = P::load (p.stageFemaleToMaleAmount);
-    s.spookyOn = P::isOn (p.stageSpookyOn);
-    s.spookyAmount = P::load (p.stageSpookyAmount);
-    s.megaphoneOn = P::isOn (p.stageMegaphoneOn);
-    s.megaphoneAmount = P::load (p.stageMegaphoneAmount);
-    s.telephoneOn = P::isOn (p.stageTelephoneOn);
-    s.telephoneAmount = P::load (p.stageTelephoneAmount);
-    s.superReverbOn = P::isOn (p.stageSuperReverbOn);
-    s.superReverbAmount = P::load (p.stageSuperReverbAmount);
-    return s;
-}
-
 void StageEffectsModule::prepare (const ModuleSpec& spec)
 {
     megaphoneVoice.prepare (spec.sampleRate);

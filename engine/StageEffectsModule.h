@@ -53,3 +53,23 @@ private:
     SpectralPitchProcessor spookyShifter, maleToFemaleShifter, femaleToMaleShifter;
     juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline StageEffectsModule::Settings StageEffectsModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.maleToFemaleOn = P::isOn (p.stageMaleToFemaleOn);
+    s.maleToFemaleAmount = P::load (p.stageMaleToFemaleAmount);
+    s.femaleToMaleOn = P::isOn (p.stageFemaleToMaleOn);
+    s.femaleToMaleAmount = P::load (p.stageFemaleToMaleAmount);
+    s.spookyOn = P::isOn (p.stageSpookyOn);
+    s.spookyAmount = P::load (p.stageSpookyAmount);
+    s.megaphoneOn = P::isOn (p.stageMegaphoneOn);
+    s.megaphoneAmount = P::load (p.stageMegaphoneAmount);
+    s.telephoneOn = P::isOn (p.stageTelephoneOn);
+    s.telephoneAmount = P::load (p.stageTelephoneAmount);
+    s.superReverbOn = P::isOn (p.stageSuperReverbOn);
+    s.superReverbAmount = P::load (p.stageSuperReverbAmount);
+    return s;
+}

@@ -135,7 +135,7 @@ private:
     bool lastAiActive = false;
 
     // The modules and stages of the chain (processPiece gives their order). Each module owns
-    // its stages and takes the settings the processor reads once per piece.
+    // its stages and reads its settings from the parameter pointers, once per piece.
     ControlModule controlModule;
     CharacterModule characterModule;
     AtmosphereModule atmosphereModule;

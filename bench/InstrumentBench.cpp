@@ -18,20 +18,22 @@ void BM_InstrumentChannel (benchmark::State& state)
     const int algorithm = (int) state.range (0);
     const int blockSize = (int) state.range (1);
     InstrumentChannel channel;
-    channel.prepare (sampleRate, blockSize);
-    channel.setOn (true);
-    channel.setCategory (4); // seven bands
+    channel.prepare ({ sampleRate, blockSize });
+    InstrumentChannel::Settings settings;
+    settings.on = true;
+    settings.category = 4; // seven bands
     for (int k = 0; k < InstrumentChannel::numBands; ++k)
-        channel.setBandGain (k, k % 2 == 0 ? 3.0f : -3.0f);
-    channel.setPreampGain (40.0f);
-    channel.setBassDb (2.0f);
-    channel.setTrebleDb (-2.0f);
-    channel.setReverbMix (40.0f);
-    channel.setReverbAlgorithm (algorithm);
-    channel.setReverbDecay (60.0f);
-    channel.setReverbParam1 (30.0f);
-    channel.setReverbParam2 (70.0f);
-    channel.setReverbParam3 (60.0f);
+        settings.bandGainsDb[(size_t) k] = k % 2 == 0 ? 3.0f : -3.0f;
+    settings.preampGain = 40.0f;
+    settings.bassDb = 2.0f;
+    settings.trebleDb = -2.0f;
+    settings.reverbMix = 40.0f;
+    settings.reverbAlgorithm = algorithm;
+    settings.reverbDecay = 60.0f;
+    settings.reverbParam1 = 30.0f;
+    settings.reverbParam2 = 70.0f;
+    settings.reverbParam3 = 60.0f;
+    channel.setSettings (settings);
 
     juce::AudioBuffer<float> voice (2, blockSize), instrument (2, blockSize);
     const int blocks = (int) (seconds * sampleRate) / blockSize;

@@ -16,7 +16,7 @@ void BM_PowerVoicing (benchmark::State& state)
 {
     const int type = (int) state.range (0);
     PowerModule power;
-    power.prepare (sampleRate);
+    power.prepare ({ sampleRate });
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     const int blocks = (int) (seconds * sampleRate) / blockSize;

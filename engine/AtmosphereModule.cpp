@@ -1,14 +1,16 @@
 #include "engine/AtmosphereModule.h"
 #include "engine/ReverbCurveSettings.h"
 
-void AtmosphereModule::prepare (double sampleRate, int numChannels, int maxBlockSize)
+void AtmosphereModule::prepare (const ModuleSpec& spec)
 {
-    reverb.prepare (sampleRate, numChannels, maxBlockSize);
-    delay.prepare (sampleRate, numChannels, maxBlockSize);
+    reverb.prepare (spec.sampleRate, spec.numChannels, spec.maxBlockSize);
+    delay.prepare (spec.sampleRate, spec.numChannels, spec.maxBlockSize);
 }
 
-void AtmosphereModule::process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings, Levels& levels)
+void AtmosphereModule::process (juce::AudioBuffer<float>& buffer, const Settings& settings, Levels& levels)
 {
+    const int n = buffer.getNumSamples();
+
     // Reverb: the room size follows the decay, the curve sets the rest.
     auto& room = reverb.getEffect();
     room.setRoomSize (reverbRoomSizeFromDecay (settings.reverbDecay));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ModuleSpec.h"
+#include "engine/ParameterTable.h"
 #include "engine/ReverbCore.h"
 #include "engine/SendChain.h"
 #include "engine/TempoDelay.h"
@@ -34,14 +36,40 @@ public:
         SendLevels reverb, delay;
     };
 
-    /** Not for the audio thread. */
-    void prepare (double sampleRate, int numChannels, int maxBlockSize);
+    /** This module's settings as the parameters hold them now (audio thread). */
+    static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
 
-    /** The first n samples of the voice through both sends (the returns are added whether
-        the module is on or not) and the module gain. */
-    void process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings, Levels& levels);
+    /** Not for the audio thread. */
+    void prepare (const ModuleSpec& spec);
+
+    /** The block of the voice through both sends (the returns are added whether the module
+        is on or not) and the module gain; what the sends measured goes into levels. */
+    void process (juce::AudioBuffer<float>& block, const Settings& settings, Levels& levels);
 
 private:
     ReverbSend reverb;
     DelaySend delay;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline AtmosphereModule::Settings AtmosphereModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.atmosphereActive);
+    s.lowCut = P::load (p.atmosphereLowCut);
+    s.highCut = P::load (p.atmosphereHighCut);
+    s.reverbOn = P::isOn (p.atmosphereReverbOn);
+    s.reverbAmount = P::load (p.atmosphereReverbAmount);
+    s.reverbDecay = P::load (p.atmosphereReverbDecay);
+    s.reverbCurve = P::index (p.atmosphereReverbCurve);
+    s.reverbDucking = P::load (p.atmosphereReverbDucking);
+    s.delayOn = P::isOn (p.atmosphereDelayOn);
+    s.delayAmount = P::load (p.atmosphereDelayAmount);
+    s.delayDucking = P::load (p.atmosphereDelayDucking);
+    s.bpm = P::load (p.atmosphereBpm);
+    s.delayRate = P::index (p.atmosphereDelayRate);
+    s.delayStereo = P::isOn (p.atmosphereDelayStereo);
+    s.gainDb = P::load (p.atmosphereGainDb);
+    return s;
+}

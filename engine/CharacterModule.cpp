@@ -1,13 +1,13 @@
 #include "engine/CharacterModule.h"
 #include "engine/AudioMath.h"
 
-void CharacterModule::prepare (double sampleRate, int maxBlockSize, const Settings& settings)
+void CharacterModule::prepare (const ModuleSpec& spec, const Settings& settings)
 {
     applyEqSettings (settings);
-    characterEq.prepare (sampleRate);
-    linearPhaseEq.prepare (sampleRate, maxBlockSize, characterEq.getSettings());
-    airBand.prepare (sampleRate);
-    bypass.prepare (linearPhaseEq.getLatencySamples(), maxBlockSize);
+    characterEq.prepare (spec.sampleRate);
+    linearPhaseEq.prepare (spec.sampleRate, spec.maxBlockSize, characterEq.getSettings());
+    airBand.prepare (spec.sampleRate);
+    bypass.prepare (linearPhaseEq.getLatencySamples(), spec.maxBlockSize);
 }
 
 void CharacterModule::reset()
@@ -27,8 +27,9 @@ bool CharacterModule::applyEqSettings (const Settings& settings)
     return changed;
 }
 
-void CharacterModule::process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings)
+void CharacterModule::process (juce::AudioBuffer<float>& buffer, const Settings& settings)
 {
+    const int n = buffer.getNumSamples();
     if (applyEqSettings (settings))
     {
         linearPhaseEq.setSettings (characterEq.getSettings());

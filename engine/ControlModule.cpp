@@ -2,14 +2,14 @@
 #include "engine/AudioMath.h"
 #include "engine/LevelDecibels.h"
 
-void ControlModule::prepare (double sampleRate, int maxBlockSize)
+void ControlModule::prepare (const ModuleSpec& spec)
 {
-    noiseGate.prepare (2.0 * sampleRate);
-    compressor.prepare (2.0 * sampleRate);
-    deEsser.prepare (2.0 * sampleRate);
-    denoiser.prepare (sampleRate);
-    oversampler.prepare (maxBlockSize);
-    bypass.prepare (getLatencySamples (true), maxBlockSize);
+    noiseGate.prepare (2.0 * spec.sampleRate);
+    compressor.prepare (2.0 * spec.sampleRate);
+    deEsser.prepare (2.0 * spec.sampleRate);
+    denoiser.prepare (spec.sampleRate);
+    oversampler.prepare (spec.maxBlockSize);
+    bypass.prepare (getLatencySamples (true), spec.maxBlockSize);
     // Freshly prepared stages hold only silence: nothing to forget.
     denoiserRan = dynamicsRan = true;
 }
@@ -24,8 +24,9 @@ int ControlModule::getLatencySamples (bool aiActive) const noexcept
     return (int) oversampler.getLatencyInSamples() + (aiActive ? AiDenoiser::frameSize : 0);
 }
 
-void ControlModule::process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings)
+void ControlModule::process (juce::AudioBuffer<float>& buffer, const Settings& settings)
 {
+    const int n = buffer.getNumSamples();
     noiseGate.setAmount (settings.gateAmount);
     denoiser.setAmount (settings.gateAmount);
     compressor.setCurve (juce::jlimit (0, ControlCompressor::numCurves - 1, settings.compressorCurve));

@@ -5,7 +5,9 @@
 #include "engine/ControlCompressor.h"
 #include "engine/DeEsser.h"
 #include "engine/HalfBandOversampler.h"
+#include "engine/ModuleSpec.h"
 #include "engine/NoiseGate.h"
+#include "engine/ParameterTable.h"
 
 /** The control module: the denoiser in AI mode at the host rate, then the gate (outside AI
     mode), the compressor and the de-esser at twice the rate, then the module gain. Switched
@@ -27,8 +29,11 @@ public:
         float gainDb = 0.0f;
     };
 
-    /** Not for the audio thread. The dynamics run at twice sampleRate. */
-    void prepare (double sampleRate, int maxBlockSize);
+    /** This module's settings as the parameters hold them now (audio thread). */
+    static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
+
+    /** Not for the audio thread. The dynamics run at twice the spec's rate. */
+    void prepare (const ModuleSpec& spec);
 
     /** Clears the delay that stands in for the module while it is off, so nothing played
         before a stop comes out after it. */
@@ -41,8 +46,8 @@ public:
         frame while AI mode is effective. */
     int getLatencySamples (bool aiActive) const noexcept;
 
-    /** The first n samples of channels 0 and 1 (a stereo pair) through the module. */
-    void process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings);
+    /** Channels 0 and 1 of the block (a stereo pair) through the module. */
+    void process (juce::AudioBuffer<float>& block, const Settings& settings);
 
 private:
     HalfBandOversampler oversampler;
@@ -55,3 +60,21 @@ private:
         blocks starts again from silence instead of playing what it held from before. */
     bool denoiserRan = false, dynamicsRan = true;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline ControlModule::Settings ControlModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.controlActive);
+    s.aiMode = P::isOn (p.controlGateMode);
+    s.gateAmount = P::load (p.controlGateAmount);
+    s.compressorCurve = P::index (p.controlCompressorCurve);
+    s.compressorMacro = P::load (p.controlCompressorMacro);
+    s.colour = P::load (p.controlColorAmount);
+    s.deEsserAmount = P::load (p.controlDeesserAmount);
+    s.deEsserFrequency = P::load (p.controlDeesserFreq);
+    s.deEsserListen = P::isOn (p.controlDeesserListen);
+    s.gainDb = P::load (p.controlGainDb);
+    return s;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BiquadFilter.h"
+#include "engine/ParameterTable.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -12,8 +13,9 @@
 class DeEsser
 {
 public:
-    static constexpr float minimumFrequencyHz = 2000.0f;
-    static constexpr float maximumFrequencyHz = 12000.0f;
+    /** The frequency's range: the de-esser frequency parameter's. */
+    static constexpr float minimumFrequencyHz = ParameterTable::specOf ("control_deesser_freq").minimum;
+    static constexpr float maximumFrequencyHz = ParameterTable::specOf ("control_deesser_freq").maximum;
 
     DeEsser();
 

@@ -27,10 +27,40 @@ InstrumentChannel::InstrumentChannel()
     }
 }
 
-void InstrumentChannel::prepare (double sampleRate, int blockSize)
+void InstrumentChannel::setSettings (const Settings& s)
 {
-    sampleRate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
-    blockSize = juce::jmax (1, blockSize);
+    setOn (s.on);
+    setEqActive (s.eqActive);
+    setPreampActive (s.preampActive);
+    setCategory (s.category);
+    for (int k = 0; k < numBands; ++k)
+        setBandGain (k, s.bandGainsDb[(size_t) k]);
+    setReverbMix (s.reverbMix);
+    setVolumeDb (s.volumeDb);
+    setPreampGain (s.preampGain);
+    setBassDb (s.bassDb);
+    setMidDb (s.midDb);
+    setTrebleDb (s.trebleDb);
+    setPreampLevelDb (s.preampLevelDb);
+    setReverbAlgorithm (s.reverbAlgorithm);
+    setReverbDecay (s.reverbDecay);
+    setReverbParam1 (s.reverbParam1);
+    setReverbParam2 (s.reverbParam2);
+    setReverbParam3 (s.reverbParam3);
+}
+
+void InstrumentChannel::process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument,
+                                 const Settings& settings)
+{
+    setSettings (settings);
+    if (on)
+        process (voice, instrument, voice.getNumSamples());
+}
+
+void InstrumentChannel::prepare (const ModuleSpec& spec)
+{
+    const auto sampleRate = spec.sampleRate > 0.0 && std::isfinite (spec.sampleRate) ? spec.sampleRate : 44100.0;
+    const auto blockSize = juce::jmax (1, spec.maxBlockSize);
 
     preamp.prepare (sampleRate);
     ducker.prepare (sampleRate);

@@ -3,6 +3,8 @@
 #include "engine/BiquadFilter.h"
 #include "engine/InstrumentPreamp.h"
 #include "engine/InstrumentReverb.h"
+#include "engine/ModuleSpec.h"
+#include "engine/ParameterTable.h"
 #include "engine/SendDucker.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -14,7 +16,7 @@
     preamp, ducking under the voice, a seven-band EQ that follows the chosen instrument EQ
     profile, its own reverb, then dry and reverb crossfaded, scaled and added to the voice.
 
-    Setters and process run on the audio thread and never allocate; prepare does not. */
+    setSettings and process run on the audio thread and never allocate; prepare does not. */
 class InstrumentChannel
 {
 public:
@@ -34,13 +36,63 @@ public:
         bool dirty = true;
     };
 
+    /** One block's settings, raw as the parameters hold them (switches and indices read);
+        made without values, the parameters' defaults. */
+    struct Settings
+    {
+        static constexpr float initial (const char* id) { return ParameterTable::specOf (id).defaultValue; }
+
+        bool on = initial ("instrument_on") > 0.5f;
+        bool eqActive = initial ("instrument_eq_active") > 0.5f;
+        bool preampActive = initial ("instrument_preamp_active") > 0.5f;
+        int category = (int) initial ("instrument_eq_category"); // instrument EQ profile
+        std::array<float, numBands> bandGainsDb { initial ("instrument_eq_band0_gain"), initial ("instrument_eq_band1_gain"),
+                                                  initial ("instrument_eq_band2_gain"), initial ("instrument_eq_band3_gain"),
+                                                  initial ("instrument_eq_band4_gain"), initial ("instrument_eq_band5_gain"),
+                                                  initial ("instrument_eq_band6_gain") };
+        float reverbMix = initial ("instrument_reverb_mix"); // percent
+        float volumeDb = initial ("instrument_volume");
+        float preampGain = initial ("instrument_preamp_gain"); // percent
+        float bassDb = initial ("instrument_preamp_bass");
+        float midDb = initial ("instrument_preamp_mid");
+        float trebleDb = initial ("instrument_preamp_treble");
+        float preampLevelDb = initial ("instrument_preamp_level");
+        int reverbAlgorithm = (int) initial ("instrument_reverb_algorithm");
+        float reverbDecay = initial ("instrument_reverb_decay"); // percent, as the three below
+        float reverbParam1 = initial ("instrument_reverb_param1");
+        float reverbParam2 = initial ("instrument_reverb_param2");
+        float reverbParam3 = initial ("instrument_reverb_param3");
+    };
+
     InstrumentChannel();
 
-    /** Prepares every stage for the rate and block size and clears all state. Makes the
-        first call to the profile table, so the audio thread never builds it. */
-    void prepare (double sampleRate, int blockSize);
+    /** The channel's settings as the parameters hold them now (audio thread). */
+    static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
+
+    /** Prepares every stage for the spec's rate and block size and clears all state. Makes
+        the first call to the profile table, so the audio thread never builds it. */
+    void prepare (const ModuleSpec& spec);
     void reset();
 
+    /** Takes every setting (a changed category takes over that profile's bands first, then
+        the band gains apply). */
+    void setSettings (const Settings& settings);
+
+    /** The channel's settings now: the last ones it took. */
+    bool isOn() const noexcept { return on; }
+    int getCategory() const noexcept { return category; }
+    const EqBand& getBand (int index) const { return bands[(size_t) index]; }
+
+    /** Processes the first numSamples of the instrument's two channels in place (it keeps
+        the processed dry signal) and adds the mix into the voice's first two channels.
+        The ducker listens to the voice as it is before the instrument is added. */
+    void process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument, int numSamples);
+
+    /** Takes the block's settings (also while off, so that it comes back with current ones),
+        then, while on, processes the voice block's length of the instrument as above. */
+    void process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument, const Settings& settings);
+
+private:
     void setOn (bool shouldBeOn) noexcept { on = shouldBeOn; }
     void setEqActive (bool shouldBeActive) noexcept { eqActive = shouldBeActive; }
     void setPreampActive (bool shouldBeActive) noexcept { preampActive = shouldBeActive; }
@@ -61,16 +113,6 @@ public:
     void setReverbParam2 (float percent) { reverb.setParam2 (percent); }
     void setReverbParam3 (float percent) { reverb.setParam3 (percent); }
 
-    /** Processes the first numSamples of the instrument's two channels in place (it keeps
-        the processed dry signal) and adds the mix into the voice's first two channels.
-        The ducker listens to the voice as it is before the instrument is added. */
-    void process (juce::AudioBuffer<float>& voice, juce::AudioBuffer<float>& instrument, int numSamples);
-
-    bool isOn() const noexcept { return on; }
-    int getCategory() const noexcept { return category; }
-    const EqBand& getBand (int index) const { return bands[(size_t) index]; }
-
-private:
     void applyProfile();
     void updateBandCoefficients (EqBand& band);
     /** The active bands over the first numChannels (1 or 2) channels, in place. */
@@ -91,3 +133,33 @@ private:
     float reverbMix = 0.0f;
     float volumeGain = 1.0f;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline InstrumentChannel::Settings InstrumentChannel::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.on = P::isOn (p.instrumentOn);
+    s.eqActive = P::isOn (p.instrumentEqActive);
+    s.preampActive = P::isOn (p.instrumentPreampActive);
+    s.category = P::index (p.instrumentEqCategory);
+    const std::atomic<float>* bandGains[] = { p.instrumentEqBand0Gain, p.instrumentEqBand1Gain, p.instrumentEqBand2Gain,
+                                              p.instrumentEqBand3Gain, p.instrumentEqBand4Gain, p.instrumentEqBand5Gain,
+                                              p.instrumentEqBand6Gain };
+    static_assert (std::size (bandGains) == numBands);
+    for (size_t k = 0; k < (size_t) numBands; ++k)
+        s.bandGainsDb[k] = P::load (bandGains[k]);
+    s.reverbMix = P::load (p.instrumentReverbMix);
+    s.volumeDb = P::load (p.instrumentVolume);
+    s.preampGain = P::load (p.instrumentPreampGain);
+    s.bassDb = P::load (p.instrumentPreampBass);
+    s.midDb = P::load (p.instrumentPreampMid);
+    s.trebleDb = P::load (p.instrumentPreampTreble);
+    s.preampLevelDb = P::load (p.instrumentPreampLevel);
+    s.reverbAlgorithm = P::index (p.instrumentReverbAlgorithm);
+    s.reverbDecay = P::load (p.instrumentReverbDecay);
+    s.reverbParam1 = P::load (p.instrumentReverbParam1);
+    s.reverbParam2 = P::load (p.instrumentReverbParam2);
+    s.reverbParam3 = P::load (p.instrumentReverbParam3);
+    return s;
+}

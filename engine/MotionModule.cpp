@@ -2,19 +2,20 @@
 #include "engine/AudioMath.h"
 #include "engine/SendMixing.h"
 
-void MotionModule::prepare (double sampleRate, int numChannels, int maxBlockSize)
+void MotionModule::prepare (const ModuleSpec& spec)
 {
-    twinVoice.prepare (sampleRate);
+    twinVoice.prepare (spec.sampleRate);
     twinVoice.configureTwinVoice();
-    wildMotion.prepare (sampleRate);
+    wildMotion.prepare (spec.sampleRate);
     wildMotion.configureWildMotion();
-    shimmer.prepare (sampleRate);
-    sweep.prepare (sampleRate);
-    dry.setSize (numChannels, maxBlockSize, false, true, true);
+    shimmer.prepare (spec.sampleRate);
+    sweep.prepare (spec.sampleRate);
+    dry.setSize (spec.numChannels, spec.maxBlockSize, false, true, true);
 }
 
-void MotionModule::process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings)
+void MotionModule::process (juce::AudioBuffer<float>& buffer, const Settings& settings)
 {
+    const int n = buffer.getNumSamples();
     if (! settings.active)
         return;
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/ModulatedDelay.h"
+#include "engine/ModuleSpec.h"
 #include "engine/MultiVoiceDetune.h"
+#include "engine/ParameterTable.h"
 #include "engine/Phaser.h"
 
 /** The motion module: one of four movement effects, chosen by the type, in series (mixed at
@@ -22,11 +24,15 @@ public:
         float gainDb = 0.0f;
     };
 
-    /** Not for the audio thread. */
-    void prepare (double sampleRate, int numChannels, int maxBlockSize);
+    /** This module's settings as the parameters hold them now (audio thread). While the
+        module is off nothing else is read: it touches nothing then. */
+    static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
 
-    /** The first n samples of the voice through the module. */
-    void process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings);
+    /** Not for the audio thread. */
+    void prepare (const ModuleSpec& spec);
+
+    /** The block of the voice through the module. */
+    void process (juce::AudioBuffer<float>& block, const Settings& settings);
 
 private:
     MultiVoiceDetune twinVoice, wildMotion;
@@ -34,3 +40,19 @@ private:
     Phaser sweep;
     juce::AudioBuffer<float> dry;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline MotionModule::Settings MotionModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.motionActive);
+    if (! s.active)
+        return s;
+    s.type = P::index (p.motionPresetType);
+    s.amount = P::load (p.motionAmount);
+    s.intensity = P::load (p.motionIntensity);
+    s.parallel = P::isOn (p.motionBusMix);
+    s.gainDb = P::load (p.motionGainDb);
+    return s;
+}

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 
 namespace juce
@@ -310,5 +311,22 @@ struct Pointers
 
     /** Takes every pointer from the tree, by the table's identifiers (message thread). */
     void cache (juce::AudioProcessorValueTreeState& tree);
+
+    /** A parameter's raw value, as the modules read their settings (audio thread). */
+    static float load (const std::atomic<float>* raw) noexcept { return raw->load (std::memory_order_relaxed); }
+    /** A switch: on above one half. */
+    static bool isOn (const std::atomic<float>* raw) noexcept { return load (raw) > 0.5f; }
+    /** A choice or step: the raw value rounded to the nearest whole number. */
+    static int index (const std::atomic<float>* raw) noexcept { return (int) std::lround (load (raw)); }
 };
+
+/** The range of the parameter with this identifier, for the stages that keep their own
+    values inside it (compile time; an unknown identifier does not compile). */
+constexpr const Spec& specOf (const char* id)
+{
+    for (const auto& s : all)
+        if (sameText (s.id, id))
+            return s;
+    throw "no parameter has this identifier";
+}
 } // namespace ParameterTable

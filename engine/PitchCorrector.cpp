@@ -20,9 +20,9 @@ constexpr int majorSteps[7] { 0, 2, 4, 5, 7, 9, 11 };
 constexpr int minorSteps[7] { 0, 2, 3, 5, 7, 8, 10 };
 } // namespace
 
-void PitchCorrector::prepare (double newSampleRate)
+void PitchCorrector::prepare (const ModuleSpec& spec)
 {
-    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
     detector.prepare (sampleRate);
     shifter.prepare (sampleRate);
     shifter.reset();
@@ -34,18 +34,6 @@ void PitchCorrector::prepare (double newSampleRate)
     unvoicedCount = releaseAfterAnalyses;
     targetNote = -1;
     correctionSemitones = 0.0f;
-}
-
-void PitchCorrector::setParameters (float activeRaw, float keyRaw, float scaleRaw, float retuneSpeedRaw,
-                                    float amountRaw) noexcept
-{
-    // NaN from a broken host value falls to the bottom of each range.
-    const auto finiteOr = [] (float v, float fallback) { return std::isfinite (v) ? v : fallback; };
-    active = finiteOr (activeRaw, 0.0f) >= 0.5f;
-    key = std::clamp ((int) std::round (std::clamp (finiteOr (keyRaw, 0.0f), -1000.0f, 1000.0f)), 0, 11);
-    scale = (int) std::round (std::clamp (finiteOr (scaleRaw, 0.0f), -1000.0f, 1000.0f));
-    retuneSpeed = std::clamp (finiteOr (retuneSpeedRaw, 0.0f), 0.0f, 100.0f);
-    correctionAmount = std::clamp (finiteOr (amountRaw, 0.0f), 0.0f, 100.0f);
 }
 
 void PitchCorrector::process (juce::AudioBuffer<float>& buffer) noexcept

@@ -2,11 +2,11 @@
 #include "engine/AudioMath.h"
 #include "engine/PowerTypes.h"
 
-void PowerModule::prepare (double sampleRate)
+void PowerModule::prepare (const ModuleSpec& spec)
 {
-    loFiVoice.prepare (sampleRate);
+    loFiVoice.prepare (spec.sampleRate);
     loFiVoice.setTelephoneVoicing();
-    widthDelay.prepare (sampleRate);
+    widthDelay.prepare (spec.sampleRate);
 }
 
 void PowerModule::process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept

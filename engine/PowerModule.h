@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/LoFiVoice.h"
+#include "engine/ModuleSpec.h"
+#include "engine/ParameterTable.h"
 #include "engine/PowerSaturator.h"
 #include "engine/StereoWidthDelay.h"
 
@@ -21,15 +23,33 @@ public:
         bool postAtmosphere = false; // where the processor runs the module: after the atmosphere
     };
 
+    /** This module's settings as the parameters hold them now (audio thread); an inactive
+        module's gain reads as 0 dB. */
+    static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
+
     /** Not for the audio thread. */
-    void prepare (double sampleRate);
+    void prepare (const ModuleSpec& spec);
 
     /** Nothing at all while inactive (not even the gain); otherwise the processor of the
-        type with the block's settings, then the power gain, on the whole buffer. */
-    void process (juce::AudioBuffer<float>& buffer, const Settings& settings) noexcept;
+        type with the block's settings, then the power gain, on the whole block. */
+    void process (juce::AudioBuffer<float>& block, const Settings& settings) noexcept;
 
 private:
     PowerSaturator saturator;
     LoFiVoice loFiVoice;
     StereoWidthDelay widthDelay;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline PowerModule::Settings PowerModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.active = P::isOn (p.powerActive);
+    s.type = P::index (p.powerPresetType);
+    s.amount = P::load (p.powerAmount);
+    s.intensity = P::load (p.powerIntensity);
+    s.gainDb = s.active ? P::load (p.powerGainDb) : 0.0f;
+    s.postAtmosphere = P::isOn (p.powerPostAtmosphere);
+    return s;
+}

@@ -2,17 +2,17 @@
 #include "engine/AudioMath.h"
 #include "engine/SendMixing.h"
 
-void StageEffectsModule::prepare (double sampleRate, int numChannels, int maxBlockSize)
+void StageEffectsModule::prepare (const ModuleSpec& spec)
 {
-    megaphoneVoice.prepare (sampleRate);
+    megaphoneVoice.prepare (spec.sampleRate);
     megaphoneVoice.setMegaphoneVoicing();
-    telephoneVoice.prepare (sampleRate);
+    telephoneVoice.prepare (spec.sampleRate);
     telephoneVoice.setTelephoneVoicing();
 
     // Both reverbs ring long and wide, with half damping.
     for (auto* reverb : { &superReverb, &spookyReverb })
     {
-        reverb->prepare (sampleRate);
+        reverb->prepare (spec.sampleRate);
         reverb->setRoomSize (1.0f);
         reverb->setDamping (0.5f);
         reverb->setWidth (1.0f);
@@ -21,16 +21,17 @@ void StageEffectsModule::prepare (double sampleRate, int numChannels, int maxBlo
     maleToFemaleShifter.setFramePhase (shifterFramePhases[0]);
     femaleToMaleShifter.setFramePhase (shifterFramePhases[1]);
     spookyShifter.setFramePhase (shifterFramePhases[2]);
-    spookyShifter.prepare (sampleRate);
-    maleToFemaleShifter.prepare (sampleRate);
-    femaleToMaleShifter.prepare (sampleRate);
+    spookyShifter.prepare (spec.sampleRate);
+    maleToFemaleShifter.prepare (spec.sampleRate);
+    femaleToMaleShifter.prepare (spec.sampleRate);
 
     for (auto* b : { &spookySendBuffer, &spookyTailBuffer, &superReverbSendBuffer })
-        b->setSize (numChannels, maxBlockSize, false, true, true);
+        b->setSize (spec.numChannels, spec.maxBlockSize, false, true, true);
 }
 
-void StageEffectsModule::process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings)
+void StageEffectsModule::process (juce::AudioBuffer<float>& buffer, const Settings& settings)
 {
+    const int n = buffer.getNumSamples();
     // Spectral voice shifters. Their factors are set every block; a mix of 0 skips them.
     // Their 2048-sample delay is deliberately not reported: they switch on and off live,
     // and a reported latency that changed mid-show would make the host re-align.
@@ -68,8 +69,9 @@ void StageEffectsModule::process (juce::AudioBuffer<float>& buffer, int n, const
     telephoneVoice.process (buffer);
 }
 
-void StageEffectsModule::processReverbs (juce::AudioBuffer<float>& buffer, int n, const Settings& settings)
+void StageEffectsModule::processReverbs (juce::AudioBuffer<float>& buffer, const Settings& settings)
 {
+    const int n = buffer.getNumSamples();
     // Super reverb: fed while switched on, processed always so that its tail rings out.
     auto superSend = SendMixing::workView (superReverbSendBuffer, n);
     SendMixing::fillSend (superSend, buffer, n, settings.superReverbOn);

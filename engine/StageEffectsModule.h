@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/LoFiVoice.h"
+#include "engine/ModuleSpec.h"
+#include "engine/ParameterTable.h"
 #include "engine/ReverbCore.h"
 #include "engine/SpectralPitchProcessor.h"
 
@@ -32,15 +34,18 @@ public:
         float superReverbAmount = 0.0f;
     };
 
+    /** This module's settings as the parameters hold them now (audio thread). */
+    static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
+
     /** Not for the audio thread. */
-    void prepare (double sampleRate, int numChannels, int maxBlockSize);
+    void prepare (const ModuleSpec& spec);
 
-    /** The shifters, the megaphone and the telephone on the first n samples of the voice;
-        keeps the spooky voice for its tail. */
-    void process (juce::AudioBuffer<float>& buffer, int n, const Settings& settings);
+    /** The shifters, the megaphone and the telephone on the block of the voice; keeps the
+        spooky voice for its tail. */
+    void process (juce::AudioBuffer<float>& block, const Settings& settings);
 
-    /** Adds the super reverb's and the spooky tail's returns to the first n samples. */
-    void processReverbs (juce::AudioBuffer<float>& buffer, int n, const Settings& settings);
+    /** Adds the super reverb's and the spooky tail's returns to the block. */
+    void processReverbs (juce::AudioBuffer<float>& block, const Settings& settings);
 
 private:
     LoFiVoice megaphoneVoice, telephoneVoice;
@@ -48,3 +53,23 @@ private:
     SpectralPitchProcessor spookyShifter, maleToFemaleShifter, femaleToMaleShifter;
     juce::AudioBuffer<float> spookySendBuffer, spookyTailBuffer, superReverbSendBuffer;
 };
+
+// Inline, so that the processor reads the parameters without a call per module.
+inline StageEffectsModule::Settings StageEffectsModule::readSettings (const ParameterTable::Pointers& p) noexcept
+{
+    using P = ParameterTable::Pointers;
+    Settings s;
+    s.maleToFemaleOn = P::isOn (p.stageMaleToFemaleOn);
+    s.maleToFemaleAmount = P::load (p.stageMaleToFemaleAmount);
+    s.femaleToMaleOn = P::isOn (p.stageFemaleToMaleOn);
+    s.femaleToMaleAmount = P::load (p.stageFemaleToMaleAmount);
+    s.spookyOn = P::isOn (p.stageSpookyOn);
+    s.spookyAmount = P::load (p.stageSpookyAmount);
+    s.megaphoneOn = P::isOn (p.stageMegaphoneOn);
+    s.megaphoneAmount = P::load (p.stageMegaphoneAmount);
+    s.telephoneOn = P::isOn (p.stageTelephoneOn);
+    s.telephoneAmount = P::load (p.stageTelephoneAmount);
+    s.superReverbOn = P::isOn (p.stageSuperReverbOn);
+    s.superReverbAmount = P::load (p.stageSuperReverbAmount);
+    return s;
+}

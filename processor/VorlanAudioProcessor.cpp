@@ -305,13 +305,16 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     preparedSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
 
+    // The modules' work buffers have as many channels as the output, and at least two.
+    const ModuleSpec spec { sampleRate, samplesPerBlock, juce::jmax (2, getTotalNumOutputChannels()) };
+
     // 1. Control module: the dynamics at twice the rate, the denoiser (ready only at
     //    48 kHz), the oversampler and the delay that stands in for the module while it is off.
-    controlModule.prepare (sampleRate, samplesPerBlock);
+    controlModule.prepare (spec);
 
     // 2. Character module, with the current knob values, so that the studio filter
     //    already matches them; the air band; the delay that stands in for the module.
-    characterModule.prepare (sampleRate, samplesPerBlock, readCharacterSettings());
+    characterModule.prepare (spec, readCharacterSettings());
 
     // 3. Output limiter.
     outputLimiter.prepare (sampleRate);
@@ -321,23 +324,21 @@ void VorlanAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
     lastAiActive = isAiModeEffective();
     reportLatency();
 
-    // 5. Atmosphere, power, motion and stage effects; their work buffers have as many
-    //    channels as the output, and at least two.
-    const int channels = juce::jmax (2, getTotalNumOutputChannels());
-    atmosphereModule.prepare (sampleRate, channels, samplesPerBlock);
-    powerModule.prepare (sampleRate);
-    motionModule.prepare (sampleRate, channels, samplesPerBlock);
-    stageEffectsModule.prepare (sampleRate, channels, samplesPerBlock);
+    // 5. Atmosphere, power, motion and stage effects.
+    atmosphereModule.prepare (spec);
+    powerModule.prepare (spec);
+    motionModule.prepare (spec);
+    stageEffectsModule.prepare (spec);
 
     // 6. Pitch corrector.
-    pitchCorrector.prepare (sampleRate);
+    pitchCorrector.prepare (spec);
 
     // 7. Work buffers.
     instrumentInputBuffer.setSize (2, samplesPerBlock, false, true, true);
     stereoWorkBuffer.setSize (2, samplesPerBlock, false, true, true);
 
     // 8. Instrument channel (prepared whatever the wrapper; it runs only in the standalone program).
-    instrumentChannel.prepare (sampleRate, samplesPerBlock);
+    instrumentChannel.prepare (spec);
 
     // 9. Soundboard.
     soundboardEngine.prepareToPlay (sampleRate, samplesPerBlock);
@@ -482,25 +483,26 @@ void VorlanAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, Block
     AudioMath::applyGainFactor (buffer, n, AudioMath::gainFactorFromDb (load (p.globalInputGainDb)));
     levels.input = std::max (levels.input, bufferPeak (buffer, n));
 
-    processControlModule (buffer, n);
-    processPitchCorrection (buffer, n);
-    characterModule.process (buffer, n, readCharacterSettings());
+    processControlModule (buffer);
+    // The corrector takes its settings every block, also while off, so it starts again with current ones.
+    pitchCorrector.process (buffer, PitchCorrector::readSettings (p));
+    characterModule.process (buffer, readCharacterSettings());
 
     // Power: read once, applied here or after the atmosphere.
-    const auto power = readPowerSettings();
+    const auto power = PowerModule::readSettings (p);
     if (! power.postAtmosphere)
         powerModule.process (buffer, power);
 
     // Stage effects: read once, the voices here, their reverbs after the atmosphere.
-    const auto stage = readStageEffectsSettings();
-    stageEffectsModule.process (buffer, n, stage);
-    motionModule.process (buffer, n, readMotionSettings());
-    atmosphereModule.process (buffer, n, readAtmosphereSettings(), levels.atmosphere);
+    const auto stage = StageEffectsModule::readSettings (p);
+    stageEffectsModule.process (buffer, stage);
+    motionModule.process (buffer, MotionModule::readSettings (p));
+    atmosphereModule.process (buffer, AtmosphereModule::readSettings (p), levels.atmosphere);
 
     if (power.postAtmosphere)
         powerModule.process (buffer, power);
 
-    stageEffectsModule.processReverbs (buffer, n, stage);
+    stageEffectsModule.processReverbs (buffer, stage);
 
     if (wrapperType == wrapperType_Standalone)
         processInstrumentChannel (buffer, n);
@@ -583,26 +585,10 @@ void VorlanAudioProcessor::routeStandaloneInputs (juce::AudioBuffer<float>& buff
         routeInputPair (instrumentInputBuffer, n, instrumentSource.load());
 }
 
-ControlModule::Settings VorlanAudioProcessor::readControlSettings() const
-{
-    ControlModule::Settings s;
-    s.active = AudioMath::isOn (load (p.controlActive));
-    s.aiMode = AudioMath::isOn (load (p.controlGateMode));
-    s.gateAmount = load (p.controlGateAmount);
-    s.compressorCurve = AudioMath::toIndex (load (p.controlCompressorCurve));
-    s.compressorMacro = load (p.controlCompressorMacro);
-    s.colour = load (p.controlColorAmount);
-    s.deEsserAmount = load (p.controlDeesserAmount);
-    s.deEsserFrequency = load (p.controlDeesserFreq);
-    s.deEsserListen = AudioMath::isOn (load (p.controlDeesserListen));
-    s.gainDb = load (p.controlGainDb);
-    return s;
-}
-
-void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffer, int n)
+void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffer)
 {
     // Mode and latency, every block: switching AI mode at 48 kHz re-reports the latency at once.
-    const auto settings = readControlSettings();
+    const auto settings = ControlModule::readSettings (p);
     const bool aiActive = settings.aiMode && controlModule.isDenoiserReady();
     if (aiActive != lastAiActive)
     {
@@ -610,98 +596,15 @@ void VorlanAudioProcessor::processControlModule (juce::AudioBuffer<float>& buffe
         reportLatency();
     }
 
-    controlModule.process (buffer, n, settings);
-}
-
-void VorlanAudioProcessor::processPitchCorrection (juce::AudioBuffer<float>& buffer, int)
-{
-    // Settings every block, also while off, so the module starts again with current ones.
-    pitchCorrector.setParameters (load (p.pitcherActive), load (p.pitcherKey), load (p.pitcherScale),
-                                  load (p.pitcherRetuneSpeed), load (p.pitcherCorrectionAmount));
-    pitchCorrector.process (buffer);
+    controlModule.process (buffer, settings);
 }
 
 CharacterModule::Settings VorlanAudioProcessor::readCharacterSettings() const
 {
-    CharacterModule::Settings s;
-    s.active = AudioMath::isOn (load (p.characterActive));
-    s.studio = qualityMode.load() == 1;
-    s.curve = AudioMath::toIndex (load (p.characterEqCurve));
-    s.lowGain = load (p.characterLowGain);
-    s.midGain = load (p.characterMidGain);
-    s.highGain = load (p.characterHighGain);
-    s.lowCut = load (p.characterLowCut);
-    s.highCut = load (p.characterHighCut);
-    s.airGain = load (p.characterAirGain);
-    s.airVintage = AudioMath::isOn (load (p.characterAirVintage));
-    s.gainDb = load (p.characterGainDb);
-    return s;
-}
-
-PowerModule::Settings VorlanAudioProcessor::readPowerSettings() const
-{
-    PowerModule::Settings s;
-    s.active = AudioMath::isOn (load (p.powerActive));
-    s.type = AudioMath::toIndex (load (p.powerPresetType));
-    s.amount = load (p.powerAmount);
-    s.intensity = load (p.powerIntensity);
-    s.gainDb = s.active ? load (p.powerGainDb) : 0.0f; // an inactive module applies no gain
-    s.postAtmosphere = AudioMath::isOn (load (p.powerPostAtmosphere));
-    return s;
-}
-
-StageEffectsModule::Settings VorlanAudioProcessor::readStageEffectsSettings() const
-{
-    StageEffectsModule::Settings s;
-    s.maleToFemaleOn = AudioMath::isOn (load (p.stageMaleToFemaleOn));
-    s.maleToFemaleAmount = load (p.stageMaleToFemaleAmount);
-    s.femaleToMaleOn = AudioMath::isOn (load (p.stageFemaleToMaleOn));
-    s.femaleToMaleAmount = load (p.stageFemaleToMaleAmount);
-    s.spookyOn = AudioMath::isOn (load (p.stageSpookyOn));
-    s.spookyAmount = load (p.stageSpookyAmount);
-    s.megaphoneOn = AudioMath::isOn (load (p.stageMegaphoneOn));
-    s.megaphoneAmount = load (p.stageMegaphoneAmount);
-    s.telephoneOn = AudioMath::isOn (load (p.stageTelephoneOn));
-    s.telephoneAmount = load (p.stageTelephoneAmount);
-    s.superReverbOn = AudioMath::isOn (load (p.stageSuperReverbOn));
-    s.superReverbAmount = load (p.stageSuperReverbAmount);
-    return s;
-}
-
-MotionModule::Settings VorlanAudioProcessor::readMotionSettings() const
-{
-    // While the module is off nothing else is read: it touches nothing then.
-    MotionModule::Settings s;
-    s.active = AudioMath::isOn (load (p.motionActive));
-    if (! s.active)
-        return s;
-    s.type = AudioMath::toIndex (load (p.motionPresetType));
-    s.amount = load (p.motionAmount);
-    s.intensity = load (p.motionIntensity);
-    s.parallel = AudioMath::isOn (load (p.motionBusMix));
-    s.gainDb = load (p.motionGainDb);
-    return s;
-}
-
-AtmosphereModule::Settings VorlanAudioProcessor::readAtmosphereSettings() const
-{
-    AtmosphereModule::Settings s;
-    s.active = AudioMath::isOn (load (p.atmosphereActive));
-    s.lowCut = load (p.atmosphereLowCut);
-    s.highCut = load (p.atmosphereHighCut);
-    s.reverbOn = AudioMath::isOn (load (p.atmosphereReverbOn));
-    s.reverbAmount = load (p.atmosphereReverbAmount);
-    s.reverbDecay = load (p.atmosphereReverbDecay);
-    s.reverbCurve = AudioMath::toIndex (load (p.atmosphereReverbCurve));
-    s.reverbDucking = load (p.atmosphereReverbDucking);
-    s.delayOn = AudioMath::isOn (load (p.atmosphereDelayOn));
-    s.delayAmount = load (p.atmosphereDelayAmount);
-    s.delayDucking = load (p.atmosphereDelayDucking);
-    s.bpm = load (p.atmosphereBpm);
-    s.delayRate = AudioMath::toIndex (load (p.atmosphereDelayRate));
-    s.delayStereo = AudioMath::isOn (load (p.atmosphereDelayStereo));
-    s.gainDb = load (p.atmosphereGainDb);
-    return s;
+    // The studio filter is the quality mode's choice, not a parameter's.
+    auto settings = CharacterModule::readSettings (p);
+    settings.studio = qualityMode.load() == 1;
+    return settings;
 }
 
 void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n)
@@ -710,34 +613,8 @@ void VorlanAudioProcessor::processInstrumentChannel (juce::AudioBuffer<float>& b
         return;
 
     // Settings every block, also while the channel is off, so it comes back with current values.
-    auto& channel = instrumentChannel;
-    channel.setOn (AudioMath::isOn (load (p.instrumentOn)));
-    channel.setEqActive (AudioMath::isOn (load (p.instrumentEqActive)));
-    channel.setPreampActive (AudioMath::isOn (load (p.instrumentPreampActive)));
-    channel.setCategory (AudioMath::toIndex (load (p.instrumentEqCategory)));
-    const std::atomic<float>* bandGains[] = { p.instrumentEqBand0Gain, p.instrumentEqBand1Gain, p.instrumentEqBand2Gain,
-                                              p.instrumentEqBand3Gain, p.instrumentEqBand4Gain, p.instrumentEqBand5Gain,
-                                              p.instrumentEqBand6Gain };
-    for (int k = 0; k < InstrumentChannel::numBands; ++k)
-        channel.setBandGain (k, load (bandGains[k]));
-    channel.setReverbMix (load (p.instrumentReverbMix));
-    channel.setVolumeDb (load (p.instrumentVolume));
-    channel.setPreampGain (load (p.instrumentPreampGain));
-    channel.setBassDb (load (p.instrumentPreampBass));
-    channel.setMidDb (load (p.instrumentPreampMid));
-    channel.setTrebleDb (load (p.instrumentPreampTreble));
-    channel.setPreampLevelDb (load (p.instrumentPreampLevel));
-    channel.setReverbAlgorithm (AudioMath::toIndex (load (p.instrumentReverbAlgorithm)));
-    channel.setReverbDecay (load (p.instrumentReverbDecay));
-    channel.setReverbParam1 (load (p.instrumentReverbParam1));
-    channel.setReverbParam2 (load (p.instrumentReverbParam2));
-    channel.setReverbParam3 (load (p.instrumentReverbParam3));
-
-    if (channel.isOn())
-    {
-        auto instrument = SendMixing::workView (instrumentInputBuffer, n);
-        channel.process (buffer, instrument, n);
-    }
+    auto instrument = SendMixing::workView (instrumentInputBuffer, n);
+    instrumentChannel.process (buffer, instrument, InstrumentChannel::readSettings (p));
 }
 
 //==============================================================================

@@ -139,7 +139,7 @@ private:
     bool lastAiActive = false;
 
     // The modules and stages of the chain (processPiece gives their order). Each module owns
-    // its stages and takes the settings the processor reads once per piece.
+    // its stages and reads its settings from the parameter pointers, once per piece.
     ControlModule controlModule;
     CharacterModule characterModule;
     AtmosphereModule atmosphereModule;
@@ -176,17 +176,10 @@ private:
     void cacheParameterPointers();
     void processPiece (juce::AudioBuffer<float>& buffer, BlockLevels& levels);
     void routeStandaloneInputs (juce::AudioBuffer<float>& buffer, int n);
-    void processControlModule (juce::AudioBuffer<float>& buffer, int n);
-    void processPitchCorrection (juce::AudioBuffer<float>& buffer, int n);
+    void processControlModule (juce::AudioBuffer<float>& buffer);
 
-    // Each module's parameters, read once per piece into the settings it takes. The
-    // character module's carry the quality mode too.
-    ControlModule::Settings readControlSettings() const;
+    /** The character module's settings, with the quality mode. */
     CharacterModule::Settings readCharacterSettings() const;
-    PowerModule::Settings readPowerSettings() const;
-    StageEffectsModule::Settings readStageEffectsSettings() const;
-    MotionModule::Settings readMotionSettings() const;
-    AtmosphereModule::Settings readAtmosphereSettings() const;
 
     void processInstrumentChannel (juce::AudioBuffer<float>& buffer, int n);
     void reportLatency();

@@ -403,14 +403,15 @@ TEST (InstrumentChannelLowRateTest, BandsAndFiltersAboveNyquistStayStable)
     // reverb's 18 kHz low-pass all lie at or above half the rate.
     constexpr double lowRate = 16000.0;
     InstrumentChannel channel;
-    channel.prepare (lowRate, blockSize);
-    channel.setOn (true);
-    channel.setCategory (1);
-    for (int k = 0; k < InstrumentChannel::numBands; ++k)
-        channel.setBandGain (k, 12.0f);
-    channel.setTrebleDb (12.0f);
-    channel.setReverbMix (50.0f);
-    channel.setReverbParam2 (100.0f);
+    channel.prepare ({ lowRate, blockSize });
+    InstrumentChannel::Settings settings;
+    settings.on = true;
+    settings.category = 1;
+    settings.bandGainsDb.fill (12.0f);
+    settings.trebleDb = 12.0f;
+    settings.reverbMix = 50.0f;
+    settings.reverbParam2 = 100.0f;
+    channel.setSettings (settings);
 
     auto instrument = vt::noise (0.2f, blockSize);
     float loudest = 0.0f;
@@ -439,19 +440,22 @@ TEST (InstrumentChannelStereoTest, EachChannelEqualsItsOwnMonoRun)
         for (const float drive : { 0.0f, 70.0f })
         {
             SCOPED_TRACE (testing::Message() << "category " << category << ", drive " << drive);
+            InstrumentChannel::Settings settings;
+            settings.on = true;
+            settings.category = category;
+            for (int k = 0; k < InstrumentChannel::numBands; ++k)
+                settings.bandGainsDb[(size_t) k] = (float) (k * 3 % 13) - 6.0f;
+            settings.preampGain = drive;
+            settings.bassDb = 4.0f;
+            settings.midDb = -3.0f;
+            settings.trebleDb = 5.0f;
+            settings.reverbMix = 0.0f;
+
             InstrumentChannel stereo, monoLeft, monoRight;
             for (auto* c : { &stereo, &monoLeft, &monoRight })
             {
-                c->prepare (rate, maxBlock);
-                c->setOn (true);
-                c->setCategory (category);
-                for (int k = 0; k < InstrumentChannel::numBands; ++k)
-                    c->setBandGain (k, (float) (k * 3 % 13) - 6.0f);
-                c->setPreampGain (drive);
-                c->setBassDb (4.0f);
-                c->setMidDb (-3.0f);
-                c->setTrebleDb (5.0f);
-                c->setReverbMix (0.0f);
+                c->prepare ({ rate, maxBlock });
+                c->setSettings (settings);
             }
 
             for (int start = 0, block = 0; start < left.getNumSamples(); ++block)

@@ -58,8 +58,8 @@ Trace runCorrector (PitchCorrector& corrector, juce::AudioBuffer<float>& signal)
 PitchCorrector makeCorrector (int key, int scale, float speed, float amount, double sampleRate = rate)
 {
     PitchCorrector corrector;
-    corrector.prepare (sampleRate);
-    corrector.setParameters (1.0f, (float) key, (float) scale, speed, amount);
+    corrector.prepare ({ sampleRate });
+    corrector.setSettings ({ 1.0f, (float) key, (float) scale, speed, amount });
     return corrector;
 }
 
@@ -290,7 +290,7 @@ TEST (PitchCorrectorTest, AKeyChangeWithinAPhraseMovesTheHeldNoteIntoTheNewScale
     EXPECT_EQ (corrector.getTargetNote(), 9);
     EXPECT_NEAR (corrector.getCorrectionSemitones(), -0.118f, 0.02f);
 
-    corrector.setParameters (1.0f, 8.0f, 1.0f, 100.0f, 100.0f);
+    corrector.setSettings ({ 1.0f, 8.0f, 1.0f, 100.0f, 100.0f });
     juce::AudioBuffer<float> second (tone.getArrayOfWritePointers(), 2, (int) rate, tone.getNumSamples() - (int) rate);
     runCorrector (corrector, second);
     EXPECT_EQ (corrector.getTargetNote(), 10);
@@ -309,7 +309,7 @@ TEST (PitchCorrectorTest, SwitchedOffItLeavesAudioAndStateUntouched)
     const auto delay = corrector.getShifter().getDelay();
     ASSERT_NE (correction, 0.0f);
 
-    corrector.setParameters (0.0f, 0.0f, 1.0f, 30.0f, 100.0f);
+    corrector.setSettings ({ 0.0f, 0.0f, 1.0f, 30.0f, 100.0f });
     EXPECT_FALSE (corrector.isActive());
     auto other = vt::noise (0.5f, (int) rate, 2, 3);
     const juce::AudioBuffer<float> copy (other);
@@ -327,7 +327,7 @@ TEST (PitchCorrectorTest, SwitchedOffItLeavesAudioAndStateUntouched)
 TEST (PitchCorrectorTest, ParametersAreRoundedAndClamped)
 {
     PitchCorrector corrector;
-    corrector.prepare (rate);
+    corrector.prepare ({ rate });
     struct Case { float active, key, scale, speed, amount; bool isActive; int key_, scale_; float speed_, amount_; };
     const Case cases[] {
         { 0.5f, 11.5f, 1.5f, 150.0f, -3.0f, true, 11, 2, 100.0f, 0.0f },
@@ -337,7 +337,7 @@ TEST (PitchCorrectorTest, ParametersAreRoundedAndClamped)
     };
     for (const auto& c : cases)
     {
-        corrector.setParameters (c.active, c.key, c.scale, c.speed, c.amount);
+        corrector.setSettings ({ c.active, c.key, c.scale, c.speed, c.amount });
         EXPECT_EQ (corrector.isActive(), c.isActive);
         EXPECT_EQ (corrector.getKey(), c.key_);
         EXPECT_EQ (corrector.getScale(), c.scale_);

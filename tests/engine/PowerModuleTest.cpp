@@ -15,7 +15,7 @@ struct PowerRig
     PowerModule module;
     float gainDb = 0.0f;
 
-    PowerRig() { module.prepare (rate); }
+    PowerRig() { module.prepare ({ rate }); }
 
     void run (PowerModule::Settings settings, juce::AudioBuffer<float>& buffer)
     {

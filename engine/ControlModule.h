@@ -32,7 +32,7 @@ public:
     /** This module's settings as the parameters hold them now (audio thread). */
     static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
 
-    /** Not for the audio thread. The dynamics run at twice the spec's rate. */
+    /** Not for the audio thread. The dynamics run at twice the given sample rate. */
     void prepare (const ModuleSpec& spec);
 
     /** Clears the delay that stands in for the module while it is off, so nothing played

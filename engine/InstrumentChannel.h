@@ -69,7 +69,7 @@ public:
     /** The channel's settings as the parameters hold them now (audio thread). */
     static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
 
-    /** Prepares every stage for the spec's rate and block size and clears all state. Makes
+    /** Prepares every stage for the given sample rate and block size and clears all state. Makes
         the first call to the profile table, so the audio thread never builds it. */
     void prepare (const ModuleSpec& spec);
     void reset();

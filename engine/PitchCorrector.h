@@ -39,7 +39,7 @@ public:
     /** The corrector's settings as the parameters hold them now (audio thread). */
     static Settings readSettings (const ParameterTable::Pointers& parameters) noexcept;
 
-    /** Not for the audio thread; only the spec's rate matters here. */
+    /** Not for the audio thread; only the sample rate matters here. */
     void prepare (const ModuleSpec& spec);
 
     /** Takes the settings; the next blocks run with them. */

@@ -181,12 +181,7 @@ juce::String listDifferences (const std::map<juce::String, double>& expected, co
 void controllerParametersMoveOnlyBoundParameters (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc,
                                                   const juce::File& appData)
 {
-    // CC 7 on channel 1 bound to the output gain, as an earlier learn stores it.
-    appData.createDirectory();
-    check (appData.getChildFile ("midiBindings.json")
-               .replaceWithText (R"([{"type": "parameter", "channel": 1, "isNoteOn": false, "ccOrNote": 7, )"
-                                 R"("paramID": "global_output_gain_db", "padIndex": -1}])"),
-           "the bindings file was written");
+    storeControllerSevenBinding (appData);
 
     auto instance = preparedInstance (formats, desc, "controller parameters");
     if (instance == nullptr)

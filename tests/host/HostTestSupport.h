@@ -94,6 +94,16 @@ inline std::unique_ptr<juce::AudioPluginInstance> createStereoInstance (juce::Au
     A change made on the audio thread reaches the host as an output parameter change of
     the block, which JUCE's host hands to the edit controller only, so its own parameter
     objects do not show it: the saved state does. */
+/** Stores CC 7 on channel 1 bound to the output gain, as an earlier learn stores it. */
+inline void storeControllerSevenBinding (const juce::File& appData)
+{
+    appData.createDirectory();
+    check (appData.getChildFile ("midiBindings.json")
+               .replaceWithText (R"([{"type": "parameter", "channel": 1, "isNoteOn": false, "ccOrNote": 7, )"
+                                 R"("paramID": "global_output_gain_db", "padIndex": -1}])"),
+           "the bindings file was written");
+}
+
 inline float savedValue (juce::AudioPluginInstance& instance, const juce::String& paramID)
 {
     juce::MemoryBlock hostState;

@@ -46,12 +46,7 @@ juce::MidiBuffer controller (int channel, int number, int value)
 void midiControllersReachThePlugin (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc,
                                     const juce::File& appData)
 {
-    // CC 7 on channel 1 bound to the output gain, as an earlier learn stores it.
-    appData.createDirectory();
-    check (appData.getChildFile ("midiBindings.json")
-               .replaceWithText (R"([{"type": "parameter", "channel": 1, "isNoteOn": false, "ccOrNote": 7, )"
-                                 R"("paramID": "global_output_gain_db", "padIndex": -1}])"),
-           "the bindings file was written");
+    storeControllerSevenBinding (appData);
 
     auto instance = createStereoInstance (formats, desc, sampleRate, blockSize, "midi");
     if (instance == nullptr)

@@ -176,6 +176,16 @@ juce::String listDifferences (const std::map<juce::String, double>& expected, co
     }
     return moved.joinIntoString (", ");
 }
+/** Sets the session's changed parameters through the host, as a user's session holds them,
+    and lets the instance process them. */
+void changeParametersAsAUserWould (juce::AudioPluginInstance& instance)
+{
+    const auto params = hostParameters (instance);
+    for (const auto& [name, value] : changedParameters())
+        if (auto* p = findByName (params, name))
+            p->setValue (snapped (*p, value));
+    process (instance, 20);
+}
 } // namespace
 
 void controllerParametersMoveOnlyBoundParameters (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc,
@@ -240,11 +250,7 @@ void controllerParametersMoveOnlyBoundParameters (juce::AudioPluginFormatManager
     auto restored = preparedInstance (formats, desc, "restored session");
     if (saved == nullptr || restored == nullptr)
         return;
-    const auto savedParams = hostParameters (*saved);
-    for (const auto& [name, value] : changedParameters())
-        if (auto* p = findByName (savedParams, name))
-            p->setValue (snapped (*p, value));
-    process (*saved, 20);
+    changeParametersAsAUserWould (*saved);
     std::vector<float> hostValues;
     for (auto* p : saved->getParameters())
         hostValues.push_back (p->getValue());
@@ -291,11 +297,8 @@ void componentStateAloneReachesTheHostsParameters (juce::AudioPluginFormatManage
     auto restored = preparedInstance (formats, desc, "state target");
     if (saved == nullptr || restored == nullptr)
         return;
+    changeParametersAsAUserWould (*saved);
     const auto savedParams = hostParameters (*saved);
-    for (const auto& [name, value] : changedParameters())
-        if (auto* p = findByName (savedParams, name))
-            p->setValue (snapped (*p, value));
-    process (*saved, 20);
 
     auto* source = static_cast<Steinberg::Vst::IComponent*> (saved->getPlatformSpecificData());
     auto* target = static_cast<Steinberg::Vst::IComponent*> (restored->getPlatformSpecificData());

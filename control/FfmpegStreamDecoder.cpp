@@ -289,12 +289,10 @@ FfmpegStreamDecoder::Result FfmpegStreamDecoder::decode (juce::InputStream& stre
                                                           double maxSeconds)
 {
     PadAudioSink sink;
-    Result r;
-    r.problem = decodeInto (stream, sink, cancel, maxSeconds, r.detail);
-    if (r.problem == PadLoadProblem::none)
-    {
-        sink.audio->finish();
-        r.audio = sink.audio;
-    }
-    return r;
+    juce::String detail;
+    const auto problem = decodeInto (stream, sink, cancel, maxSeconds, detail);
+    if (problem != PadLoadProblem::none)
+        return Result::refused (problem, detail);
+    sink.audio->finish();
+    return Result::decoded (sink.audio);
 }

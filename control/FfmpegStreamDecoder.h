@@ -1,7 +1,6 @@
 #pragma once
 
-#include "control/PadAudio.h"
-#include "control/PadLoadProblem.h"
+#include "control/PadDecodeResult.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,12 +24,7 @@
 class FfmpegStreamDecoder
 {
 public:
-    struct Result
-    {
-        PadAudio::Ptr audio; // set when problem is none
-        PadLoadProblem problem = PadLoadProblem::unsupportedFormat;
-        juce::String detail;
-    };
+    using Result = PadDecodeResult;
 
     /** Where the decoded audio goes. */
     struct Sink

@@ -18,14 +18,6 @@ namespace
 {
 using Result = PadDecoderProcess::Result;
 
-Result fail (PadLoadProblem problem, const juce::String& detail = {})
-{
-    Result r;
-    r.problem = problem;
-    r.detail = detail;
-    return r;
-}
-
 /** How a reaped decoder ended, in words, when it did not end normally; killedByUs: our own
     SIGKILL is not news. */
 juce::String describeEnd (int status, bool killedByUs)
@@ -196,21 +188,21 @@ PadDecoderProcess::Result PadDecoderProcess::decode (const juce::File& program, 
                                                      const std::atomic<bool>& cancel, double maxSeconds)
 {
     if (! program.existsAsFile())
-        return fail (PadLoadProblem::decoderFailed, "the decoder program is missing: " + program.getFullPathName());
+        return Result::refused (PadLoadProblem::decoderFailed, "the decoder program is missing: " + program.getFullPathName());
 
     Child child;
     juce::String error;
     if (! child.start (program, audioFile, maxSeconds, error))
-        return fail (PadLoadProblem::decoderFailed, "the decoder program could not be started: " + error);
+        return Result::refused (PadLoadProblem::decoderFailed, "the decoder program could not be started: " + error);
 
     auto broken = [&] (const juce::String& what)
     {
         if (child.cancelled || cancel.load())
         {
             child.stop();
-            return fail (PadLoadProblem::cancelled);
+            return Result::refused (PadLoadProblem::cancelled);
         }
-        return fail (PadLoadProblem::decoderFailed, describeFailure (what, child.finish()));
+        return Result::refused (PadLoadProblem::decoderFailed, describeFailure (what, child.finish()));
     };
 
     // A failure may come before any audio, in place of the header.
@@ -258,7 +250,7 @@ PadDecoderProcess::Result PadDecoderProcess::decode (const juce::File& program, 
             if (audio->getNumFrames() + (juce::int64) frames > maxFrames)
             {
                 child.stop();
-                return fail (PadLoadProblem::tooLong);
+                return Result::refused (PadLoadProblem::tooLong);
             }
             if (! child.readExact (samples.data(), (size_t) frames * (size_t) channels * sizeof (float), cancel))
                 return broken ("it stopped in the middle of the audio");
@@ -266,21 +258,18 @@ PadDecoderProcess::Result PadDecoderProcess::decode (const juce::File& program, 
             if (! audio->append (planes, (int) frames))
             {
                 child.stop();
-                return fail (PadLoadProblem::tooLarge);
+                return Result::refused (PadLoadProblem::tooLarge);
             }
         }
         else if (tag == PadDecoderWire::endTag && audio != nullptr)
         {
             const auto ended = child.finish();
             if (ended.isNotEmpty())
-                return fail (PadLoadProblem::decoderFailed, ended);
+                return Result::refused (PadLoadProblem::decoderFailed, ended);
             if (audio->getNumFrames() == 0)
-                return fail (PadLoadProblem::noAudio);
+                return Result::refused (PadLoadProblem::noAudio);
             audio->finish();
-            Result r;
-            r.audio = audio;
-            r.problem = PadLoadProblem::none;
-            return r;
+            return Result::decoded (audio);
         }
         else if (tag == PadDecoderWire::failTag)
         {
@@ -297,7 +286,7 @@ PadDecoderProcess::Result PadDecoderProcess::decode (const juce::File& program, 
                 return broken ("it stopped in the middle of its answer");
             child.finish();
             const auto length = (int) numbers[1];
-            return fail (problem, juce::CharPointer_UTF8::isValidString (text, length) ? juce::String::fromUTF8 (text, length)
+            return Result::refused (problem, juce::CharPointer_UTF8::isValidString (text, length) ? juce::String::fromUTF8 (text, length)
                                                                                        : juce::String());
         }
         else

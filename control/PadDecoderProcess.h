@@ -1,7 +1,6 @@
 #pragma once
 
-#include "control/PadAudio.h"
-#include "control/PadLoadProblem.h"
+#include "control/PadDecodeResult.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,12 +20,7 @@
 class PadDecoderProcess
 {
 public:
-    struct Result
-    {
-        PadAudio::Ptr audio; // set when problem is none
-        PadLoadProblem problem = PadLoadProblem::decoderFailed;
-        juce::String detail;
-    };
+    using Result = PadDecodeResult;
 
     /** The decoder program beside the module holding this code (the VST3's shared object,
         the standalone program or a test program), else beside the running executable; a

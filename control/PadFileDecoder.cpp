@@ -18,14 +18,6 @@ namespace
 {
 using Result = PadFileDecoder::Result;
 
-Result refuse (PadLoadProblem problem, const juce::String& detail = {})
-{
-    Result r;
-    r.problem = problem;
-    r.detail = detail;
-    return r;
-}
-
 juce::String describeSeconds (double seconds)
 {
     if (seconds >= 120.0)
@@ -43,32 +35,32 @@ Result checkHeader (const juce::AudioFormatReader& reader, juce::int64 streamByt
 {
     const auto channels = reader.numChannels;
     if (channels == 0 || channels > (unsigned int) PadAudioLimits::maxChannels)
-        return refuse (PadLoadProblem::headerLies, describeChannels (channels));
+        return Result::refused (PadLoadProblem::headerLies, describeChannels (channels));
 
     const double rate = reader.sampleRate;
     if (! (rate >= PadAudioLimits::minSampleRate && rate <= PadAudioLimits::maxSampleRate))
-        return refuse (PadLoadProblem::headerLies, "claims a sample rate of " + juce::String ((juce::int64) rate) + " Hz");
+        return Result::refused (PadLoadProblem::headerLies, "claims a sample rate of " + juce::String ((juce::int64) rate) + " Hz");
 
     const auto bits = reader.bitsPerSample;
     if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && bits != 64)
-        return refuse (PadLoadProblem::headerLies, "claims " + juce::String ((juce::int64) bits) + "-bit samples");
+        return Result::refused (PadLoadProblem::headerLies, "claims " + juce::String ((juce::int64) bits) + "-bit samples");
 
     const auto frames = reader.lengthInSamples;
     if (frames <= 0)
-        return frames == 0 ? refuse (PadLoadProblem::noAudio) : refuse (PadLoadProblem::headerLies);
+        return frames == 0 ? Result::refused (PadLoadProblem::noAudio) : Result::refused (PadLoadProblem::headerLies);
 
     // Uncompressed audio takes exactly this many bytes: a header announcing more than the
     // file holds is lying (and the reader would pad the missing part with silence).
     const double announcedBytes = (double) frames * (double) channels * (double) (bits / 8);
     if (announcedBytes > (double) streamBytes)
-        return refuse (PadLoadProblem::headerLies,
+        return Result::refused (PadLoadProblem::headerLies,
                        "claims " + describeSeconds ((double) frames / rate) + " of audio; the file holds "
                            + describeSeconds ((double) streamBytes / ((double) channels * (bits / 8) * rate)));
 
     if ((double) frames > maxSeconds * rate)
-        return refuse (PadLoadProblem::tooLong, describeSeconds ((double) frames / rate));
+        return Result::refused (PadLoadProblem::tooLong, describeSeconds ((double) frames / rate));
 
-    return refuse (PadLoadProblem::none);
+    return Result::refused (PadLoadProblem::none);
 }
 
 /** Brings planar float audio above the kept rate down to it (libswresample); owns its context. */
@@ -124,7 +116,7 @@ Result readUncompressed (juce::AudioFormatReader& reader, const std::atomic<bool
     {
         reducer = std::make_unique<RateReducer> (channels, (int) reader.sampleRate, (int) keptRate);
         if (! reducer->isReady())
-            return refuse (PadLoadProblem::unsupportedFormat);
+            return Result::refused (PadLoadProblem::unsupportedFormat);
     }
 
     constexpr int blockFrames = 65536;
@@ -132,23 +124,21 @@ Result readUncompressed (juce::AudioFormatReader& reader, const std::atomic<bool
     for (juce::int64 start = 0; start < reader.lengthInSamples; start += blockFrames)
     {
         if (cancel.load())
-            return refuse (PadLoadProblem::cancelled);
+            return Result::refused (PadLoadProblem::cancelled);
 
         const int count = (int) juce::jmin ((juce::int64) blockFrames, reader.lengthInSamples - start);
         if (! reader.read (&block, 0, count, start, true, channels > 1))
-            return refuse (PadLoadProblem::unreadable);
+            return Result::refused (PadLoadProblem::unreadable);
         const bool kept = reducer != nullptr ? reducer->convertInto (*audio, block.getArrayOfReadPointers(), count)
                                              : audio->append (block.getArrayOfReadPointers(), count);
         if (! kept)
-            return refuse (PadLoadProblem::tooLarge);
+            return Result::refused (PadLoadProblem::tooLarge);
     }
     if (reducer != nullptr && ! reducer->convertInto (*audio, nullptr, 0))
-        return refuse (PadLoadProblem::tooLarge);
+        return Result::refused (PadLoadProblem::tooLarge);
 
     audio->finish();
-    Result r;
-    r.audio = audio;
-    return r;
+    return Result::decoded (audio);
 }
 
 /** Where a WAV or AIFF file goes. */
@@ -183,11 +173,11 @@ PlainOutcome decodePlain (juce::InputStream& stream, juce::int64 bytes, const st
     }
 
     if (refusal.cancelled)
-        result = refuse (PadLoadProblem::cancelled);
+        result = Result::refused (PadLoadProblem::cancelled);
     else if (refusal.channels > 0)
-        result = refuse (PadLoadProblem::headerLies, describeChannels (refusal.channels));
+        result = Result::refused (PadLoadProblem::headerLies, describeChannels (refusal.channels));
     else if (refusal.tooManyChunks)
-        result = refuse (PadLoadProblem::headerLies, "holds more than " + juce::String (PlainPcmFileStream::maxChunks) + " chunks");
+        result = Result::refused (PadLoadProblem::headerLies, "holds more than " + juce::String (PlainPcmFileStream::maxChunks) + " chunks");
     else
         return PlainOutcome::notPlain;
     return PlainOutcome::decoded;
@@ -225,17 +215,13 @@ Result decodeChecked (std::unique_ptr<juce::InputStream> stream, const std::atom
 {
     const auto bytes = stream->getTotalLength();
     if (bytes <= 0)
-        return refuse (bytes == 0 ? PadLoadProblem::noAudio : PadLoadProblem::unreadable);
+        return Result::refused (bytes == 0 ? PadLoadProblem::noAudio : PadLoadProblem::unreadable);
 
     Result r;
     if (decodePlain (*stream, bytes, cancel, maxSeconds, r) == PlainOutcome::decoded)
         return r;
 
-    auto decoded = FfmpegStreamDecoder::decode (*stream, cancel, maxSeconds);
-    r.audio = decoded.audio;
-    r.problem = decoded.problem;
-    r.detail = decoded.detail;
-    return r;
+    return FfmpegStreamDecoder::decode (*stream, cancel, maxSeconds);
 }
 } // namespace
 
@@ -243,7 +229,7 @@ PadFileDecoder::Result PadFileDecoder::decodeStream (std::unique_ptr<juce::Input
                                                      const std::atomic<bool>& cancel, double maxSeconds)
 {
     if (stream == nullptr)
-        return refuse (PadLoadProblem::unreadable);
+        return Result::refused (PadLoadProblem::unreadable);
 
     // A long file can need more memory than there is: that refuses the file instead of
     // taking the program down.
@@ -253,7 +239,7 @@ PadFileDecoder::Result PadFileDecoder::decodeStream (std::unique_ptr<juce::Input
     }
     catch (const std::bad_alloc&)
     {
-        return refuse (PadLoadProblem::tooLarge);
+        return Result::refused (PadLoadProblem::tooLarge);
     }
 }
 
@@ -266,14 +252,14 @@ PadFileDecoder::Result PadFileDecoder::decodeFile (const juce::File& file, const
     switch (error)
     {
         case RegularFileInputStream::OpenError::none: break;
-        case RegularFileInputStream::OpenError::missing: return refuse (PadLoadProblem::missing);
-        case RegularFileInputStream::OpenError::notRegularFile: return refuse (PadLoadProblem::notRegularFile);
-        case RegularFileInputStream::OpenError::unreadable: return refuse (PadLoadProblem::unreadable, detail);
+        case RegularFileInputStream::OpenError::missing: return Result::refused (PadLoadProblem::missing);
+        case RegularFileInputStream::OpenError::notRegularFile: return Result::refused (PadLoadProblem::notRegularFile);
+        case RegularFileInputStream::OpenError::unreadable: return Result::refused (PadLoadProblem::unreadable, detail);
     }
 
     const auto bytes = stream->getTotalLength();
     if (bytes <= 0)
-        return refuse (bytes == 0 ? PadLoadProblem::noAudio : PadLoadProblem::unreadable);
+        return Result::refused (bytes == 0 ? PadLoadProblem::noAudio : PadLoadProblem::unreadable);
 
     constexpr double maxSeconds = PadAudioLimits::maxSeconds;
     try
@@ -285,28 +271,23 @@ PadFileDecoder::Result PadFileDecoder::decodeFile (const juce::File& file, const
     }
     catch (const std::bad_alloc&)
     {
-        return refuse (PadLoadProblem::tooLarge);
+        return Result::refused (PadLoadProblem::tooLarge);
     }
 
     // Everything else goes to the decoder program, unless its size already rules it out.
     const auto largest = largestPlausibleSize (*stream, maxSeconds);
     stream.reset();
     if (bytes > largest)
-        return refuse (PadLoadProblem::tooLong, describeBytes (bytes) + ", more than " + describeBytes (largest)
+        return Result::refused (PadLoadProblem::tooLong, describeBytes (bytes) + ", more than " + describeBytes (largest)
                                                     + " of compressed audio could hold");
 
     const auto program = decoderProgram == juce::File() ? PadDecoderProcess::findDecoderProgram() : decoderProgram;
     try
     {
-        auto decoded = PadDecoderProcess::decode (program, file, cancel, maxSeconds);
-        Result r;
-        r.audio = decoded.audio;
-        r.problem = decoded.problem;
-        r.detail = decoded.detail;
-        return r;
+        return PadDecoderProcess::decode (program, file, cancel, maxSeconds);
     }
     catch (const std::bad_alloc&)
     {
-        return refuse (PadLoadProblem::tooLarge);
+        return Result::refused (PadLoadProblem::tooLarge);
     }
 }

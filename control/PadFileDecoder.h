@@ -1,7 +1,6 @@
 #pragma once
 
-#include "control/PadAudio.h"
-#include "control/PadLoadProblem.h"
+#include "control/PadDecodeResult.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -28,12 +27,7 @@
 class PadFileDecoder
 {
 public:
-    struct Result
-    {
-        PadAudio::Ptr audio; // set when problem is none
-        PadLoadProblem problem = PadLoadProblem::none;
-        juce::String detail; // the specifics of the problem, where known
-    };
+    using Result = PadDecodeResult;
 
     /** decoderProgram: the decoder program to run; by default the one beside this module
         (PadDecoderProcess::findDecoderProgram). */

@@ -1,5 +1,5 @@
 # The VST3 plug-in is built from a patched copy of JUCE 7.0.5's VST3 wrapper, made in the
-# build folder at configure time (the system's JUCE files are only read). Two changes:
+# build folder at configure time (the system's JUCE files are only read). Three changes:
 #
 # 1. Hosts that pass more channels than the agreed bus arrangement. Ardour 7 asks for a mono
 #    input (a mono track: the plug-in's second input is not connected) with
@@ -11,6 +11,10 @@
 # 2. Discrete parameters that are not switches (choices, named steps) are published as lists
 #    (kIsList): JUCE 7.0.5 gives them their step count but never that flag, so hosts that read
 #    it show them as plain numbers.
+# 3. MIDI controller assignments (IMidiMapping) for a channel or controller number outside the
+#    16 channels' 130 controllers: JUCE 7.0.5 reads its table at whatever indices the host
+#    passes (Steinberg's validator asks for controller 130 on every channel) and answers with
+#    whatever lies there, or beyond the object. The copy answers kResultFalse for those.
 #
 # Each replacement must match exactly once, or configuring stops: a JUCE with other code
 # needs this file looked at again, never a silently unpatched plug-in.
@@ -90,6 +94,14 @@ function(vorlan_patch_vst3_wrapper)
             if (param.isDiscrete() && ! param.isBoolean())
                 info.flags |= Vst::ParameterInfo::kIsList;"
     "parameter flags")
+  vorlan_patch_text(wrapper
+    "        resultID = midiControllerToParameter[channel][midiControllerNumber];"
+    "        if (! isPositiveAndBelow ((int) channel, (int) numElementsInArray (midiControllerToParameter))
+            || ! isPositiveAndBelow ((int) midiControllerNumber, (int) numElementsInArray (midiControllerToParameter[0])))
+            return kResultFalse;
+
+        resultID = midiControllerToParameter[channel][midiControllerNumber];"
+    "MIDI controller assignment")
   vorlan_write_if_changed("${out}/juce_VST3_Wrapper.cpp" "${wrapper}")
 
   # The wrapper target compiles the copy instead of the system's file.

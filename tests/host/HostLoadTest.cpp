@@ -609,6 +609,7 @@ int main (int argc, char** argv)
     bypassKeepsTime (formats, desc);
     hosttest::choiceParametersArePublishedAsLists (bundle);
     hosttest::monoTrackAsArdourDrivesIt (bundle);
+    hosttest::midiControllerAssignmentsStayInRange (bundle);
     hostMatrix (formats, desc);
 
     std::cout << (failures == 0 ? "host load test passed" : "host load test FAILED") << std::endl;

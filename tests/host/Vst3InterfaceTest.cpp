@@ -10,6 +10,7 @@
 
 #include <iostream>
 #include <map>
+#include <set>
 
 namespace hosttest
 {
@@ -246,6 +247,58 @@ void monoTrackAsArdourDrivesIt (const juce::File& bundle)
     }
     check (std::abs (monoToMono.left - stereo.left) < 0.05f, "mono in, mono out: at the stereo level, " + juce::String (monoToMono.left, 2) + " dB");
     check (monoToMono.right < -200.0f, "mono in, mono out: the channel beyond the agreed one is cleared, " + juce::String (monoToMono.right, 2) + " dB");
+}
+
+void midiControllerAssignmentsStayInRange (const juce::File& bundle)
+{
+    // Hosts ask IMidiMapping for each channel and controller number which parameter stands
+    // for it (a controller reaches the plug-in only as that parameter). Every number of the
+    // 16 channels' 130 controllers (128 CCs, aftertouch, pitch bend) has its own published
+    // parameter; a channel or number outside them has none (Steinberg's validator asks for
+    // controller 130 on every channel; an answer would be read from beyond the table).
+    Module module (bundle);
+    Instance instance (module);
+    auto mapping = queryInterface<Vst::IMidiMapping> (instance.controller.get());
+    check (mapping != nullptr, "the edit controller offers MIDI controller assignments");
+    if (mapping == nullptr)
+        return;
+
+    std::set<Vst::ParamID> published;
+    for (int32 i = 0; i < instance.controller->getParameterCount(); ++i)
+    {
+        Vst::ParameterInfo info {};
+        if (instance.controller->getParameterInfo (i, info) == kResultOk)
+            published.insert (info.id);
+    }
+
+    std::set<Vst::ParamID> assigned;
+    int unassigned = 0, unpublished = 0;
+    for (int16 channel = 0; channel < 16; ++channel)
+        for (Vst::CtrlNumber cc = 0; cc < Vst::kCountCtrlNumber; ++cc)
+        {
+            Vst::ParamID id = 0;
+            if (mapping->getMidiControllerAssignment (0, channel, cc, id) != kResultTrue)
+                ++unassigned;
+            else if (published.count (id) == 0)
+                ++unpublished;
+            else
+                assigned.insert (id);
+        }
+    std::cout << "MIDI controller assignments: " << assigned.size() << " distinct parameters" << std::endl;
+    check (unassigned == 0, juce::String (unassigned) + " channel and controller numbers have no assignment");
+    check (unpublished == 0, juce::String (unpublished) + " assignments name a parameter that is not published");
+    check (assigned.size() == 16u * Vst::kCountCtrlNumber, "every channel and controller number has a parameter of its own");
+
+    struct Outside { int16 channel; Vst::CtrlNumber cc; };
+    for (const auto& [channel, cc] : { Outside { 0, Vst::kCountCtrlNumber }, Outside { 15, Vst::kCountCtrlNumber },
+                                       Outside { 15, Vst::kCtrlQuarterFrame }, Outside { 0, -1 }, Outside { 0, 32767 },
+                                       Outside { 16, 0 }, Outside { -1, 0 }, Outside { 32767, 7 } })
+    {
+        Vst::ParamID id = 0;
+        check (mapping->getMidiControllerAssignment (0, channel, cc, id) == kResultFalse,
+               "channel " + juce::String (channel) + ", controller " + juce::String (cc) + ": no assignment expected, got parameter "
+                   + juce::String ((juce::int64) id));
+    }
 }
 
 void choiceParametersArePublishedAsLists (const juce::File& bundle)

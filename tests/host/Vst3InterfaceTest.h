@@ -14,4 +14,8 @@ void choiceParametersArePublishedAsLists (const juce::File& bundle);
     mono input bus agreed, two channels passed. The voice must sound on both sides at a
     stereo track's level (JUCE's own hosting always passes what was agreed). */
 void monoTrackAsArdourDrivesIt (const juce::File& bundle);
+
+/** The MIDI controller assignments the edit controller gives: one published parameter for
+    every channel and controller number a host may ask for, none for numbers outside them. */
+void midiControllerAssignmentsStayInRange (const juce::File& bundle);
 } // namespace hosttest

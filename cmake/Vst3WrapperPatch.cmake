@@ -11,6 +11,16 @@
 # 2. Discrete parameters that are not switches (choices, named steps) are published as lists
 #    (kIsList): JUCE 7.0.5 gives them their step count but never that flag, so hosts that read
 #    it show them as plain numbers.
+# 3. The MIDI controller events made from the host's changes of the "MIDI CC" parameters are
+#    gathered for the whole call and put into the MIDI buffer in time order at once.
+#    MidiBuffer::addEvent searches the buffer from its start for every event, so the wrapper's
+#    one-by-one insertion cost the square of their number: a host that sets all 2080 in one
+#    call (Carla restoring a session from parameter values, then sending them in every call)
+#    spent about 5 ms per call there, a whole period at 256 samples. Gathered, they are
+#    sorted (already in order from most hosts: no work) and appended; an event earlier than
+#    what the buffer already holds is still inserted by addEvent. Room for one change of every
+#    controller parameter is reserved when the plug-in is prepared: a call with more first
+#    puts in what it has gathered, never grows the list on the audio thread.
 #
 # Each replacement must match exactly once, or configuring stops: a JUCE with other code
 # needs this file looked at again, never a silently unpatched plug-in.
@@ -90,6 +100,112 @@ function(vorlan_patch_vst3_wrapper)
             if (param.isDiscrete() && ! param.isBoolean())
                 info.flags |= Vst::ParameterInfo::kIsList;"
     "parameter flags")
+  # 3. Controller events gathered per call and added in time order.
+  vorlan_patch_text(wrapper
+    "                        if (const auto change = getPointFromQueue (paramQueue, point))
+                            addParameterChangeToMidiBuffer (change->offsetSamples, vstParamID, change->value);"
+    "                        if (const auto change = getPointFromQueue (paramQueue, point))
+                            gatherControllerEvent (change->offsetSamples, vstParamID, change->value);"
+    "controller event gathering")
+  vorlan_patch_text(wrapper
+    "                        setValueAndNotifyIfChanged (*param, (float) change->value);
+                }
+            }
+        }
+    }
+"
+    "                        setValueAndNotifyIfChanged (*param, (float) change->value);
+                }
+            }
+        }
+
+        addGatheredControllerEvents();
+    }
+
+    struct GatheredControllerEvent
+    {
+        Steinberg::int32 offsetSamples;
+        Steinberg::int32 order;
+        int numBytes;
+        uint8 bytes[4];
+    };
+
+    // Reserved in preparePlugin, never grown on the audio thread.
+    std::vector<GatheredControllerEvent> gatheredControllerEvents;
+
+    void gatherControllerEvent (const Steinberg::int32 offsetSamples, const Vst::ParamID id, const double value)
+    {
+        int channel, ctrlNumber;
+
+        if (! juceVST3EditController->getMidiControllerForParameter (id, channel, ctrlNumber))
+            return;
+
+        const auto message = ctrlNumber == Vst::kAfterTouch
+                               ? MidiMessage::channelPressureChange (channel, jlimit (0, 127, (int) (value * 128.0)))
+                           : ctrlNumber == Vst::kPitchBend
+                               ? MidiMessage::pitchWheel (channel, jlimit (0, 0x3fff, (int) (value * 0x4000)))
+                               : MidiMessage::controllerEvent (channel, jlimit (0, 127, ctrlNumber), jlimit (0, 127, (int) (value * 128.0)));
+
+        if (gatheredControllerEvents.capacity() == 0)
+        {
+            midiBuffer.addEvent (message, offsetSamples);
+            return;
+        }
+
+        if (gatheredControllerEvents.size() == gatheredControllerEvents.capacity())
+            addGatheredControllerEvents();
+
+        GatheredControllerEvent event { offsetSamples, (Steinberg::int32) gatheredControllerEvents.size(),
+                                        jmin (message.getRawDataSize(), 4), {} };
+        std::memcpy (event.bytes, message.getRawData(), (size_t) event.numBytes);
+        gatheredControllerEvents.push_back (event);
+    }
+
+    void addGatheredControllerEvents()
+    {
+        auto& events = gatheredControllerEvents;
+
+        if (events.empty())
+            return;
+
+        const auto earlier = [] (const GatheredControllerEvent& a, const GatheredControllerEvent& b)
+        {
+            return a.offsetSamples != b.offsetSamples ? a.offsetSamples < b.offsetSamples : a.order < b.order;
+        };
+
+        if (! std::is_sorted (events.begin(), events.end(), earlier))
+            std::sort (events.begin(), events.end(), earlier);
+
+        // The buffer's layout per event: sample position (int32), size (uint16), the bytes.
+        const auto end = midiBuffer.isEmpty() ? std::numeric_limits<int>::min() : midiBuffer.getLastEventTime();
+
+        for (const auto& event : events)
+        {
+            if (event.offsetSamples < end)
+            {
+                midiBuffer.addEvent (event.bytes, event.numBytes, event.offsetSamples);
+                continue;
+            }
+
+            uint8 header[sizeof (int32) + sizeof (uint16)];
+            writeUnaligned<int32>  (header, (int32) event.offsetSamples);
+            writeUnaligned<uint16> (header + sizeof (int32), (uint16) event.numBytes);
+            midiBuffer.data.addArray (static_cast<const uint8*> (header), (int) sizeof (header));
+            midiBuffer.data.addArray (static_cast<const uint8*> (event.bytes), event.numBytes);
+        }
+
+        events.clear();
+    }
+"
+    "end of the parameter changes")
+  vorlan_patch_text(wrapper
+    "        midiBuffer.ensureSize (2048);
+        midiBuffer.clear();"
+    "        // Room for one change of every controller parameter, as events, besides the host's.
+        gatheredControllerEvents.reserve ((size_t) (16 * Vst::kCountCtrlNumber));
+        midiBuffer.ensureSize (2048 + (size_t) (16 * Vst::kCountCtrlNumber) * (sizeof (int32) + sizeof (uint16) + 3));
+        midiBuffer.clear();"
+    "MIDI buffer preparation")
   vorlan_write_if_changed("${out}/juce_VST3_Wrapper.cpp" "${wrapper}")
 
   # The wrapper target compiles the copy instead of the system's file.

@@ -21,6 +21,15 @@
 #    what the buffer already holds is still inserted by addEvent. Room for one change of every
 #    controller parameter is reserved when the plug-in is prepared: a call with more first
 #    puts in what it has gathered, never grows the list on the audio thread.
+# 4. A state restore supersedes the parameter changes still queued for the host. A change
+#    made off the message thread is queued and sent as an output parameter change in the
+#    next process call; the restore itself sends nothing. So a change made before the
+#    restore but sent after it (Carla creates the editor when it loads the plug-in, before
+#    it restores a session, and the editor sets the modules' start-up values) reached the
+#    host after the restored values: the host showed the old values and, handing them on
+#    to the edit controller as hosts do, put them back into the processor (JUCE's
+#    controller does while the transport stops). After the restore, every queued change is
+#    queued again with the value its parameter holds now.
 #
 # Each replacement must match exactly once, or configuring stops: a JUCE with other code
 # needs this file looked at again, never a silently unpatched plug-in.
@@ -206,6 +215,22 @@ function(vorlan_patch_vst3_wrapper)
         midiBuffer.ensureSize (2048 + (size_t) (16 * Vst::kCountCtrlNumber) * (sizeof (int32) + sizeof (uint16) + 3));
         midiBuffer.clear();"
     "MIDI buffer preparation")
+  # 4. Changes queued for the host before a restore carry the restored values.
+  vorlan_patch_text(wrapper
+    "        if (size > 0)
+            pluginInstance->setStateInformation (data, static_cast<int> (size));
+    }"
+    "        if (size > 0)
+            pluginInstance->setStateInformation (data, static_cast<int> (size));
+
+        std::vector<Vst::ParamID> queued;
+        comPluginInstance->forAllChangedParameters ([&] (Vst::ParamID id, float) { queued.push_back (id); });
+
+        for (const auto id : queued)
+            if (auto* param = comPluginInstance->getParamForVSTParamID (id))
+                comPluginInstance->setParameterValue (comPluginInstance->findCacheIndexForParamID (id), param->getValue());
+    }"
+    "queued parameter changes after a restore")
   vorlan_write_if_changed("${out}/juce_VST3_Wrapper.cpp" "${wrapper}")
 
   # The wrapper target compiles the copy instead of the system's file.

@@ -176,6 +176,43 @@ juce::String listDifferences (const std::map<juce::String, double>& expected, co
     }
     return moved.joinIntoString (", ");
 }
+/** Hands the saved instance's component state to the restored one's component alone, as
+    some hosts (Carla) restore a session: its edit controller is not given the state. */
+bool restoreComponentStateOnly (juce::AudioPluginInstance& saved, juce::AudioPluginInstance& restored)
+{
+    auto* source = static_cast<Steinberg::Vst::IComponent*> (saved.getPlatformSpecificData());
+    auto* target = static_cast<Steinberg::Vst::IComponent*> (restored.getPlatformSpecificData());
+    check (source != nullptr && target != nullptr, "the instances' components");
+    if (source == nullptr || target == nullptr)
+        return false;
+    Steinberg::MemoryStream block;
+    const bool read = source->getState (&block) == Steinberg::kResultOk;
+    check (read, "the component's state was read");
+    block.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    const bool taken = read && target->setState (&block) == Steinberg::kResultOk;
+    check (taken, "the component took the state");
+    return taken;
+}
+
+/** The session's changed parameters whose value the restored instance's host parameters
+    do not read as the saved instance's. */
+juce::String wrongHostValues (juce::AudioPluginInstance& saved, juce::AudioPluginInstance& restored)
+{
+    const auto savedParams = hostParameters (saved);
+    const auto restoredParams = hostParameters (restored);
+    juce::StringArray wrong;
+    for (const auto& [name, value] : changedParameters())
+    {
+        auto* from = findByName (savedParams, name);
+        auto* to = findByName (restoredParams, name);
+        if (from == nullptr || to == nullptr)
+            wrong.add (name + " missing");
+        else if (std::abs (from->getValue() - to->getValue()) > 1.0e-6f)
+            wrong.add (name + " " + to->getCurrentValueAsText() + " (saved " + from->getCurrentValueAsText() + ")");
+    }
+    return wrong.joinIntoString (", ");
+}
+
 /** Sets the session's changed parameters through the host, as a user's session holds them,
     and lets the instance process them. */
 void changeParametersAsAUserWould (juce::AudioPluginInstance& instance)
@@ -298,38 +335,47 @@ void componentStateAloneReachesTheHostsParameters (juce::AudioPluginFormatManage
     if (saved == nullptr || restored == nullptr)
         return;
     changeParametersAsAUserWould (*saved);
-    const auto savedParams = hostParameters (*saved);
 
-    auto* source = static_cast<Steinberg::Vst::IComponent*> (saved->getPlatformSpecificData());
-    auto* target = static_cast<Steinberg::Vst::IComponent*> (restored->getPlatformSpecificData());
-    check (source != nullptr && target != nullptr, "the instances' components");
-    if (source == nullptr || target == nullptr)
+    if (! restoreComponentStateOnly (*saved, *restored))
         return;
-    Steinberg::MemoryStream block;
-    check (source->getState (&block) == Steinberg::kResultOk, "the component's state was read");
-    block.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
-    check (target->setState (&block) == Steinberg::kResultOk, "the component took the state");
 
-    const auto targetParams = hostParameters (*restored);
-    const auto allRestored = [&]
-    {
-        for (const auto& [name, value] : changedParameters())
-        {
-            auto* from = findByName (savedParams, name);
-            auto* to = findByName (targetParams, name);
-            if (from == nullptr || to == nullptr || std::abs (from->getValue() - to->getValue()) > 1.0e-6f)
-                return false;
-        }
-        return true;
-    };
+    const auto allRestored = [&] { return wrongHostValues (*saved, *restored).isEmpty(); };
     dispatchUntil (allRestored, 3000);
-    juce::StringArray wrong;
-    for (const auto& [name, value] : changedParameters())
-        if (auto* to = findByName (targetParams, name))
-            if (auto* from = findByName (savedParams, name); std::abs (from->getValue() - to->getValue()) > 1.0e-6f)
-                wrong.add (name + " " + juce::String (to->getValue(), 3) + " (saved " + juce::String (from->getValue(), 3) + ")");
-    check (wrong.isEmpty(), "the host reads the restored values back: " + wrong.joinIntoString (", "));
+    check (allRestored(), "the host reads the restored values back: " + wrongHostValues (*saved, *restored));
     check (listDifferences (stateValues (*saved), stateValues (*restored)).isEmpty(), "the sound's state came back");
+    saved->releaseResources();
+    restored->releaseResources();
+}
+
+void restoreAfterTheEditorWasCreated (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc)
+{
+    // Some hosts (Carla) create the plug-in's editor as soon as they load it, before they
+    // restore the session, and hand the parameter changes the plug-in reports back to its
+    // edit controller, as JUCE's host does too. A new editor sets the modules' start-up
+    // values; the restored session must still be what the host shows and what sounds, once
+    // the host has run blocks and its message loop.
+    auto saved = preparedInstance (formats, desc, "saved session");
+    auto restored = preparedInstance (formats, desc, "restored session");
+    if (saved == nullptr || restored == nullptr)
+        return;
+    changeParametersAsAUserWould (*saved);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (restored->createEditorIfNeeded());
+    check (editor != nullptr, "the plug-in's editor was created");
+    if (! restoreComponentStateOnly (*saved, *restored))
+        return;
+
+    for (int round = 0; round < 20; ++round)
+    {
+        process (*restored, 4);
+        dispatchUntil ([] { return false; }, 20);
+    }
+    check (wrongHostValues (*saved, *restored).isEmpty(),
+           "the host shows the restored values: " + wrongHostValues (*saved, *restored));
+    const auto moved = listDifferences (stateValues (*saved), stateValues (*restored));
+    check (moved.isEmpty(), "the restored values stay in the plug-in: " + moved);
+
+    editor.reset();
     saved->releaseResources();
     restored->releaseResources();
 }

@@ -30,6 +30,9 @@
 #    to the edit controller as hosts do, put them back into the processor (JUCE's
 #    controller does while the transport stops). After the restore, every queued change is
 #    queued again with the value its parameter holds now.
+# 5. Likewise a value the host sets supersedes a change of that parameter still queued for
+#    it: a host restoring a session from parameter values alone (Carla, with the editor
+#    created first) otherwise got the start-up values back after its own.
 #
 # Each replacement must match exactly once, or configuring stops: a JUCE with other code
 # needs this file looked at again, never a silently unpatched plug-in.
@@ -231,6 +234,46 @@ function(vorlan_patch_vst3_wrapper)
                 comPluginInstance->setParameterValue (comPluginInstance->findCacheIndexForParamID (id), param->getValue());
     }"
     "queued parameter changes after a restore")
+  # 5. A host's value replaces a queued change of the same parameter (without queueing one).
+  vorlan_patch_text(wrapper
+    "    void setParameterValue (Steinberg::int32 paramIndex, float value)
+    {
+        cachedParamValues.set (paramIndex, value);
+    }"
+    "    void setParameterValue (Steinberg::int32 paramIndex, float value)
+    {
+        cachedParamValues.set (paramIndex, value);
+    }
+
+    // A change of this parameter still queued for the host, if any, now reports this value.
+    void replaceQueuedParameterValue (AudioProcessorParameter& param, Vst::ParamID paramID, float value)
+    {
+        auto index = param.getParameterIndex();
+
+        if (! isPositiveAndBelow (index, (int) cachedParamValues.size()) || cachedParamValues.getParamID (index) != paramID)
+            index = findCacheIndexForParamID (paramID);
+
+        if (index >= 0)
+            cachedParamValues.setWithoutNotifying (index, value);
+    }"
+    "queued value replacement")
+  vorlan_patch_text(wrapper
+    "                        setValueAndNotifyIfChanged (*param, (float) change->value);
+                }
+            }
+        }
+
+        addGatheredControllerEvents();"
+    "                    {
+                        setValueAndNotifyIfChanged (*param, (float) change->value);
+                        comPluginInstance->replaceQueuedParameterValue (*param, vstParamID, param->getValue());
+                    }
+                }
+            }
+        }
+
+        addGatheredControllerEvents();"
+    "host values replace queued ones")
   vorlan_write_if_changed("${out}/juce_VST3_Wrapper.cpp" "${wrapper}")
 
   # The wrapper target compiles the copy instead of the system's file.

@@ -355,29 +355,45 @@ void restoreAfterTheEditorWasCreated (juce::AudioPluginFormatManager& formats, c
     // values; the restored session must still be what the host shows and what sounds, once
     // the host has run blocks and its message loop.
     auto saved = preparedInstance (formats, desc, "saved session");
-    auto restored = preparedInstance (formats, desc, "restored session");
-    if (saved == nullptr || restored == nullptr)
+    if (saved == nullptr)
         return;
     changeParametersAsAUserWould (*saved);
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (restored->createEditorIfNeeded());
-    check (editor != nullptr, "the plug-in's editor was created");
-    if (! restoreComponentStateOnly (*saved, *restored))
-        return;
-
-    for (int round = 0; round < 20; ++round)
+    using Restore = std::function<bool (juce::AudioPluginInstance&)>;
+    const std::pair<const char*, Restore> restores[] = {
+        { "from the component's state", [&] (juce::AudioPluginInstance& restored) { return restoreComponentStateOnly (*saved, restored); } },
+        { "from the host's parameter values", [&] (juce::AudioPluginInstance& restored)
+          {
+              const auto from = hostParameters (*saved), to = hostParameters (restored);
+              for (size_t i = 0; i < juce::jmin (from.own.size(), to.own.size()); ++i)
+                  to.own[i]->setValue (from.own[i]->getValue());
+              return from.own.size() == to.own.size();
+          } },
+    };
+    for (const auto& [how, restore] : restores)
     {
-        process (*restored, 4);
-        dispatchUntil ([] { return false; }, 20);
-    }
-    check (wrongHostValues (*saved, *restored).isEmpty(),
-           "the host shows the restored values: " + wrongHostValues (*saved, *restored));
-    const auto moved = listDifferences (stateValues (*saved), stateValues (*restored));
-    check (moved.isEmpty(), "the restored values stay in the plug-in: " + moved);
+        auto restored = preparedInstance (formats, desc, "restored session");
+        if (restored == nullptr)
+            return;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (restored->createEditorIfNeeded());
+        check (editor != nullptr, "the plug-in's editor was created");
+        if (! restore (*restored))
+            continue;
 
-    editor.reset();
+        for (int round = 0; round < 20; ++round)
+        {
+            process (*restored, 4);
+            dispatchUntil ([] { return false; }, 20);
+        }
+        check (wrongHostValues (*saved, *restored).isEmpty(),
+               juce::String ("restored ") + how + ", the host shows the restored values: " + wrongHostValues (*saved, *restored));
+        const auto moved = listDifferences (stateValues (*saved), stateValues (*restored));
+        check (moved.isEmpty(), juce::String ("restored ") + how + ", the values stay in the plug-in: " + moved);
+
+        editor.reset();
+        restored->releaseResources();
+    }
     saved->releaseResources();
-    restored->releaseResources();
 }
 
 void latencyIsKnownBeforePreparation (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc)

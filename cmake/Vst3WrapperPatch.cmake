@@ -1,5 +1,5 @@
 # The VST3 plug-in is built from a patched copy of JUCE 7.0.5's VST3 wrapper, made in the
-# build folder at configure time (the system's JUCE files are only read). Two changes:
+# build folder at configure time (the system's JUCE files are only read). Five changes:
 #
 # 1. Hosts that pass more channels than the agreed bus arrangement. Ardour 7 asks for a mono
 #    input (a mono track: the plug-in's second input is not connected) with

@@ -176,6 +176,43 @@ juce::String listDifferences (const std::map<juce::String, double>& expected, co
     }
     return moved.joinIntoString (", ");
 }
+/** Hands the saved instance's component state to the restored one's component alone, as
+    some hosts (Carla) restore a session: its edit controller is not given the state. */
+bool restoreComponentStateOnly (juce::AudioPluginInstance& saved, juce::AudioPluginInstance& restored)
+{
+    auto* source = static_cast<Steinberg::Vst::IComponent*> (saved.getPlatformSpecificData());
+    auto* target = static_cast<Steinberg::Vst::IComponent*> (restored.getPlatformSpecificData());
+    check (source != nullptr && target != nullptr, "the instances' components");
+    if (source == nullptr || target == nullptr)
+        return false;
+    Steinberg::MemoryStream block;
+    const bool read = source->getState (&block) == Steinberg::kResultOk;
+    check (read, "the component's state was read");
+    block.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    const bool taken = read && target->setState (&block) == Steinberg::kResultOk;
+    check (taken, "the component took the state");
+    return taken;
+}
+
+/** The session's changed parameters whose value the restored instance's host parameters
+    do not read as the saved instance's. */
+juce::String wrongHostValues (juce::AudioPluginInstance& saved, juce::AudioPluginInstance& restored)
+{
+    const auto savedParams = hostParameters (saved);
+    const auto restoredParams = hostParameters (restored);
+    juce::StringArray wrong;
+    for (const auto& [name, value] : changedParameters())
+    {
+        auto* from = findByName (savedParams, name);
+        auto* to = findByName (restoredParams, name);
+        if (from == nullptr || to == nullptr)
+            wrong.add (name + " missing");
+        else if (std::abs (from->getValue() - to->getValue()) > 1.0e-6f)
+            wrong.add (name + " " + to->getCurrentValueAsText() + " (saved " + from->getCurrentValueAsText() + ")");
+    }
+    return wrong.joinIntoString (", ");
+}
+
 /** Sets the session's changed parameters through the host, as a user's session holds them,
     and lets the instance process them. */
 void changeParametersAsAUserWould (juce::AudioPluginInstance& instance)
@@ -298,40 +335,65 @@ void componentStateAloneReachesTheHostsParameters (juce::AudioPluginFormatManage
     if (saved == nullptr || restored == nullptr)
         return;
     changeParametersAsAUserWould (*saved);
-    const auto savedParams = hostParameters (*saved);
 
-    auto* source = static_cast<Steinberg::Vst::IComponent*> (saved->getPlatformSpecificData());
-    auto* target = static_cast<Steinberg::Vst::IComponent*> (restored->getPlatformSpecificData());
-    check (source != nullptr && target != nullptr, "the instances' components");
-    if (source == nullptr || target == nullptr)
+    if (! restoreComponentStateOnly (*saved, *restored))
         return;
-    Steinberg::MemoryStream block;
-    check (source->getState (&block) == Steinberg::kResultOk, "the component's state was read");
-    block.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
-    check (target->setState (&block) == Steinberg::kResultOk, "the component took the state");
 
-    const auto targetParams = hostParameters (*restored);
-    const auto allRestored = [&]
-    {
-        for (const auto& [name, value] : changedParameters())
-        {
-            auto* from = findByName (savedParams, name);
-            auto* to = findByName (targetParams, name);
-            if (from == nullptr || to == nullptr || std::abs (from->getValue() - to->getValue()) > 1.0e-6f)
-                return false;
-        }
-        return true;
-    };
+    const auto allRestored = [&] { return wrongHostValues (*saved, *restored).isEmpty(); };
     dispatchUntil (allRestored, 3000);
-    juce::StringArray wrong;
-    for (const auto& [name, value] : changedParameters())
-        if (auto* to = findByName (targetParams, name))
-            if (auto* from = findByName (savedParams, name); std::abs (from->getValue() - to->getValue()) > 1.0e-6f)
-                wrong.add (name + " " + juce::String (to->getValue(), 3) + " (saved " + juce::String (from->getValue(), 3) + ")");
-    check (wrong.isEmpty(), "the host reads the restored values back: " + wrong.joinIntoString (", "));
+    check (allRestored(), "the host reads the restored values back: " + wrongHostValues (*saved, *restored));
     check (listDifferences (stateValues (*saved), stateValues (*restored)).isEmpty(), "the sound's state came back");
     saved->releaseResources();
     restored->releaseResources();
+}
+
+void restoreAfterTheEditorWasCreated (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc)
+{
+    // Some hosts (Carla) create the plug-in's editor as soon as they load it, before they
+    // restore the session, and hand the parameter changes the plug-in reports back to its
+    // edit controller, as JUCE's host does too. A new editor sets the modules' start-up
+    // values; the restored session must still be what the host shows and what sounds, once
+    // the host has run blocks and its message loop.
+    auto saved = preparedInstance (formats, desc, "saved session");
+    if (saved == nullptr)
+        return;
+    changeParametersAsAUserWould (*saved);
+
+    using Restore = std::function<bool (juce::AudioPluginInstance&)>;
+    const std::pair<const char*, Restore> restores[] = {
+        { "from the component's state", [&] (juce::AudioPluginInstance& restored) { return restoreComponentStateOnly (*saved, restored); } },
+        { "from the host's parameter values", [&] (juce::AudioPluginInstance& restored)
+          {
+              const auto from = hostParameters (*saved), to = hostParameters (restored);
+              for (size_t i = 0; i < juce::jmin (from.own.size(), to.own.size()); ++i)
+                  to.own[i]->setValue (from.own[i]->getValue());
+              return from.own.size() == to.own.size();
+          } },
+    };
+    for (const auto& [how, restore] : restores)
+    {
+        auto restored = preparedInstance (formats, desc, "restored session");
+        if (restored == nullptr)
+            return;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (restored->createEditorIfNeeded());
+        check (editor != nullptr, "the plug-in's editor was created");
+        if (! restore (*restored))
+            continue;
+
+        for (int round = 0; round < 20; ++round)
+        {
+            process (*restored, 4);
+            dispatchUntil ([] { return false; }, 20);
+        }
+        check (wrongHostValues (*saved, *restored).isEmpty(),
+               juce::String ("restored ") + how + ", the host shows the restored values: " + wrongHostValues (*saved, *restored));
+        const auto moved = listDifferences (stateValues (*saved), stateValues (*restored));
+        check (moved.isEmpty(), juce::String ("restored ") + how + ", the values stay in the plug-in: " + moved);
+
+        editor.reset();
+        restored->releaseResources();
+    }
+    saved->releaseResources();
 }
 
 void latencyIsKnownBeforePreparation (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc)

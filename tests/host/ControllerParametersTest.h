@@ -15,6 +15,11 @@ void controllerParametersMoveOnlyBoundParameters (juce::AudioPluginFormatManager
     do): the host's parameters read back the restored values. */
 void componentStateAloneReachesTheHostsParameters (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc);
 
+/** A session restored into an instance whose editor the host created first (and which set
+    the modules' start-up values then): the host and the plug-in end with the restored
+    values. Needs a display. */
+void restoreAfterTheEditorWasCreated (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc);
+
 /** The latency a host reads from the instance before preparing it, and the change notices
     that follow when the settings change before and after. */
 void latencyIsKnownBeforePreparation (juce::AudioPluginFormatManager& formats, const juce::PluginDescription& desc);

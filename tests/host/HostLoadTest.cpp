@@ -8,7 +8,9 @@
 // repeatedly while audio runs on another thread instead; with "--e2e" it drives the
 // editor, the settings and the global hotkeys of several instances as a user does
 // (PluginEndToEndTest.cpp); with "--midi" it sends learned MIDI controllers through the
-// host (MidiControllerTest.cpp); with "--load-probe [<state block file>]" it only loads one
+// host (MidiControllerTest.cpp); with "--restore-editor" (on a virtual display) it restores
+// a session into an instance whose editor exists already (ControllerParametersTest.cpp);
+// with "--load-probe [<state block file>]" it only loads one
 // instance, restores and saves the block, and prints how long that took (LoadProbe.cpp).
 
 #include "HostTestSupport.h"
@@ -425,22 +427,23 @@ int main (int argc, char** argv)
     const bool controllerMode = mode == "--cc" && argc == 3;
     const bool controllerCostMode = mode == "--cc-cost" && argc == 3;
     const bool latencyMode = mode == "--latency" && argc == 3;
+    const bool restoreEditorMode = mode == "--restore-editor" && argc == 3;
     if (argc < 2 || (mode.startsWith ("--") && ! editorMode && ! endToEndMode && ! midiMode && ! controllerMode
-                     && ! controllerCostMode && ! latencyMode && ! probeMode))
+                     && ! controllerCostMode && ! latencyMode && ! restoreEditorMode && ! probeMode))
     {
-        std::cout << "usage: vorlan_host_test [--editor | --midi | --cc | --cc-cost | --latency | --e2e <editor probe program>"
+        std::cout << "usage: vorlan_host_test [--editor | --midi | --cc | --cc-cost | --latency | --restore-editor | --e2e <editor probe program>"
                      " | --load-probe [<state block>]] <path to VORLAN.vst3>" << std::endl;
         return 2;
     }
     const char* bundlePath = argv[argc - 1];
     // A console program that shows windows sets up Xlib's threading and error handling
     // itself (an application would get this from JUCE).
-    if (editorMode || endToEndMode)
+    if (editorMode || endToEndMode || restoreEditorMode)
         prepareXForTests();
 
     // The end-to-end and MIDI runs write settings files: into a folder of their own, made
     // before the module is first loaded.
-    const auto appData = (endToEndMode || midiMode || controllerMode || controllerCostMode || latencyMode)
+    const auto appData = (endToEndMode || midiMode || controllerMode || controllerCostMode || latencyMode || restoreEditorMode)
                              ? hosttest::usePrivateHome() : juce::File();
 
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -485,7 +488,7 @@ int main (int argc, char** argv)
         return failures == 0 ? 0 : 1;
     }
 
-    if (controllerMode || controllerCostMode || latencyMode)
+    if (controllerMode || controllerCostMode || latencyMode || restoreEditorMode)
     {
         if (controllerMode)
         {
@@ -494,6 +497,8 @@ int main (int argc, char** argv)
         }
         else if (latencyMode)
             hosttest::latencyIsKnownBeforePreparation (formats, desc);
+        else if (restoreEditorMode)
+            hosttest::restoreAfterTheEditorWasCreated (formats, desc);
         else
             hosttest::measureControllerParameterCost (formats, desc, appData);
         appData.getParentDirectory().getParentDirectory().getParentDirectory().deleteRecursively();

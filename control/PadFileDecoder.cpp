@@ -12,6 +12,7 @@ extern "C"
 
 #include <array>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace
@@ -31,7 +32,7 @@ juce::String describeChannels (juce::uint32 channels)
 }
 
 /** The header's own numbers against the limits and against the bytes the stream holds. */
-Result checkHeader (const juce::AudioFormatReader& reader, juce::int64 streamBytes, double maxSeconds)
+std::optional<Result> checkHeader (const juce::AudioFormatReader& reader, juce::int64 streamBytes, double maxSeconds)
 {
     const auto channels = reader.numChannels;
     if (channels == 0 || channels > (unsigned int) PadAudioLimits::maxChannels)
@@ -60,7 +61,7 @@ Result checkHeader (const juce::AudioFormatReader& reader, juce::int64 streamByt
     if ((double) frames > maxSeconds * rate)
         return Result::refused (PadLoadProblem::tooLong, describeSeconds ((double) frames / rate));
 
-    return Result::refused (PadLoadProblem::none);
+    return std::nullopt;
 }
 
 /** Brings planar float audio above the kept rate down to it (libswresample); owns its context. */
@@ -163,9 +164,8 @@ PlainOutcome decodePlain (juce::InputStream& stream, juce::int64 bytes, const st
         if (std::unique_ptr<juce::AudioFormatReader> reader { format.createReaderFor (plain.get(), false) })
         {
             plain.release();
-            result = checkHeader (*reader, bytes, maxSeconds);
-            if (result.problem == PadLoadProblem::none)
-                result = readUncompressed (*reader, cancel);
+            const auto refusal = checkHeader (*reader, bytes, maxSeconds);
+            result = refusal ? *refusal : readUncompressed (*reader, cancel);
             return PlainOutcome::decoded;
         }
         // A coding the reader does not know (ADPCM, A-law...) may be FFmpeg's.

@@ -9,6 +9,7 @@
 #include "control/UserSettings.h"
 
 #include <algorithm>
+#include <utility>
 #include <set>
 
 namespace
@@ -125,6 +126,14 @@ VorlanAudioProcessor::VorlanAudioProcessor()
 {
     cacheParameterPointers();
     AppDataFolder::removeLeftoversOnce();
+    // Where every instance starts, window or not: each module's first preset, and in the
+    // standalone program the launch preset over them. A restored session replaces them.
+    presetManager.applyModuleStartUpValues();
+    if (wrapperType == wrapperType_Standalone)
+    {
+        presetManager.load();
+        applyLaunchPreset();
+    }
 
     // MIDI learn and hotkey learn reach the pads, and ask which macro switches are in Hold
     // mode (held only while their note or key is down).
@@ -190,7 +199,22 @@ void VorlanAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* VorlanAudioProcessor::createEditor()
 {
+    preparePresetsForWindow();
     return createVorlanEditor (*this);
+}
+
+void VorlanAudioProcessor::preparePresetsForWindow()
+{
+    // Read afresh: another instance may have changed the shared lists meanwhile.
+    presetManager.load();
+    presetManager.selectMatchingModulePresets();
+    if (wrapperType != wrapperType_Standalone)
+        presetManager.setCurrentName (presetManager.startupPresetName (false));
+}
+
+void VorlanAudioProcessor::applyLaunchPreset()
+{
+    presetManager.apply (presetManager.startupPresetName (true));
 }
 
 bool VorlanAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -237,7 +261,16 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
         }
     }
 
-    stateSettled = true;
+    // The standalone program restores its saved state once, at launch (JUCE's holder, on
+    // the message thread): the launch preset goes over it, as over a first start, from the
+    // module presets the restored state holds (a module preset is applied where the launch
+    // preset's position differs).
+    if (wrapperType == wrapperType_Standalone && std::exchange (launchPresetPending, false))
+    {
+        presetManager.selectMatchingModulePresets (true);
+        applyLaunchPreset();
+    }
+
     // A restored quality or gate mode may change the latency before any preparation.
     if (! everPrepared.load())
         reportLatency();

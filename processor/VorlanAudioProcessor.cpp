@@ -58,7 +58,7 @@ juce::ValueTree stateFromXml (const juce::XmlElement& xml, const juce::AudioProc
 {
     const juce::Identifier paramType ("PARAM");
     juce::ValueTree tree (parameters.state.getType());
-    std::set<juce::String> ids;
+    std::set<juce::String> ids, restored;
     for (auto* child = xml.getFirstChildElement(); child != nullptr; child = child->getNextElement())
     {
         if (! child->hasTagName (paramType.toString()))
@@ -83,7 +83,21 @@ juce::ValueTree stateFromXml (const juce::XmlElement& xml, const juce::AudioProc
         param.setProperty ("id", id, nullptr);
         param.setProperty ("value", value, nullptr);
         tree.appendChild (param, nullptr);
+        restored.insert (id);
     }
+
+    // Every parameter the block does not name takes its default, written out here: JUCE
+    // would set the default but store no value for a parameter that already had it, and
+    // store one, at another place, for a parameter that had not, so that saving such a
+    // state and restoring it again would not give the same bytes.
+    for (auto* parameter : parameters.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && restored.count (ranged->paramID) == 0)
+        {
+            juce::ValueTree param (paramType);
+            param.setProperty ("id", ranged->paramID, nullptr);
+            param.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+            tree.appendChild (param, nullptr);
+        }
     return tree;
 }
 

@@ -377,10 +377,13 @@ TEST_F (EditorShellTest, PluginNamesTheFirstMatchingMasterPresetAndChangesNothin
         EXPECT_EQ (view().getPresetBar().getFavouriteButton().isEnabled(), c.shown);
     }
 
-    // Defaults match "Default", which is tested before any other preset.
+    // Defaults (a session naming no parameter) match "Default", which is tested before any
+    // other preset.
     editor.reset();
     makeProcessor();
-    vt::restoreOwnState (*processor);
+    juce::MemoryBlock namingNone;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("PARAMETERS"), namingNone);
+    processor->setStateInformation (namingNone.getData(), (int) namingNone.getSize());
     openEditor();
     EXPECT_EQ (view().getPresetBar().getCurrentPresetName(), "Default");
 }

@@ -194,11 +194,12 @@ std::vector<int> idsOf (const juce::PopupMenu& menu, const juce::String& text)
 TEST_F (MasterPresetDialogsTest, SavingStoresTheCurrentSettingsUnderTheTrimmedNameWithoutApplyingThem)
 {
     auto& v = openEditor();
+    // The boxes tell the processor's presets what they show.
+    v.getModuleBox (PresetBar::Module::control).setSelectedItemIndex (2, juce::sendNotificationSync);
+    v.getModuleBox (PresetBar::Module::character).setSelectedId (0, juce::sendNotificationSync);   // shows no selection
+    v.getModuleBox (PresetBar::Module::atmosphere).setSelectedItemIndex (4, juce::sendNotificationSync);
+    v.getModuleBox (PresetBar::Module::power).setSelectedItemIndex (1, juce::sendNotificationSync);
     set (ParameterIDs::characterLowGain, 4.5f);
-    v.getModuleBox (PresetBar::Module::control).setSelectedItemIndex (2, juce::dontSendNotification);
-    v.getModuleBox (PresetBar::Module::character).setSelectedId (0, juce::dontSendNotification);   // shows no selection
-    v.getModuleBox (PresetBar::Module::atmosphere).setSelectedItemIndex (4, juce::dontSendNotification);
-    v.getModuleBox (PresetBar::Module::power).setSelectedItemIndex (1, juce::dontSendNotification);
     juce::MemoryBlock before;
     processor->getStateInformation (before);
 

@@ -113,8 +113,15 @@ TEST_F (ProcessorStateTest, FreshInstanceStartsFromEveryModulesFirstPresetWithou
             const auto module = (Module) m;
             const auto& first = presets.getModulePresets (module).front();
             SCOPED_TRACE (first.name);
-            EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (fresh->getValueTreeState(), first.values));
+            // The standalone program's launch preset ("Default") goes over the master values.
+            if (wrapper == vt::Wrapper::plugin)
+                EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (fresh->getValueTreeState(), first.values));
             EXPECT_EQ (presets.getModuleSelection (module), 0);
+        }
+        if (wrapper == vt::Wrapper::standalone)
+        {
+            EXPECT_EQ (presets.getCurrentName(), "Default");
+            EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (fresh->getValueTreeState(), presets.getDefaultPreset()));
         }
     }
 

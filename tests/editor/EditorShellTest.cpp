@@ -381,9 +381,7 @@ TEST_F (EditorShellTest, PluginNamesTheFirstMatchingMasterPresetAndChangesNothin
     // other preset.
     editor.reset();
     makeProcessor();
-    juce::MemoryBlock namingNone;
-    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("PARAMETERS"), namingNone);
-    processor->setStateInformation (namingNone.getData(), (int) namingNone.getSize());
+    vt::restoreDefaults (*processor);
     openEditor();
     EXPECT_EQ (view().getPresetBar().getCurrentPresetName(), "Default");
 }

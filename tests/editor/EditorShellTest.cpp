@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <regex>
 
@@ -276,6 +277,39 @@ TEST_F (EditorShellTest, FreshProcessorHasTheFirstModulePresetsBeforeAnyEditorAn
     EXPECT_EQ (value (ParameterIDs::controlCompressorCurve), 2.0f);
     EXPECT_EQ (view().getPresetBar().getModuleBox (PresetBar::Module::control).getText(), "Blend Glue");
     EXPECT_EQ (view().getPresetBar().getModuleBox (PresetBar::Module::atmosphere).getText(), "Clearwave");
+}
+
+// The same fresh instance, played with its window never opened or opened and closed
+// first, gives the same bits: the window changes none of what is heard.
+TEST_F (EditorShellTest, AFreshInstanceSoundsTheSameWhetherOrNotItsWindowOpened)
+{
+    const auto input = vt::sine (220.0, 0.3f, 48000.0, 48000);
+    for (const auto wrapper : { vt::Wrapper::plugin, vt::Wrapper::standalone })
+    {
+        SCOPED_TRACE (wrapper == vt::Wrapper::plugin ? "plug-in" : "standalone");
+        std::vector<juce::AudioBuffer<float>> outputs;
+        for (const bool windowFirst : { false, true })
+        {
+            editor.reset();
+            makeProcessor (wrapper);
+            if (windowFirst)
+            {
+                openEditor();
+                editor.reset();
+            }
+            // The reverb lets the atmosphere's start-up values be heard.
+            for (const auto* id : { &ParameterIDs::atmosphereActive, &ParameterIDs::atmosphereReverbOn })
+                set (*id, 1.0f);
+            set (ParameterIDs::atmosphereReverbAmount, 60.0f);
+            processor->prepareToPlay (48000.0, 256);
+            outputs.push_back (vt::run (*processor, input, 256));
+            processor->releaseResources();
+        }
+        ASSERT_EQ (outputs[0].getNumSamples(), outputs[1].getNumSamples());
+        for (int ch = 0; ch < outputs[0].getNumChannels(); ++ch)
+            EXPECT_EQ (std::memcmp (outputs[0].getReadPointer (ch), outputs[1].getReadPointer (ch),
+                                    sizeof (float) * (size_t) outputs[0].getNumSamples()), 0) << "channel " << ch;
+    }
 }
 
 TEST_F (EditorShellTest, RestoredStateIsNeverOverwrittenByModulePresets)

@@ -17,13 +17,65 @@ juce::String notWrittenText (const juce::String& action, const char* list, const
 }
 } // namespace
 
-MasterPresetManager::MasterPresetManager (juce::AudioProcessorValueTreeState& t) : tree (t) {}
+MasterPresetManager::MasterPresetManager (juce::AudioProcessorValueTreeState& t)
+    : tree (t),
+      modulePresets { ModulePresetTables::controlPresets(), ModulePresetTables::characterPresets(),
+                      ModulePresetTables::atmospherePresets(), ModulePresetTables::texturePresets(),
+                      ModulePresetTables::motionPresets() }
+{
+}
+
+MasterPresetManager::~MasterPresetManager() = default;
 
 void MasterPresetManager::load()
 {
     defaultPreset = MasterPresetParameters::makeDefaultMasterPreset (tree);
     userPresets = userPresetsAsStored = MasterPresetFiles::loadUserMasterPresets();
     favourites = favouritesAsStored = MasterPresetFiles::loadFavoritePresetNames();
+}
+
+//==============================================================================
+const std::vector<ModulePreset>& MasterPresetManager::getModulePresets (Module module) const noexcept
+{
+    return modulePresets[(size_t) module];
+}
+
+int MasterPresetManager::getModuleSelection (Module module) const noexcept
+{
+    return moduleSelections[(size_t) module];
+}
+
+const ModulePreset* MasterPresetManager::select (Module module, int index)
+{
+    const auto& presets = getModulePresets (module);
+    const bool valid = index >= 0 && index < (int) presets.size();
+    auto& selection = moduleSelections[(size_t) module];
+    if (selection != (valid ? index : -1))
+    {
+        selection = valid ? index : -1;
+        listeners.call ([module, selection] (Listener& l) { l.modulePresetSelected (module, selection); });
+    }
+    return valid ? &presets[(size_t) index] : nullptr;
+}
+
+void MasterPresetManager::applyModulePreset (Module module, int index)
+{
+    if (const auto* preset = select (module, index))
+        MasterPresetParameters::applyPresetValues (tree, *preset);
+}
+
+void MasterPresetManager::selectMatchingModulePresets (bool firstWhereNoneMatches)
+{
+    for (int m = 0; m < numModules; ++m)
+    {
+        const auto& presets = modulePresets[(size_t) m];
+        const auto match = std::find_if (presets.begin(), presets.end(), [this] (const ModulePreset& p)
+                                         { return MasterPresetParameters::presetMatchesParameters (tree, p.values); });
+        if (match != presets.end())
+            select ((Module) m, (int) std::distance (presets.begin(), match));
+        else if (firstWhereNoneMatches)
+            select ((Module) m, 0);
+    }
 }
 
 //==============================================================================
@@ -69,12 +121,18 @@ const MasterPreset* MasterPresetManager::apply (const juce::String& name)
     const auto* found = find (name);
     if (found == nullptr)
         return nullptr;
-    // The module boxes' handlers run inside this call: work on a copy.
+    // The listeners run inside this call: work on a copy.
     const auto preset = *found;
 
-    // The module presets first, so that the master values below have the last word.
-    if (selectModulePresets)
-        selectModulePresets (preset);
+    // The module presets first, so that the master values below have the last word. Only
+    // a selection that changes sets its module preset's values.
+    const std::pair<Module, int> positions[] = {
+        { Module::control, preset.controlPresetIndex }, { Module::character, preset.characterPresetIndex },
+        { Module::atmosphere, preset.atmospherePresetIndex }, { Module::power, preset.powerPresetIndex },
+    };
+    for (const auto& [module, index] : positions)
+        if (getModuleSelection (module) != index)
+            applyModulePreset (module, index);
 
     // Every master parameter: the first value stored for it, or its default.
     ModulePreset values;
@@ -120,9 +178,11 @@ juce::String MasterPresetManager::startupPresetName (bool standalone) const
 
 void MasterPresetManager::applyModuleStartUpValues()
 {
-    using namespace ModulePresetTables;
-    for (const auto& presets : { controlPresets(), characterPresets(), atmospherePresets(), texturePresets(), motionPresets() })
-        MasterPresetParameters::applyPresetValues (tree, presets.front());
+    for (int m = 0; m < numModules; ++m)
+    {
+        select ((Module) m, 0);
+        MasterPresetParameters::applyPresetValues (tree, modulePresets[(size_t) m].front());
+    }
 }
 
 //==============================================================================
@@ -201,6 +261,13 @@ juce::String MasterPresetManager::addUserPreset (MasterPreset preset)
         showMessage ("Save Failed", notWrittenText ("save " + quoted (preset.name), "preset list",
                                                     MasterPresetFiles::masterPresetsFile()));
     return {};
+}
+
+juce::String MasterPresetManager::addCurrentStateAsUserPreset (const juce::String& name)
+{
+    return addUserPreset (MasterPresetParameters::makeUserMasterPreset (
+        tree, name, getModuleSelection (Module::control), getModuleSelection (Module::character),
+        getModuleSelection (Module::atmosphere), getModuleSelection (Module::power)));
 }
 
 juce::String MasterPresetManager::importFile (const juce::File& file)

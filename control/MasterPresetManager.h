@@ -1,15 +1,18 @@
 #pragma once
 
 #include "control/MasterPreset.h"
+#include "control/ModulePreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
-/** The master preset lists of one editor and what is done with them: the "Default"
-    preset, the user presets ("masterPresets.json"), the favourite names
-    ("favoritePresets.json") and the name of the current preset.
+/** The presets of one processor and what is done with them: the "Default" preset, the
+    user presets ("masterPresets.json"), the favourite names ("favoritePresets.json"), the
+    name of the current preset, and the module preset chosen in each module with a preset
+    list (a window's preset boxes only show these selections).
 
     Presets are found by name ("Default" first, then the user presets in stored order, then
     the factory table). Names given to new user presets are kept free of every name already
@@ -18,22 +21,48 @@
 
     Every change is written at once. When a file cannot be written the change is taken back
     in memory, so the lists always show what is stored, and the failure is reported through
-    showMessage. The manager knows nothing of windows: the module preset boxes are reached
-    through selectModulePresets. Message thread only. */
+    showMessage. The manager knows nothing of windows: they follow the module preset
+    selections through a Listener. Message thread only. */
 class MasterPresetManager
 {
 public:
     explicit MasterPresetManager (juce::AudioProcessorValueTreeState& tree);
+    ~MasterPresetManager();
 
     /** Makes "Default" from the tree's defaults and reads both lists from their files. */
     void load();
 
     /** Reports a failure to the user: a title and a sentence. */
     std::function<void (const juce::String& title, const juce::String& text)> showMessage;
-    /** Selects the preset's four module preset positions in the module panels, applying a
-        module preset wherever the selection changes. Called by apply before the master
-        parameters are set. */
-    std::function<void (const MasterPreset&)> selectModulePresets;
+
+    //==============================================================================
+    /** The modules with a list of module presets. A master preset stores the selection of
+        the first four. */
+    enum class Module { control, character, atmosphere, power, motion };
+    static constexpr int numModules = 5;
+
+    /** The module's presets, in the order its preset box lists them. */
+    const std::vector<ModulePreset>& getModulePresets (Module module) const noexcept;
+    /** The position of the module's selected preset, -1 when none is selected. */
+    int getModuleSelection (Module module) const noexcept;
+
+    /** The user chose a module preset: its values are set and it becomes the selection. A
+        position of no preset clears the selection and sets nothing. */
+    void applyModulePreset (Module module, int index);
+
+    /** In every module, selects the first preset whose values the parameters hold, setting
+        nothing; a module none matches keeps its selection, or selects its first preset
+        when firstWhereNoneMatches is set (as a window built afresh shows it). */
+    void selectMatchingModulePresets (bool firstWhereNoneMatches = false);
+
+    /** Told of every change of a module preset selection (message thread). */
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void modulePresetSelected (Module module, int index) = 0;
+    };
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
 
     /** At most this many user presets: adding is refused at the limit. */
     static constexpr int userPresetLimit = 30;
@@ -53,9 +82,11 @@ public:
     const MasterPreset* getCurrentUserPreset() const;
 
     //==============================================================================
-    /** Applies the named preset: the module preset positions, then every master parameter
-        (its first stored value, or its default when none is stored). It becomes current.
-        Returns the preset applied, or null (nothing changed) when no preset bears the name. */
+    /** Applies the named preset: its four module preset positions become the selections
+        (a module preset is applied only where the selection changes; a position of no
+        preset clears it), then every master parameter is set (its first stored value, or
+        its default when none is stored). It becomes current. Returns the preset applied,
+        or null (nothing changed) when no preset bears the name. */
     const MasterPreset* apply (const juce::String& name);
 
     /** The name one step (delta -1 or +1) from the current preset, wrapping around. */
@@ -65,8 +96,8 @@ public:
         first preset the parameters match, or an empty name. */
     juce::String startupPresetName (bool standalone) const;
 
-    /** Sets every module with a preset box to its first module preset: where a processor
-        whose session no host restored starts from. */
+    /** Sets every module with a preset list to its first module preset and selects it:
+        where a processor starts from before any session is restored. */
     void applyModuleStartUpValues();
 
     //==============================================================================
@@ -83,6 +114,10 @@ public:
         stored under, or an empty name (reported, nothing kept) when the list could not be
         written. */
     juce::String addUserPreset (MasterPreset preset);
+
+    /** Adds the current master parameters and the four module preset selections (-1 where
+        none is selected) as a user preset; as addUserPreset. */
+    juce::String addCurrentStateAsUserPreset (const juce::String& name);
 
     /** Reads a ".vlpreset" and adds it as a user preset. Returns the name it was stored
         under; an empty name when the path is no file (silently), the file is no preset or
@@ -107,8 +142,14 @@ private:
     /** freeUserName against the given user presets (the built-in names count as taken too). */
     juce::String freeName (const juce::String& wanted, const std::vector<MasterPreset>& users) const;
     bool storeFavourites (std::vector<juce::String> names, const juce::String& failedAction);
+    /** Makes the position the module's selection, telling the listeners when it changed;
+        returns the preset at that position, or null (the selection cleared). */
+    const ModulePreset* select (Module module, int index);
 
     juce::AudioProcessorValueTreeState& tree;
+    const std::array<std::vector<ModulePreset>, numModules> modulePresets;
+    std::array<int, numModules> moduleSelections {};
+    juce::ListenerList<Listener> listeners;
     std::vector<MasterPreset> userPresets;
     MasterPreset defaultPreset;
     std::vector<juce::String> favourites;

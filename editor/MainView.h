@@ -1,11 +1,9 @@
 #pragma once
 
-#include "control/MasterPreset.h"
-#include "control/MasterPresetManager.h"
-#include "control/ModulePreset.h"
 #include "editor/BottomBar.h"
 #include "editor/MacroEngineHost.h"
 #include "editor/ModuleFrame.h"
+#include "editor/PresetBar.h"
 #include "editor/RightClickReset.h"
 #include "editor/TopBar.h"
 #include "panels/AtmosphereContent.h"
@@ -31,10 +29,10 @@ class VorlanAudioProcessor;
 /** The whole user interface inside the editor: top bar, bottom bar, the six module frames,
     the stage and instrument pages and the twelve macro buttons.
 
-    It binds the frames' gain knobs and power keys, owns the module preset lists, decides
-    at start-up which module and master presets are applied or shown, switches pages, draws
+    It lays them out, binds the frames' gain knobs and power keys, switches pages, draws
     the card shadows, routes right-clicks on macro-capable controls to the add-to-macro
-    menu and is the MacroEngineHost of every control inside it. Message thread only. */
+    menu and is the MacroEngineHost of every control inside it. The preset keys and boxes
+    are worked by its PresetBar. Message thread only. */
 class MainView : public juce::Component,
                  public MacroEngineHost,
                  public juce::ChangeListener
@@ -59,80 +57,33 @@ public:
     void setPage (int page);
     int getCurrentPage() const noexcept { return currentPage; }
 
-    // Master presets ----------------------------------------------------------------
-    /** The preset of exactly that name: "Default", then the user presets, then the
-        factory table; null when none has it. */
-    const MasterPreset* findMasterPreset (const juce::String& name) const;
-    /** "Default", the user presets' names, the factory presets' names. */
-    juce::StringArray getAllMasterPresetNames() const;
-    void applyMasterPreset (const juce::String& name);
-    void stepMasterPreset (int step);
-    void updateFavoriteButton();
-    void toggleFavoriteForCurrentPreset();
-    void deleteCurrentUserPreset();
-    void saveCurrentStateAsNewMasterPreset();
-    void showMasterPresetMenu();
-    void importPresetFromDisk();
-    void exportSelectedPresetToDisk();
+    /** The master preset keys and the module preset boxes at work. */
+    PresetBar& getPresetBar() noexcept { return *presetBar; }
 
-    const juce::String& getCurrentPresetName() const noexcept { return masterPresets.getCurrentName(); }
-    const std::vector<MasterPreset>& getUserMasterPresets() const noexcept { return masterPresets.getUserPresets(); }
-    MasterPresetManager& getPresetManager() noexcept { return masterPresets; }
-
-    /** At most this many user presets: saving and importing are refused at the limit. */
-    static constexpr int userPresetLimit = MasterPresetManager::userPresetLimit;
-    /** Result codes of the master preset menu besides the presets (1 and up). */
-    static constexpr int importMenuResult = -1, exportMenuResult = -2;
-
-    // Windows the preset operations open --------------------------------------------
-    // Each defaults to the real JUCE window shown asynchronously; tests replace them to
-    // answer without a window. An answer that arrives after this view is gone is ignored.
-    enum class PromptKind { presetName, exportAuthor };
-    struct TextPrompt
-    {
-        PromptKind kind;
-        juce::String title, message, editorName, initialText, acceptText;
-    };
-    /** accepted: the accepting button (or Return) was used; text: the editor's text. */
-    using TextAnswer = std::function<void (bool accepted, const juce::String& text)>;
-    /** The chosen file, or a default File when the user cancelled. */
-    using FileAnswer = std::function<void (const juce::File& chosen)>;
-
-    std::function<void (const juce::String& title, const juce::String& text)> showMessage;
-    std::function<void (const TextPrompt&, TextAnswer)> askForText;
-    std::function<void (FileAnswer)> chooseFileToImport;
-    std::function<void (const juce::String& title, const juce::File& proposed, FileAnswer)> chooseFileToExport;
-    /** Shows the master preset menu; the handler takes the chosen item's result (0: none). */
-    std::function<void (const juce::PopupMenu&, std::function<void (int)> handler)> showPresetMenu;
-
-    /** The open save / export dialog of the real windows (null when none is open). */
-    juce::AlertWindow* getSaveDialog() const noexcept { return saveDialog.get(); }
-    juce::AlertWindow* getExportDialog() const noexcept { return exportDialog.get(); }
+    enum class Frame { control, character, atmosphere, texture, motion, pitch };
+    ModuleFrame& getFrame (Frame frame) noexcept;
+    TopBar& getTopBar() noexcept { return topBar; }
+    BottomBar& getBottomBar() noexcept { return bottomBar; }
+    StageView& getStageView() noexcept { return stageView; }
+    InstrumentPage& getInstrumentPage() noexcept { return instrumentPage; }
+    CharacterContent& getCharacterContent() noexcept { return characterContent; }
+    ControlContent& getControlContent() noexcept { return controlContent; }
+    /** The twelve macro buttons, 0..11. */
+    const juce::OwnedArray<MacroButton>& getMacroButtons() const noexcept { return macroButtons; }
 
     /** The frames whose card shadows the next paint draws, in drawing order. */
     juce::Array<ModuleFrame*> getFramesWithShadows() const;
 
 private:
-    void applyStartupModulePresets (VorlanAudioProcessor& processor);
-    void showMatchingModulePresets();
-    void selectStartupMasterPreset (VorlanAudioProcessor& processor);
     void bindFrame (ModuleFrame& frame, const juce::String& gainID, const juce::String& powerID,
                     MidiLearnEngine& midi, HotkeyLearnEngine& hotkey);
     void onPageButtonClicked (juce::Button& button, int page, const juce::String& onText, const juce::String& offText);
-    void setModulePresetCallback (ModuleFrame& frame, const std::vector<ModulePreset>& presets);
-    void installDefaultPresetWindows();
-    /** Shows a preset that became current without being applied (a new save). */
-    void showSavedPreset (const juce::String& name);
 
     MacroEngine* macroEngine = nullptr;
     int currentPage = modulesPage;
-    MasterPresetManager masterPresets;
-    std::unique_ptr<juce::AlertWindow> saveDialog, exportDialog;
-    std::unique_ptr<juce::FileChooser> presetFileChooser;
 
     juce::AudioProcessorValueTreeState& valueTreeState;
 
-public:
     TopBar topBar;
     BottomBar bottomBar;
 
@@ -154,17 +105,12 @@ public:
 
     juce::OwnedArray<MacroButton> macroButtons;
 
-private:
-    // The handler on the top bar's preset name button goes before the bar it listens to.
-    std::unique_ptr<RightClickReset> presetNameReset;
+    // After the bar and the frames whose keys and boxes it works, so that it goes first.
+    std::unique_ptr<PresetBar> presetBar;
 
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> gainAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> powerAttachments;
     juce::OwnedArray<RightClickReset> powerKeyResets;
 
-public:
-    const std::vector<ModulePreset> controlPresets, characterPresets, atmospherePresets, texturePresets, motionPresets;
-
-private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };

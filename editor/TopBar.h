@@ -20,8 +20,9 @@ class VorlanAudioProcessor;
     and Stage page toggles. It is the editor's hover help target.
 
     The bar wires only its own controls (themes, tempo box, tap key). The settings key
-    calls onSettingsClicked, which the editor shell sets; the preset browser keys and the
-    page toggles are public and their owner sets their handlers, texts and states. */
+    calls onSettingsClicked, which the editor shell sets; the preset browser keys are
+    worked by the shell's PresetBar and the page toggles by the MainView, which set their
+    handlers, texts and states. */
 class TopBar : public juce::Component,
                public HoverInfoTarget,
                private juce::Timer,

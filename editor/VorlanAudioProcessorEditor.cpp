@@ -36,7 +36,7 @@ VorlanAudioProcessorEditor::VorlanAudioProcessorEditor (VorlanAudioProcessor& p)
     addAndMakeVisible (mainView);
     addChildComponent (learnOverlay);
     learnOverlay.update();
-    mainView.topBar.onSettingsClicked = [&p] { openSettingsWindow (p); };
+    mainView.getTopBar().onSettingsClicked = [&p] { openSettingsWindow (p); };
 
     addThemeListener (this);
 

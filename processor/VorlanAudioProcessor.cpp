@@ -9,6 +9,7 @@
 #include "control/UserSettings.h"
 
 #include <algorithm>
+#include <utility>
 #include <set>
 
 namespace
@@ -57,7 +58,7 @@ juce::ValueTree stateFromXml (const juce::XmlElement& xml, const juce::AudioProc
 {
     const juce::Identifier paramType ("PARAM");
     juce::ValueTree tree (parameters.state.getType());
-    std::set<juce::String> ids;
+    std::set<juce::String> ids, restored;
     for (auto* child = xml.getFirstChildElement(); child != nullptr; child = child->getNextElement())
     {
         if (! child->hasTagName (paramType.toString()))
@@ -82,7 +83,21 @@ juce::ValueTree stateFromXml (const juce::XmlElement& xml, const juce::AudioProc
         param.setProperty ("id", id, nullptr);
         param.setProperty ("value", value, nullptr);
         tree.appendChild (param, nullptr);
+        restored.insert (id);
     }
+
+    // Every parameter the block does not name takes its default, written out here: JUCE
+    // would set the default but store no value for a parameter that already had it, and
+    // store one, at another place, for a parameter that had not, so that saving such a
+    // state and restoring it again would not give the same bytes.
+    for (auto* parameter : parameters.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && restored.count (ranged->paramID) == 0)
+        {
+            juce::ValueTree param (paramType);
+            param.setProperty ("id", ranged->paramID, nullptr);
+            param.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+            tree.appendChild (param, nullptr);
+        }
     return tree;
 }
 
@@ -125,6 +140,14 @@ VorlanAudioProcessor::VorlanAudioProcessor()
 {
     cacheParameterPointers();
     AppDataFolder::removeLeftoversOnce();
+    // Where every instance starts, window or not: each module's first preset, and in the
+    // standalone program the launch preset over them. A restored session replaces them.
+    presetManager.applyModuleStartUpValues();
+    if (wrapperType == wrapperType_Standalone)
+    {
+        presetManager.load();
+        applyLaunchPreset();
+    }
 
     // MIDI learn and hotkey learn reach the pads, and ask which macro switches are in Hold
     // mode (held only while their note or key is down).
@@ -190,7 +213,22 @@ void VorlanAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* VorlanAudioProcessor::createEditor()
 {
+    preparePresetsForWindow();
     return createVorlanEditor (*this);
+}
+
+void VorlanAudioProcessor::preparePresetsForWindow()
+{
+    // Read afresh: another instance may have changed the shared lists meanwhile.
+    presetManager.load();
+    presetManager.selectMatchingModulePresets();
+    if (wrapperType != wrapperType_Standalone)
+        presetManager.setCurrentName (presetManager.startupPresetName (false));
+}
+
+void VorlanAudioProcessor::applyLaunchPreset()
+{
+    presetManager.apply (presetManager.startupPresetName (true));
 }
 
 bool VorlanAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -237,7 +275,16 @@ void VorlanAudioProcessor::setStateInformation (const void* data, int sizeInByte
         }
     }
 
-    stateSettled = true;
+    // The standalone program restores its saved state once, at launch (JUCE's holder, on
+    // the message thread): the launch preset goes over it, as over a first start, from the
+    // module presets the restored state holds (a module preset is applied where the launch
+    // preset's position differs).
+    if (wrapperType == wrapperType_Standalone && std::exchange (launchPresetPending, false))
+    {
+        presetManager.selectMatchingModulePresets (true);
+        applyLaunchPreset();
+    }
+
     // A restored quality or gate mode may change the latency before any preparation.
     if (! everPrepared.load())
         reportLatency();

@@ -18,6 +18,7 @@
 #include "engine/StageEffectsModule.h"
 #include "control/HotkeyLearnEngine.h"
 #include "control/MacroEngine.h"
+#include "control/MasterPresetManager.h"
 #include "control/UpdateChecker.h"
 
 #include <atomic>
@@ -82,6 +83,8 @@ public:
     HotkeyLearnEngine& getHotkeyLearnEngine() noexcept               { return hotkeyLearnEngine; }
     MacroEngine& getMacroEngine() noexcept                           { return macroEngine; }
     UpdateChecker& getUpdateChecker() noexcept                       { return updateChecker; }
+    /** The master presets and the module preset selections of this processor. */
+    MasterPresetManager& getPresetManager() noexcept                 { return presetManager; }
 
     /** The user settings this processor works with (read from their files when it was
         made). The setters write their settings file too. */
@@ -98,9 +101,11 @@ public:
     juce::String getLaunchMasterPreset() const;
     void setLaunchMasterPreset (const juce::String& name);
 
-    /** True once, for the first caller, when no host has restored this processor's state:
-        that caller sets the start-up values. A restored session keeps its own. */
-    bool claimStartUpValues() noexcept { return ! stateSettled.exchange (true); }
+    /** What a window opening now shows of the presets: the lists as stored now, and in
+        every module the first module preset the parameters hold; a plug-in names the first
+        master preset its parameters match (they belong to the host's session, so nothing
+        is applied). Called by createEditor; message thread. */
+    void preparePresetsForWindow();
 
     /** The meters of the last block, in decibels (-100 for silence); safe from any thread.
         The send duckers' figures are their deepest gain reduction, -24..0 dB. */
@@ -122,12 +127,19 @@ private:
     HotkeyLearnEngine hotkeyLearnEngine;
     MacroEngine macroEngine;
     UpdateChecker updateChecker;
+    // Every module starts from its first module preset, set in the constructor, so that an
+    // instance sounds the same whether or not its window was ever opened; a restored
+    // session replaces them.
+    MasterPresetManager presetManager { valueTreeState };
+    /** The standalone program's launch preset (or "Default") is applied in the constructor
+        and once more over the first state restored (message thread). */
+    void applyLaunchPreset();
+    bool launchPresetPending = true;
 
     // Copies of the user settings; written on the message thread, read by the audio thread.
     std::atomic<int> qualityMode { 0 };
     std::atomic<bool> globalHotkeysEnabled { false };
     std::atomic<int> inputSource { 0 }, instrumentSource { 0 };
-    std::atomic<bool> stateSettled { false };
 
     std::atomic<float> inputLevelDb { -100.0f }, outputLevelDb { -100.0f },
                        reverbSendLevelDb { -100.0f }, reverbReturnLevelDb { -100.0f },

@@ -71,6 +71,29 @@ protected:
     }
 
     float value (const juce::String& id) { return vt::getParam (*processor, id); }
+
+    /** The preset's values of parameters no master preset holds are what the tree holds. */
+    void expectModuleValuesBesideTheMasterOnes (const ModulePreset& preset)
+    {
+        const auto& masterIDs = MasterPresetParameters::getMasterPresetParameterIDs();
+        int checked = 0;
+        for (const auto& v : preset.values)
+            if (std::find (masterIDs.begin(), masterIDs.end(), v.paramID) == masterIDs.end())
+            {
+                EXPECT_NEAR (value (v.paramID), v.value, 1e-3f) << preset.name << ": " << v.paramID;
+                ++checked;
+            }
+        EXPECT_GT (checked, 0) << preset.name;
+    }
+};
+
+using Module = MasterPresetManager::Module;
+using Selections = std::vector<std::pair<Module, int>>;
+
+struct SelectionRecorder : MasterPresetManager::Listener
+{
+    Selections seen;
+    void modulePresetSelected (Module module, int index) override { seen.push_back ({ module, index }); }
 };
 } // namespace
 
@@ -277,34 +300,82 @@ TEST_F (MasterPresetManagerTest, ApplyingSelectsTheModulePresetsFirstThenSetsEve
     ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ preset }));
     auto manager = makeManager();
 
-    // The panels answer the module positions by setting what their module presets hold.
-    std::vector<int> selected;
-    manager->selectModulePresets = [&] (const MasterPreset& p)
-    {
-        selected = { p.controlPresetIndex, p.characterPresetIndex, p.atmospherePresetIndex, p.powerPresetIndex };
-        vt::setParam (*processor, ParameterIDs::atmosphereReverbDecay, 9.0f);
-    };
-
+    // The module selections change first (only the atmosphere's differs from the start), and
+    // the changed one sets its module preset's values, which the master values then override.
+    SelectionRecorder recorder;
+    manager->addListener (&recorder);
+    vt::setParam (*processor, ParameterIDs::atmosphereReverbDecay, 9.0f);
     vt::setParam (*processor, ParameterIDs::characterHighGain, 6.0f);
     vt::setParam (*processor, ParameterIDs::controlGateAmount, 20.0f);
     const auto* applied = manager->apply ("Odd");
     ASSERT_NE (applied, nullptr);
     EXPECT_TRUE (applied->isUser);
     EXPECT_EQ (manager->getCurrentName(), "Odd");
-    EXPECT_EQ (selected, (std::vector<int> { 0, 0, 5, 0 }));
+    EXPECT_EQ (recorder.seen, (Selections { { Module::atmosphere, 5 } }));
+    EXPECT_EQ (manager->getModuleSelection (Module::atmosphere), 5);
     EXPECT_NEAR (value (ParameterIDs::atmosphereReverbDecay), 4.0f, 1e-4f) << "the master value has the last word";
+    expectModuleValuesBesideTheMasterOnes (manager->getModulePresets (Module::atmosphere)[5]);
     EXPECT_EQ (value (ParameterIDs::characterLowGain), 0.0f) << "the first of two values";
     auto* highGain = tree.getParameter (ParameterIDs::characterHighGain);
     EXPECT_NEAR (value (ParameterIDs::characterHighGain), highGain->convertFrom0to1 (highGain->getDefaultValue()), 1e-4f);
     EXPECT_NEAR (value (ParameterIDs::controlGateAmount), 20.0f, 1e-3f);
 
     // A name no preset bears changes nothing.
-    selected.clear();
+    recorder.seen.clear();
     vt::setParam (*processor, ParameterIDs::characterLowGain, 3.0f);
     EXPECT_EQ (manager->apply ("Nothing"), nullptr);
-    EXPECT_TRUE (selected.empty());
+    EXPECT_TRUE (recorder.seen.empty());
     EXPECT_EQ (value (ParameterIDs::characterLowGain), 3.0f);
     EXPECT_EQ (manager->getCurrentName(), "Odd");
+    manager->removeListener (&recorder);
+}
+
+// The module preset boxes only show these selections: a choice of the user always sets the
+// module preset; a master preset sets one only where its position differs from the
+// selection (an edited module keeps its edits when the position is the same); a position
+// of no preset clears the selection and sets nothing.
+TEST_F (MasterPresetManagerTest, ModulePresetSelectionsFollowTheUserAndTheMasterPresets)
+{
+    auto manager = makeManager();
+    SelectionRecorder recorder;
+    manager->addListener (&recorder);
+    const auto& spaces = manager->getModulePresets (Module::atmosphere);
+    ASSERT_GT (spaces.size(), 3u);
+
+    // The user's choice, also of the preset already selected.
+    manager->applyModulePreset (Module::atmosphere, 3);
+    expectModuleValuesBesideTheMasterOnes (spaces[3]);
+    vt::setParam (*processor, ParameterIDs::atmosphereReverbCurve, 0.0f);
+    manager->applyModulePreset (Module::atmosphere, 3);
+    expectModuleValuesBesideTheMasterOnes (spaces[3]);
+    EXPECT_EQ (recorder.seen, (Selections { { Module::atmosphere, 3 } })) << "told once: the selection changed once";
+
+    auto preset = userPreset ("Spaces");
+    preset.atmospherePresetIndex = 3;
+    preset.characterPresetIndex = 999;
+    ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ preset }));
+    manager->load();
+
+    recorder.seen.clear();
+    vt::setParam (*processor, ParameterIDs::atmosphereReverbCurve, 0.0f);
+    vt::setParam (*processor, ParameterIDs::characterEqCurve, 2.0f);
+    ASSERT_NE (manager->apply ("Spaces"), nullptr);
+    EXPECT_EQ (recorder.seen, (Selections { { Module::character, -1 } }));
+    EXPECT_EQ (manager->getModuleSelection (Module::atmosphere), 3);
+    EXPECT_EQ (value (ParameterIDs::atmosphereReverbCurve), 0.0f) << "same position: the edit stays";
+    EXPECT_EQ (value (ParameterIDs::characterEqCurve), 2.0f) << "no preset at the position: nothing set";
+
+    // What a new window shows: the first preset each module's parameters hold; a module
+    // that holds none keeps its selection.
+    recorder.seen.clear();
+    const auto& controls = manager->getModulePresets (Module::control);
+    MasterPresetParameters::applyPresetValues (tree, controls[2]);
+    vt::setParam (*processor, ParameterIDs::atmosphereReverbDecay, 3.3f);
+    manager->selectMatchingModulePresets();
+    EXPECT_EQ (manager->getModuleSelection (Module::control), 2);
+    EXPECT_EQ (manager->getModuleSelection (Module::atmosphere), 3);
+    EXPECT_EQ (recorder.seen.front(), (std::pair<Module, int> { Module::control, 2 }));
+    manager->removeListener (&recorder);
 }
 
 TEST_F (MasterPresetManagerTest, TwoEditorsSharingTheFilesKeepEachOthersPresetsAndFavourites)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <regex>
 
@@ -139,15 +140,15 @@ TEST_F (EditorShellTest, FixedSizeAndTheLayoutOfAllThreePages)
     EXPECT_EQ (view().getBounds(), R (0, 0, 1200, 720));
 
     auto& v = view();
-    EXPECT_EQ (v.topBar.getBounds(), R (12, 12, 1176, 56));
-    EXPECT_EQ (v.bottomBar.getBounds(), R (12, 652, 1176, 56));
-    EXPECT_EQ (v.stageView.getBounds(), R (12, 78, 1176, 564));
-    EXPECT_EQ (v.instrumentPage.getBounds(), R (12, 78, 1176, 564));
+    EXPECT_EQ (v.getTopBar().getBounds(), R (12, 12, 1176, 56));
+    EXPECT_EQ (v.getBottomBar().getBounds(), R (12, 652, 1176, 56));
+    EXPECT_EQ (v.getStageView().getBounds(), R (12, 78, 1176, 564));
+    EXPECT_EQ (v.getInstrumentPage().getBounds(), R (12, 78, 1176, 564));
 
     const std::pair<ModuleFrame*, R> modulesPage[] = {
-        { &v.controlFrame, R (20, 86, 219, 548) },    { &v.characterFrame, R (255, 86, 219, 548) },
-        { &v.atmosphereFrame, R (490, 86, 219, 548) }, { &v.textureFrame, R (725, 86, 219, 357) },
-        { &v.motionFrame, R (960, 86, 219, 357) },     { &v.pitchFrame, R (725, 459, 454, 175) },
+        { &v.getFrame (MainView::Frame::control), R (20, 86, 219, 548) },    { &v.getFrame (MainView::Frame::character), R (255, 86, 219, 548) },
+        { &v.getFrame (MainView::Frame::atmosphere), R (490, 86, 219, 548) }, { &v.getFrame (MainView::Frame::texture), R (725, 86, 219, 357) },
+        { &v.getFrame (MainView::Frame::motion), R (960, 86, 219, 357) },     { &v.getFrame (MainView::Frame::pitch), R (725, 459, 454, 175) },
     };
     for (const auto& [frame, bounds] : modulesPage)
     {
@@ -155,27 +156,27 @@ TEST_F (EditorShellTest, FixedSizeAndTheLayoutOfAllThreePages)
         EXPECT_TRUE (frame->isVisible());
         EXPECT_EQ (frame->getBounds(), bounds);
     }
-    EXPECT_FALSE (v.stageView.isVisible());
-    EXPECT_FALSE (v.instrumentPage.isVisible());
+    EXPECT_FALSE (v.getStageView().isVisible());
+    EXPECT_FALSE (v.getInstrumentPage().isVisible());
     // The buttons exist from the start but have no place until a page hosts them.
-    ASSERT_EQ (v.macroButtons.size(), 12);
-    for (auto* b : v.macroButtons)
+    ASSERT_EQ (v.getMacroButtons().size(), 12);
+    for (auto* b : v.getMacroButtons())
         EXPECT_EQ (b->getParentComponent(), nullptr);
     EXPECT_EQ (v.getFramesWithShadows().size(), 6);
 
     v.setPage (MainView::stagePage);
-    EXPECT_TRUE (v.stageView.isVisible());
-    EXPECT_EQ (v.atmosphereFrame.getParentComponent(), &v.stageView);
-    EXPECT_EQ (v.pitchFrame.getParentComponent(), &v.stageView);
-    EXPECT_EQ (v.atmosphereFrame.getBounds(), R (478, 8, 219, 548));
-    EXPECT_EQ (v.pitchFrame.getBounds(), R (713, 381, 454, 175));
-    EXPECT_FALSE (v.motionFrame.isVisible());
-    for (auto* frame : { &v.controlFrame, &v.characterFrame, &v.textureFrame })
+    EXPECT_TRUE (v.getStageView().isVisible());
+    EXPECT_EQ (v.getFrame (MainView::Frame::atmosphere).getParentComponent(), &v.getStageView());
+    EXPECT_EQ (v.getFrame (MainView::Frame::pitch).getParentComponent(), &v.getStageView());
+    EXPECT_EQ (v.getFrame (MainView::Frame::atmosphere).getBounds(), R (478, 8, 219, 548));
+    EXPECT_EQ (v.getFrame (MainView::Frame::pitch).getBounds(), R (713, 381, 454, 175));
+    EXPECT_FALSE (v.getFrame (MainView::Frame::motion).isVisible());
+    for (auto* frame : { &v.getFrame (MainView::Frame::control), &v.getFrame (MainView::Frame::character), &v.getFrame (MainView::Frame::texture) })
         EXPECT_FALSE (frame->isVisible());
     for (int i = 0; i < 12; ++i)
     {
-        auto* b = v.macroButtons[i];
-        EXPECT_EQ (b->getParentComponent(), &v.stageView);
+        auto* b = v.getMacroButtons()[i];
+        EXPECT_EQ (b->getParentComponent(), &v.getStageView());
         EXPECT_TRUE (b->isVisible());
         EXPECT_EQ (b->getBounds(), R (8 + (i % 4) * 113 + 4, 8 + (i / 4) * 56 + 4, 105, 48)) << "button " << i;
     }
@@ -183,13 +184,13 @@ TEST_F (EditorShellTest, FixedSizeAndTheLayoutOfAllThreePages)
     EXPECT_EQ (v.getFramesWithShadows().size(), 4);
 
     v.setPage (MainView::instrumentPageIndex);
-    EXPECT_FALSE (v.stageView.isVisible());
-    EXPECT_TRUE (v.instrumentPage.isVisible());
-    for (auto* frame : { &v.atmosphereFrame, &v.motionFrame, &v.pitchFrame })
+    EXPECT_FALSE (v.getStageView().isVisible());
+    EXPECT_TRUE (v.getInstrumentPage().isVisible());
+    for (auto* frame : { &v.getFrame (MainView::Frame::atmosphere), &v.getFrame (MainView::Frame::motion), &v.getFrame (MainView::Frame::pitch) })
         EXPECT_FALSE (frame->isVisible());
-    EXPECT_EQ (v.macroButtons[0]->getParentComponent(), &v.instrumentPage);
-    EXPECT_EQ (v.macroButtons[0]->getBounds(), R (16, 16, 77, 48));
-    EXPECT_EQ (v.macroButtons[11]->getBounds(), R (271, 128, 77, 48));
+    EXPECT_EQ (v.getMacroButtons()[0]->getParentComponent(), &v.getInstrumentPage());
+    EXPECT_EQ (v.getMacroButtons()[0]->getBounds(), R (16, 16, 77, 48));
+    EXPECT_EQ (v.getMacroButtons()[11]->getBounds(), R (271, 128, 77, 48));
     EXPECT_EQ (v.getFramesWithShadows().size(), 2);
 
     v.setPage (MainView::modulesPage);
@@ -199,7 +200,7 @@ TEST_F (EditorShellTest, FixedSizeAndTheLayoutOfAllThreePages)
         EXPECT_TRUE (frame->isVisible());
         EXPECT_EQ (frame->getBounds(), bounds);
     }
-    for (auto* b : v.macroButtons)
+    for (auto* b : v.getMacroButtons())
         EXPECT_FALSE (b->isVisible());
     EXPECT_EQ (v.getFramesWithShadows().size(), 6);
 }
@@ -208,8 +209,8 @@ TEST_F (EditorShellTest, TopBarPageKeysSwitchPagesAndTheirTexts)
 {
     openEditor();
     auto& v = view();
-    auto& stage = v.topBar.stageButton;
-    auto& instrument = v.topBar.instrumentButton;
+    auto& stage = v.getTopBar().stageButton;
+    auto& instrument = v.getTopBar().instrumentButton;
 
     et::clickButton (stage);
     EXPECT_EQ (v.getCurrentPage(), MainView::stagePage);
@@ -231,34 +232,42 @@ TEST_F (EditorShellTest, TopBarPageKeysSwitchPagesAndTheirTexts)
     et::clickButton (stage);
     EXPECT_EQ (v.getCurrentPage(), MainView::modulesPage);
     EXPECT_EQ (stage.getButtonText(), "Stage");
-    EXPECT_TRUE (v.controlFrame.isVisible());
+    EXPECT_TRUE (v.getFrame (MainView::Frame::control).isVisible());
 }
 
 //==============================================================================
-TEST_F (EditorShellTest, FreshProcessorGetsTheFirstModulePresetsOnceAndASecondEditorKeepsEdits)
+TEST_F (EditorShellTest, FreshProcessorHasTheFirstModulePresetsBeforeAnyEditorAndEditorsKeepEdits)
 {
+    // The first module presets are set by the processor itself: no window is needed.
     makeProcessor();
-    set (ParameterIDs::controlCompressorCurve, 3);
-    set (ParameterIDs::characterEqCurve, 5);
-    set (ParameterIDs::atmosphereReverbCurve, 7);
-    set (ParameterIDs::atmosphereReverbDecay, 5.0f);
-    set (ParameterIDs::powerPresetType, 2);
-    set (ParameterIDs::motionPresetType, 3);
-
-    openEditor();
-    EXPECT_FALSE (processor->claimStartUpValues()); // the editor took them
     EXPECT_EQ (value (ParameterIDs::controlCompressorCurve), 0.0f);
     EXPECT_EQ (value (ParameterIDs::characterEqCurve), 0.0f);
     EXPECT_EQ (value (ParameterIDs::atmosphereReverbCurve), 0.0f);
     EXPECT_NEAR (value (ParameterIDs::atmosphereReverbDecay), 1.2f, 1.0e-4f);
     EXPECT_EQ (value (ParameterIDs::powerPresetType), 0.0f);
     EXPECT_EQ (value (ParameterIDs::motionPresetType), 0.0f);
+
+    openEditor();
     auto& v = view();
-    EXPECT_EQ (v.controlFrame.presetBox.getText(), "Polish");
-    EXPECT_EQ (v.characterFrame.presetBox.getText(), "Natural Balance");
-    EXPECT_EQ (v.atmosphereFrame.presetBox.getText(), "Close Quarters");
-    EXPECT_EQ (v.textureFrame.presetBox.getText(), "Amber Drive");
-    EXPECT_EQ (v.motionFrame.presetBox.getText(), "Twin Voice");
+    EXPECT_EQ (v.getPresetBar().getModuleBox (PresetBar::Module::control).getText(), "Polish");
+    EXPECT_EQ (v.getPresetBar().getModuleBox (PresetBar::Module::character).getText(), "Natural Balance");
+    EXPECT_EQ (v.getPresetBar().getModuleBox (PresetBar::Module::atmosphere).getText(), "Close Quarters");
+    EXPECT_EQ (v.getPresetBar().getModuleBox (PresetBar::Module::power).getText(), "Amber Drive");
+    EXPECT_EQ (v.getPresetBar().getModuleBox (PresetBar::Module::motion).getText(), "Twin Voice");
+
+    // Values set before the first window stay when it opens.
+    editor.reset();
+    makeProcessor();
+    set (ParameterIDs::controlCompressorCurve, 3);
+    set (ParameterIDs::atmosphereReverbDecay, 5.0f);
+    set (ParameterIDs::motionPresetType, 3);
+    juce::MemoryBlock before;
+    processor->getStateInformation (before);
+    openEditor();
+    juce::MemoryBlock after;
+    processor->getStateInformation (after);
+    EXPECT_EQ (before, after);
+    EXPECT_EQ (view().getPresetBar().getModuleBox (PresetBar::Module::control).getText(), "Dual Drive");
 
     // The user's edits survive closing and reopening the editor; the boxes show them.
     set (ParameterIDs::controlCompressorCurve, 2);
@@ -266,8 +275,41 @@ TEST_F (EditorShellTest, FreshProcessorGetsTheFirstModulePresetsOnceAndASecondEd
     set (ParameterIDs::atmosphereReverbDecay, 1.8f);
     openEditor();
     EXPECT_EQ (value (ParameterIDs::controlCompressorCurve), 2.0f);
-    EXPECT_EQ (view().controlFrame.presetBox.getText(), "Blend Glue");
-    EXPECT_EQ (view().atmosphereFrame.presetBox.getText(), "Clearwave");
+    EXPECT_EQ (view().getPresetBar().getModuleBox (PresetBar::Module::control).getText(), "Blend Glue");
+    EXPECT_EQ (view().getPresetBar().getModuleBox (PresetBar::Module::atmosphere).getText(), "Clearwave");
+}
+
+// The same fresh instance, played with its window never opened or opened and closed
+// first, gives the same bits: the window changes none of what is heard.
+TEST_F (EditorShellTest, AFreshInstanceSoundsTheSameWhetherOrNotItsWindowOpened)
+{
+    const auto input = vt::sine (220.0, 0.3f, 48000.0, 48000);
+    for (const auto wrapper : { vt::Wrapper::plugin, vt::Wrapper::standalone })
+    {
+        SCOPED_TRACE (wrapper == vt::Wrapper::plugin ? "plug-in" : "standalone");
+        std::vector<juce::AudioBuffer<float>> outputs;
+        for (const bool windowFirst : { false, true })
+        {
+            editor.reset();
+            makeProcessor (wrapper);
+            if (windowFirst)
+            {
+                openEditor();
+                editor.reset();
+            }
+            // The reverb lets the atmosphere's start-up values be heard.
+            for (const auto* id : { &ParameterIDs::atmosphereActive, &ParameterIDs::atmosphereReverbOn })
+                set (*id, 1.0f);
+            set (ParameterIDs::atmosphereReverbAmount, 60.0f);
+            processor->prepareToPlay (48000.0, 256);
+            outputs.push_back (vt::run (*processor, input, 256));
+            processor->releaseResources();
+        }
+        ASSERT_EQ (outputs[0].getNumSamples(), outputs[1].getNumSamples());
+        for (int ch = 0; ch < outputs[0].getNumChannels(); ++ch)
+            EXPECT_EQ (std::memcmp (outputs[0].getReadPointer (ch), outputs[1].getReadPointer (ch),
+                                    sizeof (float) * (size_t) outputs[0].getNumSamples()), 0) << "channel " << ch;
+    }
 }
 
 TEST_F (EditorShellTest, RestoredStateIsNeverOverwrittenByModulePresets)
@@ -281,8 +323,8 @@ TEST_F (EditorShellTest, RestoredStateIsNeverOverwrittenByModulePresets)
     openEditor();
     EXPECT_EQ (value (ParameterIDs::controlCompressorCurve), 3.0f);
     EXPECT_NEAR (value (ParameterIDs::atmosphereReverbDecay), 3.3f, 1.0e-3f);
-    EXPECT_EQ (view().controlFrame.presetBox.getText(), "Dual Drive");
-    EXPECT_EQ (view().atmosphereFrame.presetBox.getSelectedItemIndex(), 0);
+    EXPECT_EQ (view().getPresetBar().getModuleBox (PresetBar::Module::control).getText(), "Dual Drive");
+    EXPECT_EQ (view().getPresetBar().getModuleBox (PresetBar::Module::atmosphere).getSelectedItemIndex(), 0);
 }
 
 TEST_F (EditorShellTest, StandaloneAppliesTheLaunchPresetOrDefault)
@@ -304,16 +346,24 @@ TEST_F (EditorShellTest, StandaloneAppliesTheLaunchPresetOrDefault)
         editor.reset();
         UserSettings::writeLaunchMasterPreset (c.launch);
         makeProcessor (vt::Wrapper::standalone);
+        const auto* launched = processor->getPresetManager().find (c.expectedName);
+        ASSERT_NE (launched, nullptr);
+        EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->getValueTreeState(), *launched))
+            << "a first start has it before any window";
+
+        // JUCE's standalone holder restores the saved state before the window opens: the
+        // launch preset goes over it.
         set (ParameterIDs::characterLowGain, 5.0f);
         set (ParameterIDs::controlGateAmount, 40.0f);
+        vt::restoreOwnState (*processor);
 
         openEditor();
         auto& v = view();
-        EXPECT_EQ (v.getCurrentPresetName(), c.expectedName);
-        EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), c.expectedName);
-        EXPECT_FALSE (v.topBar.deletePresetButton.isVisible());
-        EXPECT_TRUE (v.topBar.favouriteButton.isEnabled());
-        const auto* applied = v.findMasterPreset (c.expectedName);
+        EXPECT_EQ (v.getPresetBar().getCurrentPresetName(), c.expectedName);
+        EXPECT_EQ (v.getPresetBar().getNameButton().getButtonText(), c.expectedName);
+        EXPECT_FALSE (v.getPresetBar().getDeleteButton().isVisible());
+        EXPECT_TRUE (v.getPresetBar().getFavouriteButton().isEnabled());
+        const auto* applied = v.getPresetBar().findMasterPreset (c.expectedName);
         ASSERT_NE (applied, nullptr);
         EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->getValueTreeState(), *applied));
         // The gate belongs to the room, not to the preset.
@@ -354,19 +404,20 @@ TEST_F (EditorShellTest, PluginNamesTheFirstMatchingMasterPresetAndChangesNothin
         processor->getStateInformation (after);
         EXPECT_EQ (before, after) << "the plug-in's parameters belong to the host";
 
-        EXPECT_EQ (view().getCurrentPresetName(), c.shown ? "Mine" : "");
-        EXPECT_EQ (view().topBar.presetNameButton.getButtonText(), c.shown ? "Mine" : "Default");
+        EXPECT_EQ (view().getPresetBar().getCurrentPresetName(), c.shown ? "Mine" : "");
+        EXPECT_EQ (view().getPresetBar().getNameButton().getButtonText(), c.shown ? "Mine" : "Default");
         // A matching user preset is only named: DELETE stays as the bar built it.
-        EXPECT_FALSE (view().topBar.deletePresetButton.isVisible());
-        EXPECT_EQ (view().topBar.favouriteButton.isEnabled(), c.shown);
+        EXPECT_FALSE (view().getPresetBar().getDeleteButton().isVisible());
+        EXPECT_EQ (view().getPresetBar().getFavouriteButton().isEnabled(), c.shown);
     }
 
-    // Defaults match "Default", which is tested before any other preset.
+    // Defaults (a session naming no parameter) match "Default", which is tested before any
+    // other preset.
     editor.reset();
     makeProcessor();
-    vt::restoreOwnState (*processor);
+    vt::restoreDefaults (*processor);
     openEditor();
-    EXPECT_EQ (view().getCurrentPresetName(), "Default");
+    EXPECT_EQ (view().getPresetBar().getCurrentPresetName(), "Default");
 }
 
 //==============================================================================
@@ -381,15 +432,15 @@ TEST_F (EditorShellTest, ResetOnThePresetNameReappliesTheShownPresetUntilItIsDel
 
     auto& ed = openEditor();
     auto& v = view();
-    v.applyMasterPreset ("Mine");
-    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Mine");
-    EXPECT_TRUE (v.topBar.deletePresetButton.isVisible());
+    v.getPresetBar().applyMasterPreset ("Mine");
+    EXPECT_EQ (v.getPresetBar().getNameButton().getButtonText(), "Mine");
+    EXPECT_TRUE (v.getPresetBar().getDeleteButton().isVisible());
 
     et::PeerMouse mouse (ed);
     ASSERT_TRUE (mouse.valid());
     const auto resetPresetName = [&]
     {
-        mouse.click (centreOf (v.topBar.presetNameButton), right);
+        mouse.click (centreOf (v.getPresetBar().getNameButton()), right);
         auto* popup = et::openPopup<RightClickPopupContent>();
         ASSERT_NE (popup, nullptr);
         EXPECT_FALSE (popup->hasMidi());
@@ -402,11 +453,11 @@ TEST_F (EditorShellTest, ResetOnThePresetNameReappliesTheShownPresetUntilItIsDel
     resetPresetName();
     EXPECT_EQ (value (ParameterIDs::characterLowGain), -2.0f);
 
-    et::clickButton (v.topBar.deletePresetButton);
-    EXPECT_EQ (v.getCurrentPresetName(), "");
-    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Master Preset");
-    EXPECT_FALSE (v.topBar.deletePresetButton.isVisible());
-    EXPECT_FALSE (v.topBar.favouriteButton.isEnabled());
+    et::clickButton (v.getPresetBar().getDeleteButton());
+    EXPECT_EQ (v.getPresetBar().getCurrentPresetName(), "");
+    EXPECT_EQ (v.getPresetBar().getNameButton().getButtonText(), "Master Preset");
+    EXPECT_FALSE (v.getPresetBar().getDeleteButton().isVisible());
+    EXPECT_FALSE (v.getPresetBar().getFavouriteButton().isEnabled());
     EXPECT_TRUE (MasterPresetFiles::loadUserMasterPresets().empty());
 
     set (ParameterIDs::characterLowGain, 4.0f);
@@ -421,15 +472,15 @@ TEST_F (EditorShellTest, HoverHelpOfTheFramesOnBothPagesAppearsInTheTopBar)
     et::PeerMouse mouse (ed);
     ASSERT_TRUE (mouse.valid());
 
-    mouse.move (centreOf (v.characterFrame.powerButton));
-    EXPECT_EQ (v.topBar.hoverLabel.getText(), "Bypass Character");
+    mouse.move (centreOf (v.getFrame (MainView::Frame::character).powerButton));
+    EXPECT_EQ (v.getTopBar().hoverLabel.getText(), "Bypass Character");
 
     // A frame borrowed by the stage page still reports to the same bar.
     v.setPage (MainView::stagePage);
-    mouse.move (centreOf (v.pitchFrame.powerButton));
-    EXPECT_EQ (v.topBar.hoverLabel.getText(), "Bypass Tavro");
+    mouse.move (centreOf (v.getFrame (MainView::Frame::pitch).powerButton));
+    EXPECT_EQ (v.getTopBar().hoverLabel.getText(), "Bypass Tavro");
     mouse.move ({ 600.0f, 700.0f });
-    EXPECT_FALSE (v.topBar.hoverLabel.isVisible());
+    EXPECT_FALSE (v.getTopBar().hoverLabel.isVisible());
 }
 
 TEST_F (EditorShellTest, NoKnobOrSliderShowsARawNumber)
@@ -468,7 +519,7 @@ TEST_F (EditorShellTest, TooltipsAreShownOverTheEditor)
     auto& ed = openEditor();
     et::PeerMouse mouse (ed);
     ASSERT_TRUE (mouse.valid());
-    auto& key = view().topBar.presetNameButton;
+    auto& key = view().getPresetBar().getNameButton();
     ASSERT_TRUE (key.getTooltip().isNotEmpty());
 
     mouse.move (centreOf (key));
@@ -491,16 +542,16 @@ TEST_F (EditorShellTest, ModulePresetBoxesApplyTheirPresetsAndWrap)
     openEditor();
     auto& v = view();
 
-    v.atmosphereFrame.presetBox.setSelectedItemIndex (8, juce::sendNotificationSync);
-    EXPECT_EQ (v.atmosphereFrame.presetBox.getText(), "Everglow");
+    v.getPresetBar().getModuleBox (PresetBar::Module::atmosphere).setSelectedItemIndex (8, juce::sendNotificationSync);
+    EXPECT_EQ (v.getPresetBar().getModuleBox (PresetBar::Module::atmosphere).getText(), "Everglow");
     EXPECT_EQ (value (ParameterIDs::atmosphereReverbDecay), 10.0f);
     EXPECT_EQ (value (ParameterIDs::atmosphereReverbCurve), 8.0f);
 
-    v.motionFrame.presetBox.setSelectedItemIndex (3, juce::sendNotificationSync);
+    v.getPresetBar().getModuleBox (PresetBar::Module::motion).setSelectedItemIndex (3, juce::sendNotificationSync);
     EXPECT_EQ (value (ParameterIDs::motionPresetType), 3.0f);
-    v.motionFrame.stepPreset (1);
+    v.getFrame (MainView::Frame::motion).stepPreset (1);
     et::dispatchPendingMessages();
-    EXPECT_EQ (v.motionFrame.presetBox.getText(), "Twin Voice");
+    EXPECT_EQ (v.getPresetBar().getModuleBox (PresetBar::Module::motion).getText(), "Twin Voice");
     EXPECT_EQ (value (ParameterIDs::motionPresetType), 0.0f);
 
     // A motion type changed elsewhere while the stage page was shown is displayed on the
@@ -509,7 +560,7 @@ TEST_F (EditorShellTest, ModulePresetBoxesApplyTheirPresetsAndWrap)
     set (ParameterIDs::motionPresetType, 2);
     set (ParameterIDs::motionIntensity, 77.0f);
     v.setPage (MainView::modulesPage);
-    EXPECT_EQ (v.motionFrame.presetBox.getText(), "Shimmer");
+    EXPECT_EQ (v.getPresetBar().getModuleBox (PresetBar::Module::motion).getText(), "Shimmer");
     EXPECT_EQ (value (ParameterIDs::motionIntensity), 77.0f);
 }
 
@@ -519,18 +570,18 @@ TEST_F (EditorShellTest, FrameKnobsAndPowerKeysAreBoundWithResetsAndMacroIDs)
     auto& v = view();
 
     set (ParameterIDs::characterGainDb, -6.0f);
-    EXPECT_EQ (v.characterFrame.gainKnob.slider.getValue(), -6.0);
-    EXPECT_EQ (v.characterFrame.gainKnob.slider.getMinimum(), -24.0);
-    EXPECT_EQ (v.characterFrame.gainKnob.slider.getMaximum(), 24.0);
-    EXPECT_EQ (getMacroParamIDs (v.characterFrame.gainKnob.slider), juce::StringArray (ParameterIDs::characterGainDb));
-    EXPECT_EQ (getMacroParamIDs (v.pitchFrame.powerButton), juce::StringArray (ParameterIDs::pitcherActive));
+    EXPECT_EQ (v.getFrame (MainView::Frame::character).gainKnob.slider.getValue(), -6.0);
+    EXPECT_EQ (v.getFrame (MainView::Frame::character).gainKnob.slider.getMinimum(), -24.0);
+    EXPECT_EQ (v.getFrame (MainView::Frame::character).gainKnob.slider.getMaximum(), 24.0);
+    EXPECT_EQ (getMacroParamIDs (v.getFrame (MainView::Frame::character).gainKnob.slider), juce::StringArray (ParameterIDs::characterGainDb));
+    EXPECT_EQ (getMacroParamIDs (v.getFrame (MainView::Frame::pitch).powerButton), juce::StringArray (ParameterIDs::pitcherActive));
 
     set (ParameterIDs::characterActive, 0.0f);
-    EXPECT_FALSE (v.characterFrame.powerButton.getToggleState());
+    EXPECT_FALSE (v.getFrame (MainView::Frame::character).powerButton.getToggleState());
 
     et::PeerMouse mouse (ed);
     ASSERT_TRUE (mouse.valid());
-    mouse.click (centreOf (v.characterFrame.powerButton), right);
+    mouse.click (centreOf (v.getFrame (MainView::Frame::character).powerButton), right);
     auto* popup = et::openPopup<RightClickPopupContent>();
     ASSERT_NE (popup, nullptr);
     EXPECT_TRUE (popup->hasMidi());
@@ -541,7 +592,7 @@ TEST_F (EditorShellTest, FrameKnobsAndPowerKeysAreBoundWithResetsAndMacroIDs)
 
     et::clickButton (popup->getResetButton());
     runMessageLoopFor (50);
-    EXPECT_TRUE (v.characterFrame.powerButton.getToggleState());
+    EXPECT_TRUE (v.getFrame (MainView::Frame::character).powerButton.getToggleState());
     EXPECT_EQ (value (ParameterIDs::characterActive), 1.0f);
 }
 
@@ -555,7 +606,7 @@ TEST_F (EditorShellTest, RightClicksReachTheAddToMacroMenuThroughTheNearestMarke
     setMacroParamIDs (holder, ParameterIDs::characterLowGain);
     holder.addAndMakeVisible (child);
     child.setBounds (10, 10, 40, 40);
-    v.characterContent.addAndMakeVisible (holder);
+    v.getCharacterContent().addAndMakeVisible (holder);
     holder.setBounds (0, 0, 60, 60);
 
     et::PeerMouse mouse (ed);
@@ -563,7 +614,7 @@ TEST_F (EditorShellTest, RightClicksReachTheAddToMacroMenuThroughTheNearestMarke
     EXPECT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), nullptr);
 
     // Nothing marked between the click and the view: nothing opens.
-    mouse.click (centreOf (v.controlContent), right);
+    mouse.click (centreOf (v.getControlContent()), right);
     et::dispatchPendingMessages();
     EXPECT_TRUE (et::openCallOutBoxes().isEmpty());
 
@@ -577,7 +628,7 @@ TEST_F (EditorShellTest, RightClicksReachTheAddToMacroMenuThroughTheNearestMarke
     mouse.click (centreOf (child), juce::ModifierKeys::leftButtonModifier);
     et::dispatchPendingMessages();
     EXPECT_TRUE (et::openCallOutBoxes().isEmpty());
-    v.characterContent.removeChildComponent (&holder);
+    v.getCharacterContent().removeChildComponent (&holder);
 }
 
 TEST_F (EditorShellTest, FizzetColoursTheCardsAndKnobsAndOtherThemesRemoveThem)
@@ -589,20 +640,20 @@ TEST_F (EditorShellTest, FizzetColoursTheCardsAndKnobsAndOtherThemesRemoveThem)
         et::ScopedTheme fizzet (ThemeIndex::fizzet);
         et::dispatchPendingMessages();
         const std::pair<ModuleFrame*, juce::uint32> cards[] = {
-            { &v.controlFrame, 0xffa7e00b }, { &v.characterFrame, 0xff25b0e9 }, { &v.atmosphereFrame, 0xffee1489 },
-            { &v.textureFrame, 0xffcc823d }, { &v.motionFrame, 0xff9b5de5 },
-            { &v.instrumentPage.eqFrame, 0xffcc823d }, { &v.instrumentPage.preampFrame, 0xff9b5de5 },
+            { &v.getFrame (MainView::Frame::control), 0xffa7e00b }, { &v.getFrame (MainView::Frame::character), 0xff25b0e9 }, { &v.getFrame (MainView::Frame::atmosphere), 0xffee1489 },
+            { &v.getFrame (MainView::Frame::texture), 0xffcc823d }, { &v.getFrame (MainView::Frame::motion), 0xff9b5de5 },
+            { &v.getInstrumentPage().eqFrame, 0xffcc823d }, { &v.getInstrumentPage().preampFrame, 0xff9b5de5 },
         };
         for (const auto& [frame, colour] : cards)
             EXPECT_EQ (frame->getCardColour(), juce::Colour (colour));
-        EXPECT_TRUE (v.pitchFrame.getCardColour().isTransparent());
-        EXPECT_EQ (v.atmosphereFrame.gainKnob.slider.findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xffee1489));
-        EXPECT_FALSE (v.motionFrame.gainKnob.slider.isColourSpecified (juce::Slider::rotarySliderFillColourId));
+        EXPECT_TRUE (v.getFrame (MainView::Frame::pitch).getCardColour().isTransparent());
+        EXPECT_EQ (v.getFrame (MainView::Frame::atmosphere).gainKnob.slider.findColour (juce::Slider::rotarySliderFillColourId), juce::Colour (0xffee1489));
+        EXPECT_FALSE (v.getFrame (MainView::Frame::motion).gainKnob.slider.isColourSpecified (juce::Slider::rotarySliderFillColourId));
     }
     et::dispatchPendingMessages();
-    for (auto* frame : { &v.controlFrame, &v.motionFrame, &v.instrumentPage.eqFrame })
+    for (auto* frame : { &v.getFrame (MainView::Frame::control), &v.getFrame (MainView::Frame::motion), &v.getInstrumentPage().eqFrame })
         EXPECT_TRUE (frame->getCardColour().isTransparent());
-    EXPECT_FALSE (v.controlFrame.gainKnob.slider.isColourSpecified (juce::Slider::rotarySliderFillColourId));
+    EXPECT_FALSE (v.getFrame (MainView::Frame::control).gainKnob.slider.isColourSpecified (juce::Slider::rotarySliderFillColourId));
 }
 
 //==============================================================================
@@ -855,22 +906,22 @@ TEST_F (EditorShellTest, ApplyingAMasterPresetAppliesOnlyTheModulePresetsWhoseBo
 
     // Moved by hand after the boxes were set.
     const auto other = [] (float stored) { return stored == 0.0f ? 1.0f : 0.0f; };
-    const auto handCurve = other (storedValue (v.controlPresets[0], ParameterIDs::controlCompressorCurve));
-    const auto characterCurve = storedValue (v.characterPresets[3], ParameterIDs::characterEqCurve);
+    const auto handCurve = other (storedValue (v.getPresetBar().getPresetManager().getModulePresets (PresetBar::Module::control)[0], ParameterIDs::controlCompressorCurve));
+    const auto characterCurve = storedValue (v.getPresetBar().getPresetManager().getModulePresets (PresetBar::Module::character)[3], ParameterIDs::characterEqCurve);
     set (ParameterIDs::controlCompressorCurve, handCurve);
     set (ParameterIDs::characterEqCurve, other (characterCurve));
     set (ParameterIDs::powerPresetType, 2.0f);
 
-    v.applyMasterPreset ("Mine");
+    v.getPresetBar().applyMasterPreset ("Mine");
     EXPECT_EQ (value (ParameterIDs::controlCompressorCurve), handCurve) << "the control box already showed it";
-    EXPECT_EQ (v.characterFrame.presetBox.getSelectedItemIndex(), 3);
+    EXPECT_EQ (v.getPresetBar().getModuleBox (PresetBar::Module::character).getSelectedItemIndex(), 3);
     EXPECT_EQ (value (ParameterIDs::characterEqCurve), characterCurve);
-    EXPECT_EQ (v.textureFrame.presetBox.getSelectedItemIndex(), -1) << "no item at -1: the box is cleared";
+    EXPECT_EQ (v.getPresetBar().getModuleBox (PresetBar::Module::power).getSelectedItemIndex(), -1) << "no item at -1: the box is cleared";
     EXPECT_EQ (value (ParameterIDs::powerPresetType), 2.0f);
 
     // Applied again, nothing changes box: the character curve moved by hand stays too.
     set (ParameterIDs::characterEqCurve, other (characterCurve));
-    v.applyMasterPreset ("Mine");
+    v.getPresetBar().applyMasterPreset ("Mine");
     EXPECT_EQ (value (ParameterIDs::characterEqCurve), other (characterCurve));
     EXPECT_EQ (value (ParameterIDs::controlCompressorCurve), handCurve);
 }
@@ -887,39 +938,39 @@ TEST_F (EditorShellTest, MasterPresetsStepInOrderAndFavouritesAndDeletionPersist
     ASSERT_FALSE (factory.empty());
 
     // "Default", the user presets, then the factory presets; stepping wraps both ways.
-    const auto names = v.getAllMasterPresetNames();
+    const auto names = v.getPresetBar().getAllMasterPresetNames();
     ASSERT_EQ (names.size(), 4 + (int) factory.size());
     EXPECT_EQ (names[0], "Default");
     EXPECT_EQ (names[1], "Mine");
     EXPECT_EQ (names[2], "Other");
     EXPECT_EQ (names[4], factory.front().name);
-    v.applyMasterPreset ("Default");
-    v.stepMasterPreset (-1);
-    EXPECT_EQ (v.getCurrentPresetName(), factory.back().name);
-    v.stepMasterPreset (1);
-    EXPECT_EQ (v.getCurrentPresetName(), "Default");
-    v.stepMasterPreset (1);
-    EXPECT_EQ (v.getCurrentPresetName(), "Mine");
+    v.getPresetBar().applyMasterPreset ("Default");
+    v.getPresetBar().stepMasterPreset (-1);
+    EXPECT_EQ (v.getPresetBar().getCurrentPresetName(), factory.back().name);
+    v.getPresetBar().stepMasterPreset (1);
+    EXPECT_EQ (v.getPresetBar().getCurrentPresetName(), "Default");
+    v.getPresetBar().stepMasterPreset (1);
+    EXPECT_EQ (v.getPresetBar().getCurrentPresetName(), "Mine");
 
     // An unknown name changes nothing.
     set (ParameterIDs::characterLowGain, 3.0f);
-    v.applyMasterPreset ("No Such Preset");
-    EXPECT_EQ (v.getCurrentPresetName(), "Mine");
+    v.getPresetBar().applyMasterPreset ("No Such Preset");
+    EXPECT_EQ (v.getPresetBar().getCurrentPresetName(), "Mine");
     EXPECT_EQ (value (ParameterIDs::characterLowGain), 3.0f);
 
     // Favourites toggle and are written at once.
-    EXPECT_EQ (v.topBar.favouriteButton.getButtonText(), "Favorite");
-    v.toggleFavoriteForCurrentPreset();
-    EXPECT_EQ (v.topBar.favouriteButton.getButtonText(), "Unfavorite");
+    EXPECT_EQ (v.getPresetBar().getFavouriteButton().getButtonText(), "Favorite");
+    v.getPresetBar().toggleFavoriteForCurrentPreset();
+    EXPECT_EQ (v.getPresetBar().getFavouriteButton().getButtonText(), "Unfavorite");
     EXPECT_EQ (MasterPresetFiles::loadFavoritePresetNames(), std::vector<juce::String> { "Mine" });
-    v.toggleFavoriteForCurrentPreset();
+    v.getPresetBar().toggleFavoriteForCurrentPreset();
     EXPECT_TRUE (MasterPresetFiles::loadFavoritePresetNames().empty());
-    v.toggleFavoriteForCurrentPreset();
+    v.getPresetBar().toggleFavoriteForCurrentPreset();
 
     // Deleting removes the preset shown (of a name stored twice, the first) and hides DELETE;
     // the name still names a preset, so it stays a favourite.
-    v.deleteCurrentUserPreset();
-    EXPECT_FALSE (v.topBar.deletePresetButton.isVisible());
+    v.getPresetBar().deleteCurrentUserPreset();
+    EXPECT_FALSE (v.getPresetBar().getDeleteButton().isVisible());
     const auto left = MasterPresetFiles::loadUserMasterPresets();
     ASSERT_EQ (left.size(), 2u);
     EXPECT_EQ (left[0].name, "Other");
@@ -928,5 +979,5 @@ TEST_F (EditorShellTest, MasterPresetsStepInOrderAndFavouritesAndDeletionPersist
 
     // A second editor reads what was stored.
     openEditor();
-    EXPECT_EQ (view().getAllMasterPresetNames()[1], "Other");
+    EXPECT_EQ (view().getPresetBar().getAllMasterPresetNames()[1], "Other");
 }

@@ -27,7 +27,7 @@ TEST (HelpTextLabel, EveryHelpTextOfTheEditorFitsTheTopBarAtWordBoundaries)
 {
     auto processor = vt::makeProcessor (vt::Wrapper::standalone);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditor());
-    auto& label = dynamic_cast<VorlanAudioProcessorEditor&> (*editor).getMainView().topBar.hoverLabel;
+    auto& label = dynamic_cast<VorlanAudioProcessorEditor&> (*editor).getMainView().getTopBar().hoverLabel;
     const auto area = label.getTextArea();
     ASSERT_GT (area.getWidth(), 100.0f);
 

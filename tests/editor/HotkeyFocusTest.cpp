@@ -149,7 +149,7 @@ protected:
 
 TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
 {
-    auto& muteButton = view().bottomBar.muteButton;
+    auto& muteButton = view().getBottomBar().muteButton;
 
     // Learned through the right-click popup: the popup closes and the next key is taken.
     rightClick (muteButton);
@@ -167,7 +167,7 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
     const auto openMacroPopup = [&]
     {
         view().setPage (MainView::stagePage);
-        rightClick (*view().macroButtons[0]);
+        rightClick (*view().getMacroButtons()[0]);
     };
     const auto openPicker = [&]
     {
@@ -178,7 +178,7 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
     const auto openPadOptions = [&]
     {
         view().setPage (MainView::stagePage);
-        rightClick (view().stageView.getPad (0));
+        rightClick (view().getStageView().getPad (0));
     };
     const auto openRenameDialog = [&]
     {
@@ -202,7 +202,7 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
     };
     const auto clickOnEmptyTopBar = [&]
     {
-        auto& bar = view().topBar;
+        auto& bar = view().getTopBar();
         mouse->click (window->getLocalPoint (&bar, juce::Point<int> (bar.getWidth() / 2, 4)).toFloat(),
                       juce::ModifierKeys::leftButtonModifier);
         et::dispatchPendingMessages();
@@ -236,13 +236,13 @@ TEST_F (HotkeyFocusTest, ALearnedKeyFiresRightAfterEveryKindOfPopupCloses)
         { "rename dialog, Escape", openRenameDialog, escape },
         { "settings window, close button",
           [&] {
-              mouse->click (centreOf (view().topBar.settingsButton), juce::ModifierKeys::leftButtonModifier);
+              mouse->click (centreOf (view().getTopBar().settingsButton), juce::ModifierKeys::leftButtonModifier);
               et::runMessageLoopFor (40);
           },
           [] { if (auto* w = et::findOnDesktop<SettingsWindow>()) w->closeButtonPressed(); } },
         { "themes menu, dismissed",
           [&] {
-              mouse->click (centreOf (view().topBar.themesButton), juce::ModifierKeys::leftButtonModifier);
+              mouse->click (centreOf (view().getTopBar().themesButton), juce::ModifierKeys::leftButtonModifier);
               et::runMessageLoopFor (40);
           },
           [] { juce::PopupMenu::dismissAllActiveMenus(); }, false },
@@ -278,7 +278,7 @@ TEST_F (HotkeyFocusTest, APopupClosedBeforeItsBoxComesToTheFrontStaysClosed)
     // A call-out box brings itself to the front from a timer shortly after it opens; a box
     // closed before then (a quick Escape, a late timer) must not show its window again and
     // take the keyboard into it.
-    rightClick (view().bottomBar.muteButton);
+    rightClick (view().getBottomBar().muteButton);
     auto* popup = waitForPopup<RightClickPopupContent>();
     ASSERT_NE (popup, nullptr);
     auto* box = popup->findParentComponentOfClass<juce::CallOutBox>();
@@ -293,7 +293,7 @@ TEST_F (HotkeyFocusTest, APopupClosedBeforeItsBoxComesToTheFrontStaysClosed)
 
 TEST_F (HotkeyFocusTest, PopupsShowThatTheirTargetWaitsForAKey)
 {
-    auto& muteButton = view().bottomBar.muteButton;
+    auto& muteButton = view().getBottomBar().muteButton;
     rightClick (muteButton);
     auto* controlPopup = waitForPopup<RightClickPopupContent>();
     ASSERT_NE (controlPopup, nullptr);
@@ -307,7 +307,7 @@ TEST_F (HotkeyFocusTest, PopupsShowThatTheirTargetWaitsForAKey)
     EXPECT_EQ (controlPopup->getHotkeyLabel().getText(), HotkeyStatusText::waiting);
     type ("Escape");
     view().setPage (MainView::stagePage);
-    rightClick (*view().macroButtons[0]);
+    rightClick (*view().getMacroButtons()[0]);
     auto* macroPopup = waitForPopup<MacroButtonPopupContent>();
     ASSERT_NE (macroPopup, nullptr);
     EXPECT_EQ (macroPopup->getHotkeyBindingLabel().getText(), HotkeyStatusText::notBound);
@@ -315,19 +315,19 @@ TEST_F (HotkeyFocusTest, PopupsShowThatTheirTargetWaitsForAKey)
     // Re-targeted at the macro, then at a pad.
     et::clickButton (macroPopup->getHotkeyLearnButton());
     et::runMessageLoopFor (40);
-    rightClick (*view().macroButtons[0]);
+    rightClick (*view().getMacroButtons()[0]);
     macroPopup = waitForPopup<MacroButtonPopupContent>();
     ASSERT_NE (macroPopup, nullptr);
     EXPECT_EQ (macroPopup->getHotkeyBindingLabel().getText(), HotkeyStatusText::waiting);
     type ("Escape");
 
-    rightClick (view().stageView.getPad (2));
+    rightClick (view().getStageView().getPad (2));
     auto* options = waitForPopup<SoundboardPadOptionsPanel>();
     ASSERT_NE (options, nullptr);
     EXPECT_EQ (options->hotkeyBindingText.getText(), HotkeyStatusText::notBound);
     et::clickButton (options->learnHotkeyButton);
     et::runMessageLoopFor (40);
-    rightClick (view().stageView.getPad (2));
+    rightClick (view().getStageView().getPad (2));
     options = waitForPopup<SoundboardPadOptionsPanel>();
     ASSERT_NE (options, nullptr);
     EXPECT_EQ (options->hotkeyBindingText.getText(), HotkeyStatusText::waiting);
@@ -337,7 +337,7 @@ TEST_F (HotkeyFocusTest, PopupsShowThatTheirTargetWaitsForAKey)
     ASSERT_TRUE (focusIsHome());
     type ("j");
     EXPECT_TRUE (settle ([this] { return ! hotkeys().isLearning(); }));
-    rightClick (view().stageView.getPad (2));
+    rightClick (view().getStageView().getPad (2));
     options = waitForPopup<SoundboardPadOptionsPanel>();
     ASSERT_NE (options, nullptr);
     EXPECT_EQ (options->hotkeyBindingText.getText(), "Key: J");
@@ -365,22 +365,22 @@ TEST_F (HotkeyFocusTest, TextDialogsOpenWithTheKeyboardInTheirSelectedField)
         return names.joinIntoString (",");
     };
     const Case cases[] = {
-        { "Save Master Preset", [&] { et::clickButton (view().topBar.savePresetButton); },
-          [&] { return view().getSaveDialog(); }, [&] { return view().getCurrentPresetName(); } },
+        { "Save Master Preset", [&] { et::clickButton (view().getPresetBar().getSaveButton()); },
+          [&] { return view().getPresetBar().getSaveDialog(); }, [&] { return view().getPresetBar().getCurrentPresetName(); } },
         { "Rename Macro",
           [&] {
               view().setPage (MainView::stagePage);
-              rightClick (*view().macroButtons[0]);
+              rightClick (*view().getMacroButtons()[0]);
               if (auto* p = waitForPopup<MacroButtonPopupContent>())
                   et::clickButton (p->getRenameButton());
           },
-          [&] { return view().macroButtons[0]->getRenameWindow(); }, [&] { return view().macroButtons[0]->getMacroName(); } },
+          [&] { return view().getMacroButtons()[0]->getRenameWindow(); }, [&] { return view().getMacroButtons()[0]->getMacroName(); } },
         { "Save Instrument EQ Preset",
           [&] {
               view().setPage (MainView::instrumentPageIndex);
-              et::clickButton (view().instrumentPage.eqView.savePresetButton);
+              et::clickButton (view().getInstrumentPage().eqView.savePresetButton);
           },
-          [&] { return view().instrumentPage.eqView.getSaveDialog(); }, eqPresetNames },
+          [&] { return view().getInstrumentPage().eqView.getSaveDialog(); }, eqPresetNames },
     };
 
     for (const auto& c : cases)
@@ -442,7 +442,7 @@ TEST_F (HotkeyFocusTest, LearnedKeysActInEveryWindowButNotInATextField)
     };
 
     // The settings window.
-    mouse->click (centreOf (view().topBar.settingsButton), juce::ModifierKeys::leftButtonModifier);
+    mouse->click (centreOf (view().getTopBar().settingsButton), juce::ModifierKeys::leftButtonModifier);
     ASSERT_TRUE (settle ([] { return et::findOnDesktop<SettingsWindow>() != nullptr; }));
     auto* settings = et::findOnDesktop<SettingsWindow>();
     settings->toFront (true);
@@ -452,7 +452,7 @@ TEST_F (HotkeyFocusTest, LearnedKeysActInEveryWindowButNotInATextField)
     ASSERT_TRUE (focusIsHome());
 
     // A popup.
-    rightClick (view().bottomBar.outputKnob);
+    rightClick (view().getBottomBar().outputKnob);
     auto* popup = waitForPopup<RightClickPopupContent>();
     ASSERT_NE (popup, nullptr);
     ASSERT_TRUE (windowHasTheKeyboard (popup->getTopLevelComponent()));
@@ -462,15 +462,15 @@ TEST_F (HotkeyFocusTest, LearnedKeysActInEveryWindowButNotInATextField)
 
     // A text field being edited takes the key as text.
     view().setPage (MainView::stagePage);
-    rightClick (*view().macroButtons[0]);
+    rightClick (*view().getMacroButtons()[0]);
     if (auto* p = waitForPopup<MacroButtonPopupContent>())
         et::clickButton (p->getRenameButton());
-    ASSERT_TRUE (settle ([&] { auto* w = view().macroButtons[0]->getRenameWindow(); return w != nullptr && w->getPeer()->isFocused(); }));
+    ASSERT_TRUE (settle ([&] { auto* w = view().getMacroButtons()[0]->getRenameWindow(); return w != nullptr && w->getPeer()->isFocused(); }));
     const auto before = mute();
     type ("k");
     et::runMessageLoopFor (200);
     EXPECT_EQ (mute(), before) << "a key typed into a text field toggled";
-    EXPECT_TRUE (view().macroButtons[0]->getRenameWindow()->getTextEditorContents ("name").containsIgnoreCase ("k"));
+    EXPECT_TRUE (view().getMacroButtons()[0]->getRenameWindow()->getTextEditorContents ("name").containsIgnoreCase ("k"));
     type ("Escape");
     EXPECT_TRUE (focusIsHome());
 }
@@ -482,7 +482,7 @@ TEST_F (HotkeyFocusTest, ALearnShowsThatItWaitsAndEscapeCancelsIt)
 
     // Learned from the right-click popup: the notice shows over the editor, and Escape
     // ends the wait without binding anything.
-    rightClick (view().bottomBar.muteButton);
+    rightClick (view().getBottomBar().muteButton);
     auto* popup = waitForPopup<RightClickPopupContent>();
     ASSERT_NE (popup, nullptr);
     et::clickButton (popup->getHotkeyButton());
@@ -509,7 +509,7 @@ TEST_F (HotkeyFocusTest, ALearnShowsThatItWaitsAndEscapeCancelsIt)
 TEST_F (HotkeyFocusTest, MidiRowsShowThatTheyWaitForMidi)
 {
     auto& midi = processor->getMidiLearnEngine();
-    auto& muteButton = view().bottomBar.muteButton;
+    auto& muteButton = view().getBottomBar().muteButton;
     rightClick (muteButton);
     auto* popup = waitForPopup<RightClickPopupContent>();
     ASSERT_NE (popup, nullptr);
@@ -525,23 +525,23 @@ TEST_F (HotkeyFocusTest, MidiRowsShowThatTheyWaitForMidi)
 
     // Only the target that waits says so.
     view().setPage (MainView::stagePage);
-    rightClick (*view().macroButtons[0]);
+    rightClick (*view().getMacroButtons()[0]);
     auto* macroPopup = waitForPopup<MacroButtonPopupContent>();
     ASSERT_NE (macroPopup, nullptr);
     EXPECT_EQ (macroPopup->getMidiBindingLabel().getText(), MidiStatusText::notBound);
     et::clickButton (macroPopup->getMidiLearnButton());
-    rightClick (*view().macroButtons[0]);
+    rightClick (*view().getMacroButtons()[0]);
     macroPopup = waitForPopup<MacroButtonPopupContent>();
     ASSERT_NE (macroPopup, nullptr);
     EXPECT_EQ (macroPopup->getMidiBindingLabel().getText(), MidiStatusText::waitingForController);
     type ("Escape");
 
-    rightClick (view().stageView.getPad (4));
+    rightClick (view().getStageView().getPad (4));
     auto* options = waitForPopup<SoundboardPadOptionsPanel>();
     ASSERT_NE (options, nullptr);
     et::clickButton (options->learnMidiButton);
     type ("Escape");
-    rightClick (view().stageView.getPad (4));
+    rightClick (view().getStageView().getPad (4));
     options = waitForPopup<SoundboardPadOptionsPanel>();
     ASSERT_NE (options, nullptr);
     EXPECT_EQ (options->midiBindingText.getText(), MidiStatusText::waitingForNote);
@@ -593,7 +593,7 @@ TEST_F (HotkeyFocusTest, UnderAWindowManagerNoKeyIsLostAroundPadOptions)
 
     const auto openPadOptions = [&] (int pad)
     {
-        rightClick (view().stageView.getPad (pad));
+        rightClick (view().getStageView().getPad (pad));
         auto* options = waitForPopup<SoundboardPadOptionsPanel>();
         if (options != nullptr)
             settle ([options] { return options->getPeer() != nullptr && options->getPeer()->isFocused(); });
@@ -661,24 +661,24 @@ TEST_F (HotkeyFocusTest, GalleryOfTheLearnNoticeAndATextDialog)
         overlay.update();
         ASSERT_TRUE (overlay.isShowing());
         // Over the modules, clear of the top bar's keys.
-        EXPECT_GE (overlay.getY(), view().topBar.getBottom());
+        EXPECT_GE (overlay.getY(), view().getTopBar().getBottom());
         const auto around = overlay.getBounds().expanded (60, 30).getIntersection (editor->getLocalBounds());
         EXPECT_TRUE (et::writeGalleryImage (editor->createComponentSnapshot (around, true, 1.0f),
                                             "learn-notice-" + name + ".png").existsAsFile());
         type ("Escape");
         ASSERT_TRUE (settle ([this] { return ! hotkeys().isLearning(); }));
 
-        et::clickButton (view().topBar.savePresetButton);
+        et::clickButton (view().getPresetBar().getSaveButton());
         ASSERT_TRUE (settle ([&] {
-            auto* dialog = view().getSaveDialog();
+            auto* dialog = view().getPresetBar().getSaveDialog();
             auto* field = dialog != nullptr ? dialog->getTextEditor ("name") : nullptr;
             return field != nullptr && field->hasKeyboardFocus (false) && field->getHighlightedText() == field->getText();
         }));
-        auto* dialog = view().getSaveDialog();
+        auto* dialog = view().getPresetBar().getSaveDialog();
         EXPECT_TRUE (et::writeGalleryImage (dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f),
                                             "text-dialog-" + name + ".png").existsAsFile());
         type ("Escape");
-        ASSERT_TRUE (settle ([this] { return view().getSaveDialog() == nullptr; }));
+        ASSERT_TRUE (settle ([this] { return view().getPresetBar().getSaveDialog() == nullptr; }));
         ASSERT_TRUE (focusIsHome());
     }
 }

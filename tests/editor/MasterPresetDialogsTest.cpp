@@ -23,29 +23,29 @@ struct FakeWindows
         juce::String title, text;
     };
     std::vector<Message> messages;
-    std::vector<MainView::TextPrompt> prompts;
-    std::vector<MainView::TextAnswer> textAnswers;
-    std::vector<MainView::FileAnswer> importAnswers;
+    std::vector<PresetBar::TextPrompt> prompts;
+    std::vector<PresetBar::TextAnswer> textAnswers;
+    std::vector<PresetBar::FileAnswer> importAnswers;
     struct ExportRequest
     {
         juce::String title;
         juce::File proposed;
-        MainView::FileAnswer answer;
+        PresetBar::FileAnswer answer;
     };
     std::vector<ExportRequest> exports;
     juce::PopupMenu menu;
     std::function<void (int)> menuHandler;
 
-    void install (MainView& view)
+    void install (PresetBar& view)
     {
         view.showMessage = [this] (const juce::String& title, const juce::String& text) { messages.push_back ({ title, text }); };
-        view.askForText = [this] (const MainView::TextPrompt& prompt, MainView::TextAnswer answer)
+        view.askForText = [this] (const PresetBar::TextPrompt& prompt, PresetBar::TextAnswer answer)
         {
             prompts.push_back (prompt);
             textAnswers.push_back (std::move (answer));
         };
-        view.chooseFileToImport = [this] (MainView::FileAnswer answer) { importAnswers.push_back (std::move (answer)); };
-        view.chooseFileToExport = [this] (const juce::String& title, const juce::File& proposed, MainView::FileAnswer answer)
+        view.chooseFileToImport = [this] (PresetBar::FileAnswer answer) { importAnswers.push_back (std::move (answer)); };
+        view.chooseFileToExport = [this] (const juce::String& title, const juce::File& proposed, PresetBar::FileAnswer answer)
         { exports.push_back ({ title, proposed, std::move (answer) }); };
         view.showPresetMenu = [this] (const juce::PopupMenu& m, std::function<void (int)> handler)
         {
@@ -91,7 +91,7 @@ protected:
     }
 
     /** A standalone processor and its editor, with the fake windows in the main view. */
-    MainView& openEditor (bool fakeWindows = true)
+    PresetBar& openEditor (bool fakeWindows = true)
     {
         if (processor == nullptr)
             processor = vt::makeProcessor (vt::Wrapper::standalone);
@@ -102,7 +102,7 @@ protected:
         return view();
     }
 
-    MainView& view() { return editor->getMainView(); }
+    PresetBar& view() { return editor->getMainView().getPresetBar(); }
 
     float value (const juce::String& id) const
     {
@@ -194,15 +194,16 @@ std::vector<int> idsOf (const juce::PopupMenu& menu, const juce::String& text)
 TEST_F (MasterPresetDialogsTest, SavingStoresTheCurrentSettingsUnderTheTrimmedNameWithoutApplyingThem)
 {
     auto& v = openEditor();
+    // The boxes tell the processor's presets what they show.
+    v.getModuleBox (PresetBar::Module::control).setSelectedItemIndex (2, juce::sendNotificationSync);
+    v.getModuleBox (PresetBar::Module::character).setSelectedId (0, juce::sendNotificationSync);   // shows no selection
+    v.getModuleBox (PresetBar::Module::atmosphere).setSelectedItemIndex (4, juce::sendNotificationSync);
+    v.getModuleBox (PresetBar::Module::power).setSelectedItemIndex (1, juce::sendNotificationSync);
     set (ParameterIDs::characterLowGain, 4.5f);
-    v.controlFrame.presetBox.setSelectedItemIndex (2, juce::dontSendNotification);
-    v.characterFrame.presetBox.setSelectedId (0, juce::dontSendNotification);   // shows no selection
-    v.atmosphereFrame.presetBox.setSelectedItemIndex (4, juce::dontSendNotification);
-    v.textureFrame.presetBox.setSelectedItemIndex (1, juce::dontSendNotification);
     juce::MemoryBlock before;
     processor->getStateInformation (before);
 
-    v.topBar.savePresetButton.triggerClick();
+    v.getSaveButton().triggerClick();
     et::dispatchPendingMessages();
     ASSERT_EQ (windows.prompts.size(), 1u);
     const auto& prompt = windows.prompts.front();
@@ -228,9 +229,9 @@ TEST_F (MasterPresetDialogsTest, SavingStoresTheCurrentSettingsUnderTheTrimmedNa
     ASSERT_EQ (v.getUserMasterPresets().size(), 1u);
 
     EXPECT_EQ (v.getCurrentPresetName(), "Warm Hall");
-    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Warm Hall");
-    EXPECT_TRUE (v.topBar.deletePresetButton.isVisible());
-    EXPECT_TRUE (v.topBar.favouriteButton.isEnabled());
+    EXPECT_EQ (v.getNameButton().getButtonText(), "Warm Hall");
+    EXPECT_TRUE (v.getDeleteButton().isVisible());
+    EXPECT_TRUE (v.getFavouriteButton().isEnabled());
     EXPECT_TRUE (windows.messages.empty());
 
     // A name in use gets the first free counter, and that name is shown.
@@ -238,7 +239,7 @@ TEST_F (MasterPresetDialogsTest, SavingStoresTheCurrentSettingsUnderTheTrimmedNa
     windows.answerText (true, "Warm Hall");
     EXPECT_EQ (storedNames(), juce::StringArray ({ "Warm Hall", "Warm Hall (2)" }));
     EXPECT_EQ (v.getCurrentPresetName(), "Warm Hall (2)");
-    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Warm Hall (2)");
+    EXPECT_EQ (v.getNameButton().getButtonText(), "Warm Hall (2)");
 }
 
 TEST_F (MasterPresetDialogsTest, CancelledOrBlankNamesSaveNothing)
@@ -322,8 +323,8 @@ TEST_F (MasterPresetDialogsTest, ASaveThatCannotBeWrittenIsReportedAndNotShownAs
     EXPECT_TRUE (windows.messages[0].text.contains (MasterPresetFiles::masterPresetsFile().getFullPathName()));
     EXPECT_TRUE (v.getUserMasterPresets().empty());
     EXPECT_EQ (v.getCurrentPresetName(), nameBefore);
-    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), nameBefore);
-    EXPECT_FALSE (v.topBar.deletePresetButton.isVisible());
+    EXPECT_EQ (v.getNameButton().getButtonText(), nameBefore);
+    EXPECT_FALSE (v.getDeleteButton().isVisible());
 }
 
 TEST_F (MasterPresetDialogsTest, FavouriteAndDeleteThatCannotBeWrittenAreReportedAndTheBarKeepsTheStoredState)
@@ -335,32 +336,32 @@ TEST_F (MasterPresetDialogsTest, FavouriteAndDeleteThatCannotBeWrittenAreReporte
     const auto list = MasterPresetFiles::masterPresetsFile(), favourites = MasterPresetFiles::favoritePresetsFile();
     ASSERT_TRUE (list.deleteFile() && list.createDirectory() && favourites.createDirectory());
 
-    et::clickButton (v.topBar.favouriteButton);
+    et::clickButton (v.getFavouriteButton());
     ASSERT_EQ (windows.messages.size(), 1u);
     EXPECT_EQ (windows.messages[0].title, "Favorite Failed");
     EXPECT_EQ (windows.messages[0].text, "Couldn't mark \"Mine\" as a favorite: the favorites list \""
                                              + favourites.getFullPathName() + "\" could not be written.");
-    EXPECT_EQ (v.topBar.favouriteButton.getButtonText(), "Favorite");
+    EXPECT_EQ (v.getFavouriteButton().getButtonText(), "Favorite");
     v.showMasterPresetMenu();
     EXPECT_EQ (describe (*subMenu (windows.menu, "Favorites")), juce::StringArray ({ "1 (none yet) (off)" }));
 
-    et::clickButton (v.topBar.deletePresetButton);
+    et::clickButton (v.getDeleteButton());
     ASSERT_EQ (windows.messages.size(), 2u);
     EXPECT_EQ (windows.messages[1].title, "Delete Failed");
     EXPECT_EQ (windows.messages[1].text, "Couldn't delete \"Mine\": the preset list \"" + list.getFullPathName()
                                              + "\" could not be written.");
     EXPECT_EQ (v.getCurrentPresetName(), "Mine");
-    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Mine");
-    EXPECT_TRUE (v.topBar.deletePresetButton.isVisible());
-    EXPECT_TRUE (v.topBar.favouriteButton.isEnabled());
+    EXPECT_EQ (v.getNameButton().getButtonText(), "Mine");
+    EXPECT_TRUE (v.getDeleteButton().isVisible());
+    EXPECT_TRUE (v.getFavouriteButton().isEnabled());
     EXPECT_EQ (v.getUserMasterPresets().size(), 1u);
 
     // Writable again: the same clicks go through.
     ASSERT_TRUE (list.deleteRecursively() && favourites.deleteRecursively());
-    et::clickButton (v.topBar.favouriteButton);
-    EXPECT_EQ (v.topBar.favouriteButton.getButtonText(), "Unfavorite");
-    et::clickButton (v.topBar.deletePresetButton);
-    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Master Preset");
+    et::clickButton (v.getFavouriteButton());
+    EXPECT_EQ (v.getFavouriteButton().getButtonText(), "Unfavorite");
+    et::clickButton (v.getDeleteButton());
+    EXPECT_EQ (v.getNameButton().getButtonText(), "Master Preset");
     EXPECT_TRUE (storedNames().isEmpty());
     EXPECT_TRUE (MasterPresetFiles::loadFavoritePresetNames().empty());
     EXPECT_EQ (windows.messages.size(), 2u);
@@ -434,9 +435,9 @@ TEST_F (MasterPresetDialogsTest, ImportAddsAReadablePresetAtTheEndAndAppliesIt)
     EXPECT_EQ (storedNames(), juce::StringArray ({ "Existing", "Imported" }));
     EXPECT_EQ (v.getUserMasterPresets().back().author, "Someone");
     EXPECT_EQ (v.getCurrentPresetName(), "Imported");
-    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Imported");
-    EXPECT_TRUE (v.topBar.deletePresetButton.isVisible());
-    EXPECT_EQ (v.characterFrame.presetBox.getSelectedItemIndex(), 3);
+    EXPECT_EQ (v.getNameButton().getButtonText(), "Imported");
+    EXPECT_TRUE (v.getDeleteButton().isVisible());
+    EXPECT_EQ (v.getModuleBox (PresetBar::Module::character).getSelectedItemIndex(), 3);
     EXPECT_EQ (value (ParameterIDs::characterLowGain), 5.0f);
 
     v.importPresetFromDisk();
@@ -510,16 +511,16 @@ TEST_F (MasterPresetDialogsTest, AnImportUnderATakenNameIsStoredAndShownUnderAFr
     windows.importAnswers.back() (file);
     EXPECT_EQ (storedNames(), juce::StringArray ({ "Warm", "Warm (2)" }));
     EXPECT_EQ (v.getCurrentPresetName(), "Warm (2)");
-    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Warm (2)");
+    EXPECT_EQ (v.getNameButton().getButtonText(), "Warm (2)");
     EXPECT_EQ (value (ParameterIDs::characterLowGain), 5.0f);
 
     // DELETE takes the imported preset only, and its name leaves the favourites.
-    et::clickButton (v.topBar.favouriteButton);
+    et::clickButton (v.getFavouriteButton());
     ASSERT_EQ (MasterPresetFiles::loadFavoritePresetNames(), std::vector<juce::String> { "Warm (2)" });
-    et::clickButton (v.topBar.deletePresetButton);
+    et::clickButton (v.getDeleteButton());
     EXPECT_EQ (storedNames(), juce::StringArray ({ "Warm" }));
     EXPECT_TRUE (MasterPresetFiles::loadFavoritePresetNames().empty());
-    EXPECT_EQ (v.topBar.presetNameButton.getButtonText(), "Master Preset");
+    EXPECT_EQ (v.getNameButton().getButtonText(), "Master Preset");
     v.showMasterPresetMenu();
     EXPECT_EQ (describe (*subMenu (windows.menu, "Favorites")), juce::StringArray ({ "1 (none yet) (off)" }));
     EXPECT_TRUE (windows.messages.empty());
@@ -688,7 +689,7 @@ TEST_F (MasterPresetDialogsTest, ChooserAndExportAnswersAfterTheEditorClosedDoNo
 TEST_F (MasterPresetDialogsTest, MenuWithoutUserPresetsOrFavouritesListsTheFactoryCategories)
 {
     auto& v = openEditor();
-    v.topBar.presetNameButton.triggerClick();
+    v.getNameButton().triggerClick();
     et::dispatchPendingMessages();
     ASSERT_TRUE (windows.menuHandler != nullptr) << "the name button opens the menu";
 
@@ -759,7 +760,7 @@ TEST_F (MasterPresetDialogsTest, MenuFavouritesAndUserPresetsAndTheItemsApplyThe
         EXPECT_EQ (v.getCurrentPresetName(), "Clean");
         EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (processor->getValueTreeState(),
                                                                       *v.findMasterPreset ("Clean")));
-        EXPECT_FALSE (v.topBar.deletePresetButton.isVisible());
+        EXPECT_FALSE (v.getDeleteButton().isVisible());
     }
     choose (1);
     EXPECT_EQ (v.getCurrentPresetName(), "Default");
@@ -773,9 +774,9 @@ TEST_F (MasterPresetDialogsTest, MenuFavouritesAndUserPresetsAndTheItemsApplyThe
     EXPECT_TRUE (windows.importAnswers.empty());
 
     // The two file items start the import and the export.
-    windows.menuHandler (MainView::importMenuResult);
+    windows.menuHandler (PresetBar::importMenuResult);
     EXPECT_EQ (windows.importAnswers.size(), 1u);
-    windows.menuHandler (MainView::exportMenuResult);
+    windows.menuHandler (PresetBar::exportMenuResult);
     ASSERT_EQ (windows.prompts.size(), 1u);
     EXPECT_EQ (windows.prompts[0].title, "Export Preset");
 
@@ -792,7 +793,7 @@ TEST_F (MasterPresetDialogsTest, AMenuAnsweredAfterTheEditorClosedDoesNothing)
     v.showMasterPresetMenu();
     auto handler = windows.menuHandler;
     editor.reset();
-    for (int id : { 1, 2, MainView::importMenuResult, MainView::exportMenuResult })
+    for (int id : { 1, 2, PresetBar::importMenuResult, PresetBar::exportMenuResult })
         handler (id);
     EXPECT_TRUE (windows.importAnswers.empty());
     EXPECT_TRUE (windows.prompts.empty());
@@ -802,7 +803,7 @@ TEST_F (MasterPresetDialogsTest, TheRealExportDialogAsksForTheAuthorBeforeTheCho
 {
     ASSERT_TRUE (MasterPresetFiles::saveUserMasterPresets ({ userPreset ("Mine") }));
     auto& v = openEditor (false);
-    v.chooseFileToExport = [this] (const juce::String& title, const juce::File& proposed, MainView::FileAnswer answer)
+    v.chooseFileToExport = [this] (const juce::String& title, const juce::File& proposed, PresetBar::FileAnswer answer)
     { windows.exports.push_back ({ title, proposed, std::move (answer) }); };
     v.applyMasterPreset ("Mine");
 

@@ -46,7 +46,11 @@ private:
 class PanelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { processor = vt::makeProcessor(); }
+    void SetUp() override
+    {
+        processor = vt::makeProcessor();
+        vt::restoreDefaults (*processor); // panels are checked against the table's defaults
+    }
     void TearDown() override
     {
         dispatchPendingMessages();

@@ -242,24 +242,24 @@ TEST_F (PopupsGallery, RightClickMacroPickerAndPadOptionsPopupsInThreeThemes)
     };
     const Popup popups[] = {
         { "rightclick",
-          [&] { window->click (centreOf (view.bottomBar.muteButton), juce::ModifierKeys::rightButtonModifier); },
+          [&] { window->click (centreOf (view.getBottomBar().muteButton), juce::ModifierKeys::rightButtonModifier); },
           [] { return &et::openPopup<RightClickPopupContent>()->getHotkeyLabel(); } },
         { "macro",
           [&] {
               view.setPage (MainView::stagePage);
-              window->click (centreOf (*view.macroButtons[0]), juce::ModifierKeys::rightButtonModifier);
+              window->click (centreOf (*view.getMacroButtons()[0]), juce::ModifierKeys::rightButtonModifier);
           },
           [] { return &et::openPopup<MacroButtonPopupContent>()->getHotkeyBindingLabel(); } },
         { "addtomacro",
           [&] {
-              window->click (centreOf (view.bottomBar.muteButton), juce::ModifierKeys::rightButtonModifier);
+              window->click (centreOf (view.getBottomBar().muteButton), juce::ModifierKeys::rightButtonModifier);
               et::clickButton (et::openPopup<RightClickPopupContent>()->getAddToMacroButton());
           },
           [] { return static_cast<const juce::Label*> (nullptr); } },
         { "padoptions",
           [&] {
               view.setPage (MainView::stagePage);
-              window->click (centreOf (view.stageView.getPad (0)), juce::ModifierKeys::rightButtonModifier);
+              window->click (centreOf (view.getStageView().getPad (0)), juce::ModifierKeys::rightButtonModifier);
           },
           [] { return &et::openPopup<SoundboardPadOptionsPanel>()->hotkeyBindingText; } },
     };
@@ -340,28 +340,28 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
     const Popup popups[] = {
         { "menu-themes",
           [&] {
-              window->click (centreOf (view().topBar.themesButton), juce::ModifierKeys::leftButtonModifier);
+              window->click (centreOf (view().getTopBar().themesButton), juce::ModifierKeys::leftButtonModifier);
               return et::runMessageLoopUntilFound (menuWindow);
           },
           menuCheck, [] { juce::PopupMenu::dismissAllActiveMenus(); et::runMessageLoopFor (20); } },
         { "menu-presets",
           [&] {
-              window->click (centreOf (view().topBar.presetNameButton), juce::ModifierKeys::leftButtonModifier);
+              window->click (centreOf (view().getPresetBar().getNameButton()), juce::ModifierKeys::leftButtonModifier);
               return et::runMessageLoopUntilFound (menuWindow);
           },
           menuCheck, [] { juce::PopupMenu::dismissAllActiveMenus(); et::runMessageLoopFor (20); } },
         { "alert-importfailed",
           [&] {
-              view().showMessage ("Import Failed", "Evening Show.vlpreset is not a preset this version can read.");
+              view().getPresetBar().showMessage ("Import Failed", "Evening Show.vlpreset is not a preset this version can read.");
               et::dispatchPendingMessages();
               return static_cast<juce::Component*> (et::findOnDesktop<juce::AlertWindow>());
           },
           alertCheck, [&] { exitModal (et::findOnDesktop<juce::AlertWindow>()); } },
         { "dialog-savepreset",
           [&] {
-              view().saveCurrentStateAsNewMasterPreset();
+              view().getPresetBar().saveCurrentStateAsNewMasterPreset();
               et::dispatchPendingMessages();
-              return static_cast<juce::Component*> (view().getSaveDialog());
+              return static_cast<juce::Component*> (view().getPresetBar().getSaveDialog());
           },
           [&] (juce::Component& c) {
               alertCheck (c);
@@ -371,12 +371,12 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
               EXPECT_EQ (text->findColour (juce::TextEditor::backgroundColourId), p.well);
               EXPECT_EQ (text->findColour (juce::TextEditor::textColourId), p.textStrong);
           },
-          [&] { exitModal (view().getSaveDialog()); } },
+          [&] { exitModal (view().getPresetBar().getSaveDialog()); } },
         { "alert-holdwarning",
           [&] {
               soundboard.setPadPlayMode (0, PadPlayMode::hold);
               view().setPage (MainView::stagePage);
-              window->click (centreOf (view().stageView.getPad (0)), juce::ModifierKeys::rightButtonModifier);
+              window->click (centreOf (view().getStageView().getPad (0)), juce::ModifierKeys::rightButtonModifier);
               auto* panel = dynamic_cast<SoundboardPadOptionsPanel*> (et::runMessageLoopUntilFound (
                   [] { return static_cast<juce::Component*> (et::openPopup<SoundboardPadOptionsPanel>()); }));
               if (panel == nullptr)
@@ -447,7 +447,7 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
         { "padoptions-alone",
           [&] {
               view().setPage (MainView::stagePage);
-              window->click (centreOf (view().stageView.getPad (0)), juce::ModifierKeys::rightButtonModifier);
+              window->click (centreOf (view().getStageView().getPad (0)), juce::ModifierKeys::rightButtonModifier);
               return et::runMessageLoopUntilFound ([] { return static_cast<juce::Component*> (et::openCallOutBoxes().getFirst()); });
           },
           [&] (juce::Component& box) {
@@ -514,9 +514,9 @@ TEST_F (PopupsGallery, AThemeChangeRestylesOpenPopups)
     et::dispatchPendingMessages();
     auto& view = editor->getMainView();
     view.setPage (MainView::stagePage);
-    window->click (centreOf (view.stageView.getPad (0)), juce::ModifierKeys::rightButtonModifier);
+    window->click (centreOf (view.getStageView().getPad (0)), juce::ModifierKeys::rightButtonModifier);
     et::dispatchPendingMessages();
-    view.showMessage ("Import Failed", "The file is not a preset.");
+    view.getPresetBar().showMessage ("Import Failed", "The file is not a preset.");
     et::dispatchPendingMessages();
     auto* alert = et::findOnDesktop<juce::AlertWindow>();
     auto* box = et::openCallOutBoxes().getFirst();

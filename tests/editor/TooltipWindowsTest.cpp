@@ -86,10 +86,10 @@ TEST_F (TooltipWindowsTest, TipsShowOverTheEditorTheSettingsWindowAndThePadOptio
         std::function<juce::TextButton*()> open;
     };
     const Case cases[] = {
-        { "editor", [&] { return &view.topBar.presetNameButton; } },
+        { "editor", [&] { return &view.getPresetBar().getNameButton(); } },
         { "settings window",
           [&] {
-              view.topBar.settingsButton.triggerClick();
+              view.getTopBar().settingsButton.triggerClick();
               et::runMessageLoopFor (40);
               auto* settings = et::findOnDesktop<SettingsWindow>();
               return settings != nullptr ? &settings->getContent().getGeneralPage().importButton : nullptr;
@@ -97,7 +97,7 @@ TEST_F (TooltipWindowsTest, TipsShowOverTheEditorTheSettingsWindowAndThePadOptio
         { "pad options",
           [&] {
               SettingsWindow::closeAllFor (*processor);
-              view.stageView.showPadOptions (0);
+              view.getStageView().showPadOptions (0);
               auto* options = et::openPopup<SoundboardPadOptionsPanel>();
               return options != nullptr ? &options->learnHotkeyButton : nullptr;
           } },
@@ -120,7 +120,7 @@ TEST_F (TooltipWindowsTest, TwoPluginInstancesInOneHostShowOneTip)
     auto secondProcessor = vt::makeProcessor (vt::Wrapper::plugin);
     auto second = std::unique_ptr<juce::AudioProcessorEditor> (secondProcessor->createEditor());
     et::PeerMouse secondWindow (*second);
-    auto* tip = hoverUntilATipShows (editor->getMainView().topBar.presetNameButton);
+    auto* tip = hoverUntilATipShows (editor->getMainView().getPresetBar().getNameButton());
     ASSERT_NE (tip, nullptr);
 
     int windows = 0;

@@ -88,6 +88,7 @@ TEST (ParameterHostView, ParametersAppearToTheHostExactlyAsStored)
 {
     vt::TempAppData appData;
     auto processor = vt::makeProcessor();
+    vt::restoreDefaults (*processor);
     const auto view = hostView (*processor);
 
     if (std::getenv ("VORLAN_WRITE_HOST_VIEW") != nullptr)

@@ -135,6 +135,9 @@ class ParameterSetTest : public ::testing::Test
 protected:
     vt::TempAppData appData;
     std::unique_ptr<VorlanAudioProcessor> processor = vt::makeProcessor();
+
+    // The table's defaults, not the module presets a fresh processor starts from.
+    void SetUp() override { vt::restoreDefaults (*processor); }
 };
 } // namespace
 

@@ -62,7 +62,7 @@ int probe()
         return 1;
     print ("outputKnob", shell->getLocalArea (outputKnob, outputKnob->getLocalBounds()));
 
-    auto& mute = shell->getMainView().bottomBar.muteButton;
+    auto& mute = shell->getMainView().getBottomBar().muteButton;
     const auto muteArea = shell->getLocalArea (&mute, mute.getLocalBounds());
     print ("muteButton", muteArea);
     {
@@ -77,7 +77,7 @@ int probe()
         et::closeCallOutBoxes();
     }
 
-    auto& settingsButton = shell->getMainView().topBar.settingsButton;
+    auto& settingsButton = shell->getMainView().getTopBar().settingsButton;
     print ("settingsButton", shell->getLocalArea (&settingsButton, settingsButton.getLocalBounds()));
 
     settingsButton.triggerClick();

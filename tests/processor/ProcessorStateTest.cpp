@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "control/MasterPresetParameters.h"
 #include "engine/ParameterIDs.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,6 @@ TEST (ProcessorIdentityTest, ReportsNameProgramsMidiTailAndEditor)
     EXPECT_EQ (processor->getTotalNumOutputChannels(), 2);
     EXPECT_EQ (processor->getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor->getBus (false, 0)->getName(), "Output");
-    EXPECT_TRUE (processor->claimStartUpValues()); // nothing restored: the start-up values are due
 }
 
 TEST (ProcessorIdentityTest, WrapperTypeComesFromTheClientThatCreatesIt)
@@ -98,6 +98,43 @@ TEST (ProcessorIdentityTest, AcceptsStereoOrAMonoInputOnly)
     }
 }
 
+// Every module with a preset list starts from its first module preset in the constructor,
+// so that an instance sounds the same whether or not its window is ever opened; opening
+// one changes none of a plug-in's parameters.
+TEST_F (ProcessorStateTest, FreshInstanceStartsFromEveryModulesFirstPresetWithoutAWindow)
+{
+    using Module = MasterPresetManager::Module;
+    for (const auto wrapper : { vt::Wrapper::plugin, vt::Wrapper::standalone })
+    {
+        auto fresh = vt::makeProcessor (wrapper);
+        auto& presets = fresh->getPresetManager();
+        for (int m = 0; m < MasterPresetManager::numModules; ++m)
+        {
+            const auto module = (Module) m;
+            const auto& first = presets.getModulePresets (module).front();
+            SCOPED_TRACE (first.name);
+            // The standalone program's launch preset ("Default") goes over the master values.
+            if (wrapper == vt::Wrapper::plugin)
+                EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (fresh->getValueTreeState(), first.values));
+            EXPECT_EQ (presets.getModuleSelection (module), 0);
+        }
+        if (wrapper == vt::Wrapper::standalone)
+        {
+            EXPECT_EQ (presets.getCurrentName(), "Default");
+            EXPECT_TRUE (MasterPresetParameters::presetMatchesParameters (fresh->getValueTreeState(), presets.getDefaultPreset()));
+        }
+    }
+
+    // A few of the values the first presets set, away from the parameters' defaults.
+    EXPECT_NEAR (vt::getParam (*processor, ParameterIDs::atmosphereReverbDecay), 1.2f, 1.0e-4f);
+    auto* decay = processor->getValueTreeState().getParameter (ParameterIDs::atmosphereReverbDecay);
+    EXPECT_GT (std::abs (decay->convertFrom0to1 (decay->getDefaultValue()) - 1.2f), 0.01f);
+
+    const auto before = stateOf (*processor);
+    processor->preparePresetsForWindow();
+    EXPECT_EQ (stateOf (*processor), before) << "the plug-in's parameters belong to the host";
+}
+
 TEST_F (ProcessorStateTest, BlockIsMagicLengthXmlAndOneNulByte)
 {
     const auto block = stateOf (*processor);
@@ -127,7 +164,6 @@ TEST_F (ProcessorStateTest, RoundTripRestoresEveryParameterExactly)
 
         auto other = vt::makeProcessor();
         other->setStateInformation (block.getData(), (int) block.getSize());
-        EXPECT_FALSE (other->claimStartUpValues()); // a restored session keeps its values
         EXPECT_EQ (plainValues (*other), expected);
 
         // The same processor restores its own block unchanged too.
@@ -162,8 +198,9 @@ TEST_F (ProcessorStateTest, TreeNamingOnlySomeParametersDefaultsTheRest)
     EXPECT_FLOAT_EQ (vt::getParam (*processor, ParameterIDs::controlActive), 1.0f);
 }
 
-TEST_F (ProcessorStateTest, BadBlocksChangeNothingButMarkTheStateRestored)
+TEST_F (ProcessorStateTest, BadBlocksChangeNothing)
 {
+    const auto startUp = plainValues (*vt::makeProcessor());
     randomise (3);
     const auto before = snapshot();
     const auto good = stateOf (*processor);
@@ -211,7 +248,7 @@ TEST_F (ProcessorStateTest, BadBlocksChangeNothingButMarkTheStateRestored)
     {
         auto fresh = vt::makeProcessor();
         fresh->setStateInformation (b.getData(), (int) b.getSize());
-        EXPECT_FALSE (fresh->claimStartUpValues());
+        EXPECT_EQ (plainValues (*fresh), startUp) << "a fresh instance keeps its start-up values";
 
         processor->setStateInformation (b.getData(), (int) b.getSize());
         EXPECT_EQ (snapshot(), before) << "block of " << b.getSize() << " bytes";

@@ -54,6 +54,13 @@ void restoreOwnState (VorlanAudioProcessor& p)
     p.setStateInformation (state.getData(), (int) state.getSize());
 }
 
+void restoreDefaults (VorlanAudioProcessor& p)
+{
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement (p.getValueTreeState().state.getType()), state);
+    p.setStateInformation (state.getData(), (int) state.getSize());
+}
+
 std::unique_ptr<VorlanAudioProcessor> makeProcessor (Wrapper wrapper)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper == Wrapper::standalone

@@ -44,6 +44,10 @@ void makeChainNeutral (VorlanAudioProcessor& p);
 /** Gives the processor its own state back, as a host restoring a session does. */
 void restoreOwnState (VorlanAudioProcessor& p);
 
+/** Restores a session that names no parameter: every parameter at its table default (a
+    fresh processor holds each module's first preset instead). */
+void restoreDefaults (VorlanAudioProcessor& p);
+
 // Signals, stereo unless told otherwise.
 juce::AudioBuffer<float> sine (double frequency, float amplitude, double sampleRate, int numSamples, int channels = 2);
 juce::AudioBuffer<float> impulse (int position, int numSamples, float amplitude = 1.0f, int channels = 2);

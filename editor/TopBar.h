@@ -74,12 +74,14 @@ public:
     /** Tap history; tests give it their own clock. */
     TapTempo tapTempo;
 
-    /** The timer's work, one tick: follow the tempo parameter and the update flag. */
+    /** The timer's work, one tick: follow the update flag (the tempo box follows its
+        parameter through a listener). */
     void timerCallback() override;
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void writeBpmParameter();
+    void followBpmParameter();
 
     juce::AudioProcessorValueTreeState& parameters;
     VorlanAudioProcessor& processor;
@@ -87,6 +89,7 @@ private:
     std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
     std::vector<std::unique_ptr<RightClickReset>> rightClickResets;
     bool updateDotShown = false;
+    std::unique_ptr<juce::ParameterAttachment> bpmFollower;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopBar)
 };

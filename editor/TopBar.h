@@ -5,6 +5,7 @@
 #include "editor/HoverInfoAttachment.h"
 #include "editor/HoverInfoTarget.h"
 #include "editor/TapTempo.h"
+#include "engine/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,7 +55,10 @@ public:
     void resized() override;
 
     static constexpr int timerIntervalMs = 66;
-    static constexpr double defaultBpm = 120.0, minBpm = 40.0, maxBpm = 240.0;
+    /** The tempo parameter's default and range, from the parameter table. */
+    static constexpr double defaultBpm = ParameterTable::specOf ("atmosphere_bpm").defaultValue,
+                            minBpm = ParameterTable::specOf ("atmosphere_bpm").minimum,
+                            maxBpm = ParameterTable::specOf ("atmosphere_bpm").maximum;
     static const juce::String settingsTooltip, updateTooltip;
 
     juce::TextButton settingsButton { juce::String::fromUTF8 ("\xe2\x9a\x99") };

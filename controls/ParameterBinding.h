@@ -15,9 +15,9 @@ class RightClickReset;
 class RotaryKnob;
 
 /** What a binding gives its control beyond the parameter: the learn rows of its right-click
-    popup, a reset value other than the parameter's default, or no popup at all (for a
-    control with a right-click role of its own, or one whose right-click goes to the main
-    view's add-to-macro menu). */
+    popup, a reset value other than the parameter's default, no popup at all (for a control
+    with a right-click role of its own, or one whose right-click goes to the main view's
+    add-to-macro menu), or no add-to-macro mark. */
 struct BindingOptions
 {
     MidiLearnEngine* midiLearn = nullptr;

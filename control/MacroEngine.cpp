@@ -1,5 +1,6 @@
 #include "control/MacroEngine.h"
 #include "control/AppDataFolder.h"
+#include "engine/ParameterIDs.h"
 
 #include <algorithm>
 
@@ -27,7 +28,7 @@ void MacroEngine::setValueTreeState (juce::AudioProcessorValueTreeState* tree)
 
 juce::String MacroEngine::getMacroParameterID (int index)
 {
-    return "macro_" + juce::String (index + 1) + "_on";
+    return isValidIndex (index) ? ParameterIDs::macroOn (index) : juce::String();
 }
 
 bool MacroEngine::isMacroParameterID (const juce::String& paramID)

@@ -2,64 +2,45 @@
 
 #include "engine/ParameterIDs.h"
 
+#include <iterator>
+
 namespace ModulePresetTables
 {
 namespace
 {
-/** One preset per name, each setting the choice parameter to the name's position. */
-std::vector<ModulePreset> choicePresets (const juce::String& paramID, std::initializer_list<const char*> names)
+/** One preset per choice of the parameter, named after it, each setting the parameter to
+    the choice's position. */
+std::vector<ModulePreset> choicePresets (const char* paramID)
 {
     std::vector<ModulePreset> presets;
     int index = 0;
-    for (auto* name : names)
+    for (const auto& name : ParameterTable::choiceNames (ParameterTable::specOf (paramID)))
         presets.push_back ({ name, { { paramID, (float) index++ } } });
     return presets;
 }
 } // namespace
 
-std::vector<ModulePreset> controlPresets()
-{
-    return choicePresets (ParameterIDs::controlCompressorCurve,
-                          { "Polish", "Snap", "Blend Glue", "Dual Drive", "Front Line", "Amber Punch", "Silk" });
-}
+std::vector<ModulePreset> controlPresets() { return choicePresets ("control_compressor_curve"); }
 
-std::vector<ModulePreset> characterPresets()
-{
-    return choicePresets (ParameterIDs::characterEqCurve,
-                          { "Natural Balance", "Transparent", "Clarity", "Focus", "Contour", "Heritage", "Crestline",
-                            "Amber Glow" });
-}
+std::vector<ModulePreset> characterPresets() { return choicePresets ("character_eq_curve"); }
 
 std::vector<ModulePreset> atmospherePresets()
 {
-    // The decay comes first: a reverb curve change then lands on its own decay.
-    struct Row { const char* name; float decay; };
-    static constexpr Row rows[] = {
-        { "Close Quarters", 1.2f }, { "Shadow Hall", 2.0f },  { "Steel Bloom", 1.5f }, { "Clearwave", 1.8f },
-        { "Stone Chamber", 1.5f },  { "Quick Bloom", 0.7f },  { "Glass Air", 2.0f },   { "Sunlit Hall", 2.0f },
-        { "Everglow", 10.0f },      { "Full Bloom", 2.2f },   { "Open Space", 1.6f },  { "Old Tape", 1.4f },
-        { "Whisper Space", 0.4f },  { "Cathedral", 10.0f },
-    };
+    // The decay of each reverb curve, in the curves' order. It comes first in a preset: a
+    // reverb curve change then lands on its own decay.
+    static constexpr float decays[] = { 1.2f, 2.0f, 1.5f, 1.8f, 1.5f, 0.7f, 2.0f, 2.0f, 10.0f, 2.2f, 1.6f, 1.4f, 0.4f, 10.0f };
+    static_assert (std::size (decays) == (size_t) ParameterTable::specOf ("atmosphere_reverb_curve").numChoices(),
+                   "one decay per reverb curve");
 
-    std::vector<ModulePreset> presets;
-    int index = 0;
-    for (const auto& row : rows)
-        presets.push_back ({ row.name,
-                             { { ParameterIDs::atmosphereReverbDecay, row.decay },
-                               { ParameterIDs::atmosphereReverbCurve, (float) index++ } } });
+    auto presets = choicePresets ("atmosphere_reverb_curve");
+    for (size_t i = 0; i < presets.size(); ++i)
+        presets[i].values.insert (presets[i].values.begin(), PresetValue { ParameterIDs::atmosphereReverbDecay, decays[i] });
     return presets;
 }
 
-std::vector<ModulePreset> texturePresets()
-{
-    return choicePresets (ParameterIDs::powerPresetType,
-                          { "Amber Drive", "Telephone", "Stage Width", "Analog Tape", "Grit Amp", "Warm Body" });
-}
+std::vector<ModulePreset> texturePresets() { return choicePresets ("power_preset_type"); }
 
-std::vector<ModulePreset> motionPresets()
-{
-    return choicePresets (ParameterIDs::motionPresetType, { "Twin Voice", "Wild Motion", "Shimmer", "Sweep" });
-}
+std::vector<ModulePreset> motionPresets() { return choicePresets ("motion_preset_type"); }
 
 juce::StringArray namesOf (const std::vector<ModulePreset>& presets)
 {

@@ -3,7 +3,6 @@
 #include "editor/ComponentProperties.h"
 #include "editor/EditorFonts.h"
 #include "editor/EditorPictures.h"
-#include "editor/RightClickReset.h"
 #include "engine/ParameterIDs.h"
 
 namespace
@@ -23,12 +22,10 @@ juce::Image logoPicture()
 
 BottomBar::BottomBar (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& parameters, LevelGetter inLevel,
                       LevelGetter outLevel, MidiLearnEngine& midi, HotkeyLearnEngine& hotkey)
-    : midiLearn (&midi), hotkeyLearn (&hotkey), inputLevel (std::move (inLevel)), outputLevel (std::move (outLevel))
+    : inputLevel (std::move (inLevel)), outputLevel (std::move (outLevel))
 {
     logo.setImagePlacement (juce::RectanglePlacement::centred);
 
-    inputKnob.slider.setRange (-12.0, 12.0);
-    outputKnob.slider.setRange (-12.0, 12.0);
     addAndMakeVisible (inputKnob);
     addAndMakeVisible (inputMeter);
     addAndMakeVisible (outputKnob);
@@ -39,24 +36,18 @@ BottomBar::BottomBar (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTre
     muteButton.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffffffff));
     muteButton.setTooltip ("Mute your voice only -- soundboard playback keeps going");
     addAndMakeVisible (muteButton);
-    muteAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, ParameterIDs::globalVoiceMute, muteButton);
-    setMacroParamIDs (muteButton, ParameterIDs::globalVoiceMute);
-    muteReset = std::make_unique<RightClickReset> (muteButton, [this] { muteButton.setToggleState (false, juce::sendNotificationSync); }, midiLearn, hotkeyLearn, ParameterIDs::globalVoiceMute);
+    bindings.push_back (bind (muteButton, parameters, ParameterIDs::globalVoiceMute, BindingOptions().learning (midi, hotkey)));
 
     logo.setImage (getLogoImage (ProceduralPictures::LogoStyle::silver),
                    juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
     addAndMakeVisible (logo);
 
-    inputAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, ParameterIDs::globalInputGainDb, inputKnob.slider);
-    outputAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, ParameterIDs::globalOutputGainDb, outputKnob.slider);
-    setMacroParamIDs (inputKnob.slider, ParameterIDs::globalInputGainDb);
-    setMacroParamIDs (outputKnob.slider, ParameterIDs::globalOutputGainDb);
+    bindings.push_back (bind (inputKnob, parameters, ParameterIDs::globalInputGainDb));
+    bindings.push_back (bind (outputKnob, parameters, ParameterIDs::globalOutputGainDb));
 
     inputHoverInfo = std::make_unique<HoverInfoAttachment> (inputKnob, hoverTarget, "Input gain -- trims level before any processing");
     outputHoverInfo = std::make_unique<HoverInfoAttachment> (outputKnob, hoverTarget, "Output gain -- trims level after the full chain");
 
-    inputReset = std::make_unique<RightClickReset> (inputKnob.slider, [this] { inputKnob.slider.setValue (0.0, juce::sendNotificationAsync); });
-    outputReset = std::make_unique<RightClickReset> (outputKnob.slider, [this] { outputKnob.slider.setValue (0.0, juce::sendNotificationAsync); });
 
     startTimer (timerIntervalMs);
     addThemeListener (this);

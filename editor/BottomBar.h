@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterBinding.h"
 #include "editor/HoverInfoAttachment.h"
 #include "editor/LevelMeter.h"
 #include "editor/RightClickSafe.h"
@@ -9,10 +10,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class HotkeyLearnEngine;
 class MidiLearnEngine;
-class RightClickReset;
 
 /** The strip across the bottom of the editor: input gain knob and input meter, the logo,
     output meter and output gain knob, and the voice mute key. The meters read the
@@ -44,10 +45,6 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> muteAttachment;
-    std::unique_ptr<RightClickReset> muteReset;
-    MidiLearnEngine* midiLearn;
-    HotkeyLearnEngine* hotkeyLearn;
 
 public:
     juce::ImageComponent logo;
@@ -55,9 +52,8 @@ public:
 
 private:
     LevelGetter inputLevel, outputLevel;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> inputAttachment, outputAttachment;
     std::unique_ptr<HoverInfoAttachment> inputHoverInfo, outputHoverInfo;
-    std::unique_ptr<RightClickReset> inputReset, outputReset;
+    std::vector<std::unique_ptr<ParameterBinding>> bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BottomBar)
 };

@@ -105,6 +105,17 @@ void DragValueBox::mouseDown (const juce::MouseEvent& e)
     dragStartValue = value;
     dragStartIndex = selectedIndex;
     dragStartY = e.position.y;
+    if (onDragStart)
+        onDragStart();
+}
+
+void DragValueBox::mouseUp (const juce::MouseEvent&)
+{
+    if (! leftDragActive)
+        return;
+    leftDragActive = false;
+    if (onDragEnd)
+        onDragEnd();
 }
 
 void DragValueBox::mouseDrag (const juce::MouseEvent& e)

@@ -17,6 +17,9 @@ public:
     ~DragValueBox() override;
 
     std::function<void()> onValueChange;
+    /** A left-button press that may drag starts, its release ends (the owner's gesture);
+        wheel steps and typed values come outside them. */
+    std::function<void()> onDragStart, onDragEnd;
 
     void setRange (double minimum, double maximum, double step);
     void setValue (double newValue, bool notify);
@@ -34,6 +37,7 @@ public:
     void resized() override;
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
 

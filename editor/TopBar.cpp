@@ -50,6 +50,9 @@ TopBar::TopBar (juce::AudioProcessorValueTreeState& tree, VorlanAudioProcessor& 
     if (bpmParameter != nullptr)
         bpmBox.setValue (juce::jlimit (minBpm, maxBpm, (double) bpmParameter->convertFrom0to1 (bpmParameter->getValue())), false);
     bpmBox.onValueChange = [this] { writeBpmParameter(); };
+    // Outside changes (a preset, a macro, MIDI) move the box without writing back.
+    if (bpmParameter != nullptr)
+        bpmFollower = std::make_unique<juce::ParameterAttachment> (*bpmParameter, [this] (float) { followBpmParameter(); });
 
     tapButton.setTooltip ("Tap in rhythm to set the BPM");
     tapButton.onClick = [this] { tapTempoNow(); };
@@ -77,6 +80,7 @@ TopBar::~TopBar()
 {
     removeThemeListener (this);
     stopTimer();
+    bpmFollower.reset();
     rightClickResets.clear();
     hoverInfos.clear();
 }
@@ -131,16 +135,16 @@ void TopBar::tapTempoNow()
     bpmBox.setValue (juce::jlimit (minBpm, maxBpm, bpm), true);
 }
 
+void TopBar::followBpmParameter()
+{
+    const auto& range = bpmParameter->getNormalisableRange();
+    const auto plain = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, bpmParameter->getValue())));
+    if (! AudioMath::approximatelyEqual (plain, (float) bpmBox.getValue()))
+        bpmBox.setValue (juce::jlimit (minBpm, maxBpm, (double) plain), false);
+}
+
 void TopBar::timerCallback()
 {
-    if (bpmParameter != nullptr)
-    {
-        const auto& range = bpmParameter->getNormalisableRange();
-        const auto plain = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, bpmParameter->getValue())));
-        if (! AudioMath::approximatelyEqual (plain, (float) bpmBox.getValue()))
-            bpmBox.setValue (juce::jlimit (minBpm, maxBpm, (double) plain), false);
-    }
-
     const bool available = processor.getUpdateChecker().updateAvailable.load();
     if (available != updateDotShown)
     {

@@ -5,6 +5,7 @@
 #include "editor/HoverInfoAttachment.h"
 #include "editor/HoverInfoTarget.h"
 #include "editor/TapTempo.h"
+#include "engine/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,7 +56,10 @@ public:
     void resized() override;
 
     static constexpr int timerIntervalMs = 66;
-    static constexpr double defaultBpm = 120.0, minBpm = 40.0, maxBpm = 240.0;
+    /** The tempo parameter's default and range, from the parameter table. */
+    static constexpr double defaultBpm = ParameterTable::specOf ("atmosphere_bpm").defaultValue,
+                            minBpm = ParameterTable::specOf ("atmosphere_bpm").minimum,
+                            maxBpm = ParameterTable::specOf ("atmosphere_bpm").maximum;
     static const juce::String settingsTooltip, updateTooltip;
 
     juce::TextButton settingsButton { juce::String::fromUTF8 ("\xe2\x9a\x99") };
@@ -75,12 +79,14 @@ public:
     /** Tap history; tests give it their own clock. */
     TapTempo tapTempo;
 
-    /** The timer's work, one tick: follow the tempo parameter and the update flag. */
+    /** The timer's work, one tick: follow the update flag (the tempo box follows its
+        parameter through a listener). */
     void timerCallback() override;
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void writeBpmParameter();
+    void followBpmParameter();
 
     juce::AudioProcessorValueTreeState& parameters;
     VorlanAudioProcessor& processor;
@@ -88,6 +94,7 @@ private:
     std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
     std::vector<std::unique_ptr<RightClickReset>> rightClickResets;
     bool updateDotShown = false;
+    std::unique_ptr<juce::ParameterAttachment> bpmFollower;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopBar)
 };

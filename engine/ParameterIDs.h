@@ -30,5 +30,13 @@ inline const juce::String& instrumentEqBandGainID (int band)
     return ids[juce::jlimit (0, 6, band)];
 }
 
+/** "macro_<n>_on" of the macro with this index, 0..11 (limited to that range). */
+inline const juce::String& macroOn (int index)
+{
+    static const juce::String ids[] = { macro1On, macro2On, macro3On, macro4On, macro5On, macro6On,
+                                        macro7On, macro8On, macro9On, macro10On, macro11On, macro12On };
+    return ids[juce::jlimit (0, 11, index)];
+}
+
 inline constexpr int numParameters = (int) ParameterTable::all.size();
 }

@@ -136,15 +136,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                 addBool (params, spec.id, spec.name, spec.defaultValue >= 0.5f);
                 break;
             case ParameterTable::Kind::choice:
-            {
-                juce::StringArray names;
-                for (int i = 0; i < spec.numChoices(); ++i)
-                    names.add (spec.choices[(size_t) i]);
-                addChoice (params, spec.id, spec.name, names, juce::roundToInt (spec.defaultValue));
+                addChoice (params, spec.id, spec.name, ParameterTable::choiceNames (spec), juce::roundToInt (spec.defaultValue));
                 break;
-            }
             case ParameterTable::Kind::namedSteps:
-                addNamedSteps (params, spec.id, spec.name, range, spec.defaultValue, spec.stepNames());
+                addNamedSteps (params, spec.id, spec.name, range, spec.defaultValue, ParameterTable::choiceNames (spec));
                 break;
         }
     }

@@ -13,6 +13,25 @@ juce::StringArray instrumentEqProfileNames()
     return names;
 }
 
+juce::StringArray choiceNames (const Spec& spec)
+{
+    juce::StringArray names;
+    if (spec.kind == Kind::choice)
+        for (int i = 0; i < spec.numChoices(); ++i)
+            names.add (spec.choices[(size_t) i]);
+    else if (spec.kind == Kind::namedSteps && spec.stepNames != nullptr)
+        names = spec.stepNames();
+    return names;
+}
+
+const Spec* find (const juce::String& id)
+{
+    for (const auto& s : all)
+        if (id == s.id)
+            return &s;
+    return nullptr;
+}
+
 void Pointers::cache (juce::AudioProcessorValueTreeState& tree)
 {
 #define VORLAN_PARAMETER_MEMBER(member, ...) &Pointers::member,

@@ -240,6 +240,9 @@ constexpr Spec namedSteps (float maximum, float defaultValue, StepNames names)
 /** The names of the instrument EQ's profiles, in order. */
 juce::StringArray instrumentEqProfileNames();
 
+/** The names a choice or named-steps parameter shows, in value order; empty for the others. */
+juce::StringArray choiceNames (const Spec& spec);
+
 #define VORLAN_PARAMETER_SPEC(member, id, name, spec) (spec).identified (id, name),
 /** Every parameter in host order. */
 inline constexpr std::array all { VORLAN_PARAMETER_TABLE (VORLAN_PARAMETER_SPEC) };
@@ -319,6 +322,10 @@ struct Pointers
     /** A choice or step: the raw value rounded to the nearest whole number. */
     static int index (const std::atomic<float>* raw) noexcept { return (int) std::lround (load (raw)); }
 };
+
+/** The parameter with this identifier, or nullptr for an identifier no line declares (run
+    time, for the editor's controls). */
+const Spec* find (const juce::String& id);
 
 /** The range of the parameter with this identifier, for the stages that keep their own
     values inside it (compile time; an unknown identifier does not compile). */

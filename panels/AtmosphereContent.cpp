@@ -2,11 +2,7 @@
 
 #include "editor/ColourThemes.h"
 #include "editor/ComponentProperties.h"
-#include "editor/RangeSliderRightClickReset.h"
-#include "editor/RightClickReset.h"
-#include "engine/AudioMath.h"
 #include "engine/ParameterIDs.h"
-#include "panels/PlainParameterValue.h"
 
 namespace
 {
@@ -14,7 +10,6 @@ void styleDuckingSlider (juce::Slider& s)
 {
     s.setSliderStyle (juce::Slider::LinearHorizontal);
     s.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    s.setRange (0.0, 100.0, 0.0);
     s.setPopupDisplayEnabled (false, false, nullptr);
 }
 
@@ -25,8 +20,6 @@ void styleSmallLabel (juce::Label& label, const juce::String& text, juce::Justif
     label.setJustificationType (justification);
     label.setColour (juce::Label::textColourId, getThemePalette (getThemeIndex()).textPrimary);
 }
-
-bool sameValue (double a, double b) { return AudioMath::approximatelyEqual ((float) a, (float) b); }
 } // namespace
 
 AtmosphereContent::AtmosphereContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& state,
@@ -44,78 +37,51 @@ AtmosphereContent::AtmosphereContent (HoverInfoTarget& hoverTarget, juce::AudioP
     reverbOnButton.setClickingTogglesState (true);
     reverbOnButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (onColour));
     addAndMakeVisible (reverbOnButton);
-
-    reverbKnob.slider.setRange (0.0, 100.0, 0.0);
     addAndMakeVisible (reverbKnob);
-
     decayBox.setLabel ("Decay");
-    decayBox.setRange (0.1, 10.0, 0.1);
-    decayBox.setSuffix ("s");
     addAndMakeVisible (decayBox);
-    setMacroParamIDs (decayBox, atmosphereReverbDecay);
-
-    reverbAttachment = std::make_unique<SliderAttachment> (state, atmosphereReverbAmount, reverbKnob.slider);
-    setMacroParamIDs (reverbKnob.slider, atmosphereReverbAmount);
-    reverbOnAttachment = std::make_unique<ButtonAttachment> (state, atmosphereReverbOn, reverbOnButton);
-    setMacroParamIDs (reverbOnButton, atmosphereReverbOn);
-
-    decayParam = state.getParameter (atmosphereReverbDecay);
-    decayBox.setValue (juce::jlimit (0.1f, 10.0f, PlainParameterValue::read (*decayParam)), false);
-    decayBox.onValueChange = [this] { PlainParameterValue::write (*decayParam, (float) decayBox.getValue()); };
-
     styleDuckingSlider (reverbDuckingSlider);
     addAndMakeVisible (reverbDuckingSlider);
-    reverbDuckingAttachment = std::make_unique<SliderAttachment> (state, atmosphereReverbDucking, reverbDuckingSlider);
-    setMacroParamIDs (reverbDuckingSlider, atmosphereReverbDucking);
     styleSmallLabel (reverbDuckingLabel, "Ducking", juce::Justification::centred);
     addAndMakeVisible (reverbDuckingLabel);
-    reverbDuckingSlider.onValueChange = [this] { updateDuckingLabel (reverbDuckingLabel, reverbDuckingSlider); };
-    reverbDuckingSlider.onValueChange();
 
     // Delay column.
     delayOnButton.setClickingTogglesState (true);
     delayOnButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (onColour));
     addAndMakeVisible (delayOnButton);
-    delayKnob.slider.setRange (0.0, 100.0, 0.0);
     addAndMakeVisible (delayKnob);
-    delayAttachment = std::make_unique<SliderAttachment> (state, atmosphereDelayAmount, delayKnob.slider);
-    setMacroParamIDs (delayKnob.slider, atmosphereDelayAmount);
-    delayOnAttachment = std::make_unique<ButtonAttachment> (state, atmosphereDelayOn, delayOnButton);
-    setMacroParamIDs (delayOnButton, atmosphereDelayOn);
-
     rateBox.setLabel ("Rate");
-    rateBox.setItems ({ "1/2", "1/4", "1/8", "1/16" });
     addAndMakeVisible (rateBox);
-    setMacroParamIDs (rateBox, atmosphereDelayRate);
-    rateParam = state.getParameter (atmosphereDelayRate);
-    rateBox.setSelectedIndex (juce::roundToInt (PlainParameterValue::read (*rateParam)), false);
-    rateBox.onValueChange = [this] { PlainParameterValue::write (*rateParam, (float) rateBox.getSelectedIndex()); };
-
     stereoButton.setClickingTogglesState (true);
     stereoButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (onColour));
     stereoButton.setTooltip ("Stereo -- spreads delay repeats across left/right instead of centered");
     addAndMakeVisible (stereoButton);
-    stereoAttachment = std::make_unique<ButtonAttachment> (state, atmosphereDelayStereo, stereoButton);
-    setMacroParamIDs (stereoButton, atmosphereDelayStereo);
-
     styleDuckingSlider (delayDuckingSlider);
     addAndMakeVisible (delayDuckingSlider);
-    delayDuckingAttachment = std::make_unique<SliderAttachment> (state, atmosphereDelayDucking, delayDuckingSlider);
-    setMacroParamIDs (delayDuckingSlider, atmosphereDelayDucking);
     styleSmallLabel (delayDuckingLabel, "Ducking", juce::Justification::centred);
     addAndMakeVisible (delayDuckingLabel);
+
+    const auto noPopup = BindingOptions().withoutRightClickPopup();
+    bindings.push_back (bind (reverbKnob, state, atmosphereReverbAmount));
+    bindings.push_back (bind (reverbOnButton, state, atmosphereReverbOn, noPopup));
+    bindings.push_back (bind (decayBox, state, atmosphereReverbDecay));
+    bindings.push_back (bind (reverbDuckingSlider, state, atmosphereReverbDucking));
+    bindings.push_back (bind (delayKnob, state, atmosphereDelayAmount));
+    bindings.push_back (bind (delayOnButton, state, atmosphereDelayOn, noPopup));
+    bindings.push_back (bind (rateBox, state, atmosphereDelayRate));
+    bindings.push_back (bind (stereoButton, state, atmosphereDelayStereo, noPopup));
+    bindings.push_back (bind (delayDuckingSlider, state, atmosphereDelayDucking));
+    reverbDuckingSlider.onValueChange = [this] { updateDuckingLabel (reverbDuckingLabel, reverbDuckingSlider); };
+    reverbDuckingSlider.onValueChange();
     delayDuckingSlider.onValueChange = [this] { updateDuckingLabel (delayDuckingLabel, delayDuckingSlider); };
     delayDuckingSlider.onValueChange();
 
     // The wet signal's cut range: lower thumb low cut, upper thumb high cut.
     cutRangeSlider.setSliderStyle (juce::Slider::TwoValueHorizontal);
     cutRangeSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    cutRangeSlider.setRange (0.0, 1.0, 0.0);
     addAndMakeVisible (cutRangeSlider);
-    setMacroParamIDPair (cutRangeSlider, atmosphereLowCut, atmosphereHighCut);
     enablePercentagePopup (cutRangeSlider);
-    cutRange = std::make_unique<CutRangeBinding> (cutRangeSlider, *state.getParameter (atmosphereLowCut),
-                                                  *state.getParameter (atmosphereHighCut));
+    cutRange = std::make_unique<CutRangeBinding> (cutRangeSlider, state, atmosphereLowCut, atmosphereHighCut);
 
     styleSmallLabel (lowCutLabel, "Low Cut", juce::Justification::centredLeft);
     styleSmallLabel (highCutLabel, "High Cut", juce::Justification::centredRight);
@@ -134,16 +100,6 @@ AtmosphereContent::AtmosphereContent (HoverInfoTarget& hoverTarget, juce::AudioP
     hover (stereoButton, "Stereo -- repeats bounce left/right instead of centered");
     hover (delayDuckingSlider, "Delay ducking -- fades delay down while you sing, swells back in the gaps");
     hover (cutRangeSlider, "High/Low cut -- filters the combined reverb+delay wet signal outside this range");
-
-    const auto resetToZero = [] (juce::Slider& s)
-    { return [&s] { s.setValue (0.0, juce::sendNotificationAsync); }; };
-    resets.push_back (std::make_unique<RightClickReset> (reverbKnob.slider, resetToZero (reverbKnob.slider)));
-    resets.push_back (std::make_unique<RightClickReset> (decayBox, [this] { decayBox.setValue (1.8, true); }));
-    resets.push_back (std::make_unique<RightClickReset> (reverbDuckingSlider, resetToZero (reverbDuckingSlider)));
-    resets.push_back (std::make_unique<RightClickReset> (delayKnob.slider, resetToZero (delayKnob.slider)));
-    resets.push_back (std::make_unique<RightClickReset> (rateBox, [this] { rateBox.setSelectedIndex (2, true); }));
-    resets.push_back (std::make_unique<RightClickReset> (delayDuckingSlider, resetToZero (delayDuckingSlider)));
-    cutRangeReset = RangeSliderRightClickReset::create (cutRangeSlider, 0.0, 1.0);
 
     startTimer (66);
     addThemeListener (this);
@@ -172,18 +128,6 @@ void AtmosphereContent::updateDuckingLabel (juce::Label& label, const juce::Slid
 
 void AtmosphereContent::timerCallback()
 {
-    // Outside changes flow into the controls without their change callbacks, so nothing
-    // is written back to the host.
-    const auto decay = PlainParameterValue::read (*decayParam);
-    if (! sameValue (decay, decayBox.getValue()))
-        decayBox.setValue (juce::jlimit (0.1f, 10.0f, decay), false);
-
-    const auto rate = juce::roundToInt (PlainParameterValue::read (*rateParam));
-    if (rate != rateBox.getSelectedIndex())
-        rateBox.setSelectedIndex (rate, false);
-
-    cutRange->follow();
-
     const auto level = [this] (size_t i) { return levels[i] != nullptr ? levels[i]() : (i % 3 == 1 ? 0.0f : -100.0f); };
     reverbMeters.setLevels (level (0), level (1), level (2));
     delayMeters.setLevels (level (3), level (4), level (5));

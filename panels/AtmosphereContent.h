@@ -1,6 +1,7 @@
 #pragma once
 
-#include "panels/CutRangeBinding.h"
+#include "controls/CutRangeBinding.h"
+#include "controls/ParameterBinding.h"
 #include "editor/DragValueBox.h"
 #include "editor/HoverInfoAttachment.h"
 #include "editor/RightClickSafe.h"
@@ -15,18 +16,13 @@
 #include <memory>
 #include <vector>
 
-class RightClickReset;
-class RangeSliderRightClickReset;
-
 /** The atmosphere module's panel: a reverb column and a tempo-delay column (on key, amount
     knob, decay or rate box, ducking slider, send meters) over a low/high cut range slider
     for the combined wet signal.
 
-    Knobs, keys and ducking sliders are bound with parameter attachments. The decay box,
-    the rate box and the cut range slider write their parameters themselves, and a 66 ms
-    timer pulls outside changes (presets, automation, macros, MIDI) back into them without
-    writing anything; the same timer feeds the two meter trios from the level getters,
-    which read atomics the audio thread publishes. Message thread only. */
+    Every control is bound to its parameter and follows outside changes (presets,
+    automation, macros, MIDI) through it. A 66 ms timer feeds the two meter trios from the
+    level getters, which read atomics the audio thread publishes. Message thread only. */
 class AtmosphereContent : public juce::Component, public juce::Timer, public juce::ChangeListener
 {
 public:
@@ -67,20 +63,11 @@ private:
     void applyThemeColours();
     void updateDuckingLabel (juce::Label&, const juce::Slider&);
 
-    juce::RangedAudioParameter* decayParam = nullptr;
-    std::unique_ptr<CutRangeBinding> cutRange;
-    juce::RangedAudioParameter* rateParam = nullptr;
-
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    std::unique_ptr<SliderAttachment> reverbAttachment, reverbDuckingAttachment, delayAttachment, delayDuckingAttachment;
-    std::unique_ptr<ButtonAttachment> reverbOnAttachment, delayOnAttachment, stereoAttachment;
-
     std::array<LevelGetter, 6> levels;
 
     std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
-    std::vector<std::unique_ptr<RightClickReset>> resets;
-    std::unique_ptr<RangeSliderRightClickReset> cutRangeReset;
+    std::vector<std::unique_ptr<ParameterBinding>> bindings;
+    std::unique_ptr<CutRangeBinding> cutRange;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AtmosphereContent)
 };

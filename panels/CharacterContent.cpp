@@ -4,11 +4,7 @@
 #include "editor/ComponentProperties.h"
 #include "editor/Crimson3D.h"
 #include "editor/EditorFonts.h"
-#include "editor/RangeSliderRightClickReset.h"
-#include "editor/RightClickReset.h"
-#include "engine/AudioMath.h"
 #include "engine/ParameterIDs.h"
-#include "panels/PlainParameterValue.h"
 
 namespace
 {
@@ -35,48 +31,35 @@ CharacterContent::CharacterContent (HoverInfoTarget& hoverTarget, juce::AudioPro
         juce::Slider& slider;
         juce::Label& label;
         const juce::String& id;
-        double maximum;
         const char* help;
     } faderSpecs[] = {
-        { lowSlider, lowLabel, ID::characterLowGain, 12.0, "Low band -- boosts or cuts low frequencies" },
-        { midSlider, midLabel, ID::characterMidGain, 12.0, "Mid band -- boosts or cuts midrange frequencies" },
-        { highSlider, highLabel, ID::characterHighGain, 12.0, "High band -- boosts or cuts high frequencies" },
-        { airSlider, airLabel, ID::characterAirGain, 100.0,
+        { lowSlider, lowLabel, ID::characterLowGain, "Low band -- boosts or cuts low frequencies" },
+        { midSlider, midLabel, ID::characterMidGain, "Mid band -- boosts or cuts midrange frequencies" },
+        { highSlider, highLabel, ID::characterHighGain, "High band -- boosts or cuts high frequencies" },
+        { airSlider, airLabel, ID::characterAirGain,
           "Air+ -- blends in a compressed, isolated high-frequency layer for crisp sparkle; drag to bottom to turn off" },
     };
     for (const auto& f : faderSpecs)
     {
         f.slider.setSliderStyle (juce::Slider::LinearVertical);
         f.slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        f.slider.setRange (f.maximum > 12.0 ? 0.0 : -12.0, f.maximum, 0.0);
         addAndMakeVisible (f.slider);
         enablePercentagePopup (f.slider);
         f.label.setFont (makeFont (11.0f, false));
         f.label.setJustificationType (juce::Justification::centred);
         addAndMakeVisible (f.label);
         // Made after the popup: the popup then shows the parameter's own value text.
-        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, f.id, f.slider));
-        setMacroParamIDs (f.slider, f.id);
+        bindings.push_back (bind (f.slider, apvts, f.id));
         hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (f.slider, hoverTarget, f.help));
-        // Bands reset to 0 dB, Air+ to off.
-        resets.push_back (std::make_unique<RightClickReset> (f.slider, [s = &f.slider] { s->setValue (0.0, juce::sendNotificationAsync); }));
     }
 
     cutRangeSlider.setSliderStyle (juce::Slider::TwoValueHorizontal);
     cutRangeSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    cutRangeSlider.setRange (0.0, 1.0, 0.0);
     addAndMakeVisible (cutRangeSlider);
-    setMacroParamIDPair (cutRangeSlider, ID::characterLowCut, ID::characterHighCut);
     enablePercentagePopup (cutRangeSlider);
-    {
-        auto* low = apvts.getParameter (ID::characterLowCut);
-        auto* high = apvts.getParameter (ID::characterHighCut);
-        jassert (low != nullptr && high != nullptr);
-        cutRange = std::make_unique<CutRangeBinding> (cutRangeSlider, *low, *high);
-    }
+    cutRange = std::make_unique<CutRangeBinding> (cutRangeSlider, apvts, ID::characterLowCut, ID::characterHighCut);
     hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (cutRangeSlider, hoverTarget,
                                                                  "Low/High cut -- filters everything outside this range"));
-    cutRangeReset = RangeSliderRightClickReset::create (cutRangeSlider, 0.0, 1.0);
 
     for (auto* l : { &lowCutLabel, &highCutLabel })
     {
@@ -94,9 +77,7 @@ CharacterContent::CharacterContent (HoverInfoTarget& hoverTarget, juce::AudioPro
         l->setMinimumHorizontalScale (1.0f);
         addAndMakeVisible (*l);
     }
-    switchAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (apvts, ID::characterAirVintage,
-                                                                                               airCharacterSwitch);
-    setMacroParamIDs (airCharacterSwitch, ID::characterAirVintage);
+    bindings.push_back (bind (airCharacterSwitch, apvts, ID::characterAirVintage, BindingOptions().withoutRightClickPopup()));
     hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (
         airCharacterSwitch, hoverTarget,
         "Air+ character -- Modern: airier, isolates 12kHz+ with lighter compression. Vintage: crisper, isolates 8kHz+ with heavier compression"));
@@ -107,14 +88,17 @@ CharacterContent::CharacterContent (HoverInfoTarget& hoverTarget, juce::AudioPro
     applyThemeColours();
 
     lastVintage = airVintageValue->load() >= 0.5f;
-    startTimer (33);
-    timerCallback();
+    followParameters();
+    follower = std::make_unique<ParameterFollower> (
+        apvts,
+        juce::StringArray { ID::characterEqCurve, ID::characterLowGain, ID::characterMidGain, ID::characterHighGain,
+                            ID::characterLowCut, ID::characterHighCut, ID::characterAirGain, ID::characterAirVintage },
+        [this] { followParameters(); });
 }
 
 CharacterContent::~CharacterContent()
 {
     removeThemeListener (this);
-    stopTimer();
 }
 
 juce::Array<juce::Slider*> CharacterContent::faders() { return { &lowSlider, &midSlider, &highSlider, &airSlider }; }
@@ -138,7 +122,7 @@ void CharacterContent::applyThemeColours()
     }
 }
 
-void CharacterContent::timerCallback()
+void CharacterContent::followParameters()
 {
     CharacterEqCurve::State s;
     s.curveIndex = juce::roundToInt (curveValue->load());
@@ -156,8 +140,6 @@ void CharacterContent::timerCallback()
         lastVintage = s.vintage;
         repaint (modernLabel.getBounds().getUnion (vintageLabel.getBounds()).expanded (6));
     }
-
-    cutRange->follow();
 }
 
 void CharacterContent::changeListenerCallback (juce::ChangeBroadcaster*)

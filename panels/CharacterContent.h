@@ -5,21 +5,21 @@
 #include "editor/HoverInfoTarget.h"
 #include "editor/RightClickSafe.h"
 #include "panels/CharacterEqCurve.h"
-#include "panels/CutRangeBinding.h"
+#include "controls/CutRangeBinding.h"
+#include "controls/ParameterBinding.h"
+#include "controls/ParameterFollower.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <atomic>
 #include <memory>
 #include <vector>
 
-class RightClickReset;
-class RangeSliderRightClickReset;
 
 /** The Character module's panel: the EQ response picture, faders for the low, mid and
     high bands and Air+, a two-thumb range for the low and high cut, and the Air+
     character switch (Modern / Vintage) with its two lights. The EQ curve itself is
     chosen with the frame's preset box. Message thread only. */
-class CharacterContent : public juce::Component, private juce::Timer, private juce::ChangeListener
+class CharacterContent : public juce::Component, private juce::ChangeListener
 {
 public:
     CharacterContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& apvts);
@@ -27,10 +27,6 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    /** The 33 ms refresh: the curve's inputs, the lights and the cut range follow the
-        parameters (the range not while the mouse holds it). */
-    void timerCallback() override;
-
     /** Centres of the Modern and Vintage lights, as last painted from the layout. */
     juce::Point<float> getModernLightCentre() const;
     juce::Point<float> getVintageLightCentre() const;
@@ -47,6 +43,8 @@ public:
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void applyThemeColours();
+    /** The curve's inputs and the lights follow the parameters. */
+    void followParameters();
     juce::Array<juce::Slider*> faders();
     juce::Array<juce::Label*> labels();
 
@@ -61,13 +59,10 @@ private:
     std::atomic<float>* lowCutValue = nullptr;
     std::atomic<float>* highCutValue = nullptr;
 
-    std::unique_ptr<CutRangeBinding> cutRange;
-
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> switchAttachment;
     std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
-    std::vector<std::unique_ptr<RightClickReset>> resets;
-    std::unique_ptr<RangeSliderRightClickReset> cutRangeReset;
+    std::vector<std::unique_ptr<ParameterBinding>> bindings;
+    std::unique_ptr<CutRangeBinding> cutRange;
+    std::unique_ptr<ParameterFollower> follower;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CharacterContent)
 };

@@ -4,46 +4,23 @@
 #include "editor/ComponentProperties.h"
 #include "editor/Crimson3D.h"
 #include "editor/EditorFonts.h"
-#include "editor/RightClickReset.h"
-#include "engine/AudioMath.h"
 #include "engine/ParameterIDs.h"
-#include "panels/PlainParameterValue.h"
 
 namespace
 {
 const juce::Colour fizzetFill (0xffa7e00b);
-constexpr float hzPerKhz = 1000.0f;
-
-/** Shows the parameter's value in the box when it differs, without writing it back. */
-void followParameter (DragValueBox& box, double shown)
-{
-    if (AudioMath::approximatelyEqual ((float) shown, (float) box.getValue()))
-        return;
-    box.setValue (shown, false);
-    box.repaint();
-}
 } // namespace
 
 ControlContent::ControlContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& apvts)
 {
     namespace ID = ParameterIDs;
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
     const auto hover = [&] (juce::Component& c, const char* text) {
         hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (c, hoverTarget, text));
-    };
-    const auto resetSliderTo = [this] (juce::Slider& s, double v) {
-        resets.push_back (std::make_unique<RightClickReset> (s, [&s, v] { s.setValue (v, juce::sendNotificationAsync); }));
-    };
-    const auto resetBoxTo = [this] (DragValueBox& box, double v) {
-        // setValue clamps and repaints; its notification writes the parameter.
-        resets.push_back (std::make_unique<RightClickReset> (box, [&box, v] { box.setValue (v, true); }));
     };
 
     // Gate column.
     gateSlider.setSliderStyle (juce::Slider::LinearVertical);
     gateSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    gateSlider.setRange (0.0, 100.0, 0.0);
     enablePercentagePopup (gateSlider);
     addAndMakeVisible (gateSlider);
     gateLabel.setFont (makeFont (11.0f, false));
@@ -62,43 +39,26 @@ ControlContent::ControlContent (HoverInfoTarget& hoverTarget, juce::AudioProcess
     }
 
     // Compressor and de-esser.
-    compressorKnob.slider.setRange (0.0, 100.0, 0.0);
     addAndMakeVisible (compressorKnob);
     colorBox.setLabel ("Color");
-    colorBox.setRange (0.0, 100.0, 1.0);
-    colorBox.setSuffix ("%");
     addAndMakeVisible (colorBox);
-    deesserKnob.slider.setRange (0.0, 100.0, 0.0);
     deesserKnob.setLabelFontHeight (12.0f);
     addAndMakeVisible (deesserKnob);
     freqBox.setLabel ("Freq");
-    freqBox.setRange (2.0, 12.0, 0.1);
-    freqBox.setSuffix ("kHz");
     addAndMakeVisible (freqBox);
     listenButton.setClickingTogglesState (true);
     listenButton.setTooltip ("Listen -- solos the isolated de-esser frequency band");
     addAndMakeVisible (listenButton);
 
-    gateAttachment = std::make_unique<SliderAttachment> (apvts, ID::controlGateAmount, gateSlider);
-    gateModeAttachment = std::make_unique<ButtonAttachment> (apvts, ID::controlGateMode, gateModeSwitch);
-    compressorAttachment = std::make_unique<SliderAttachment> (apvts, ID::controlCompressorMacro, compressorKnob.slider);
-    deesserAttachment = std::make_unique<SliderAttachment> (apvts, ID::controlDeesserAmount, deesserKnob.slider);
-    listenAttachment = std::make_unique<ButtonAttachment> (apvts, ID::controlDeesserListen, listenButton);
-    setMacroParamIDs (gateSlider, ID::controlGateAmount);
-    setMacroParamIDs (gateModeSwitch, ID::controlGateMode);
-    setMacroParamIDs (compressorKnob.slider, ID::controlCompressorMacro);
-    setMacroParamIDs (colorBox, ID::controlColorAmount);
-    setMacroParamIDs (deesserKnob.slider, ID::controlDeesserAmount);
-    setMacroParamIDs (freqBox, ID::controlDeesserFreq);
-    setMacroParamIDs (listenButton, ID::controlDeesserListen);
-
-    colorParameter = apvts.getParameter (ID::controlColorAmount);
-    freqParameter = apvts.getParameter (ID::controlDeesserFreq);
-    jassert (colorParameter != nullptr && freqParameter != nullptr);
-    colorBox.setValue (PlainParameterValue::read (*colorParameter), false);
-    freqBox.setValue (PlainParameterValue::read (*freqParameter) / hzPerKhz, false);
-    colorBox.onValueChange = [this] { PlainParameterValue::write (*colorParameter, (float) colorBox.getValue()); };
-    freqBox.onValueChange = [this] { PlainParameterValue::write (*freqParameter, (float) freqBox.getValue() * hzPerKhz); };
+    const auto noPopup = BindingOptions().withoutRightClickPopup();
+    bindings.push_back (bind (gateSlider, apvts, ID::controlGateAmount));
+    bindings.push_back (bind (gateModeSwitch, apvts, ID::controlGateMode, noPopup));
+    bindings.push_back (bind (compressorKnob, apvts, ID::controlCompressorMacro));
+    // Color resets to clean, rather than to the parameter's default of full colour.
+    bindings.push_back (bind (colorBox, apvts, ID::controlColorAmount, BindingOptions().resettingTo (0.0f)));
+    bindings.push_back (bind (deesserKnob, apvts, ID::controlDeesserAmount));
+    bindings.push_back (bind (freqBox, apvts, ID::controlDeesserFreq));
+    bindings.push_back (bind (listenButton, apvts, ID::controlDeesserListen, noPopup));
 
     hover (gateSlider, "Gate -- cuts background noise between phrases; drag to bottom to turn off");
     hover (gateModeSwitch,
@@ -110,13 +70,6 @@ ControlContent::ControlContent (HoverInfoTarget& hoverTarget, juce::AudioProcess
     hover (freqBox, "Frequency -- which range the de-esser targets. Drag, scroll, or double-click to type");
     hover (listenButton, "Listen -- solos the isolated frequency band so you can hear exactly what's being targeted");
 
-    resetSliderTo (gateSlider, 0.0);
-    resetSliderTo (compressorKnob.slider, 0.0);
-    resetBoxTo (colorBox, 0.0);   // clean, rather than the parameter's default of full colour
-    resetSliderTo (deesserKnob.slider, 0.0);
-    resetBoxTo (freqBox, 5.2);
-
-    startTimer (66);
     addThemeListener (this);
     applyThemeColours();
 }
@@ -124,7 +77,6 @@ ControlContent::ControlContent (HoverInfoTarget& hoverTarget, juce::AudioProcess
 ControlContent::~ControlContent()
 {
     removeThemeListener (this);
-    stopTimer();
 }
 
 void ControlContent::applyThemeColours()
@@ -149,12 +101,6 @@ void ControlContent::changeListenerCallback (juce::ChangeBroadcaster*)
     compressorKnob.repaint();
     deesserKnob.repaint();
     repaint();
-}
-
-void ControlContent::timerCallback()
-{
-    followParameter (colorBox, PlainParameterValue::read (*colorParameter));
-    followParameter (freqBox, PlainParameterValue::read (*freqParameter) / hzPerKhz);
 }
 
 void ControlContent::resized()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterBinding.h"
 #include "editor/AirCharacterSwitch.h"
 #include "editor/DragValueBox.h"
 #include "editor/HoverInfoAttachment.h"
@@ -11,13 +12,11 @@
 #include <memory>
 #include <vector>
 
-class RightClickReset;
-
 /** The Control module's panel: a narrow column with the noise gate fader and the Gate / AI
     switch with its two lights, and beside it the compressor knob over its Color box and
     the de-esser knob over its frequency box and Listen key. The compressor curve is chosen
     with the frame's preset box. Message thread only. */
-class ControlContent : public juce::Component, private juce::Timer, private juce::ChangeListener
+class ControlContent : public juce::Component, private juce::ChangeListener
 {
 public:
     ControlContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& apvts);
@@ -25,8 +24,6 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    /** The 66 ms refresh: the two value boxes follow their parameters. */
-    void timerCallback() override;
 
     juce::Point<float> getGateLightPosition() const noexcept { return gateLightPosition; }
     juce::Point<float> getAiLightPosition() const noexcept { return aiLightPosition; }
@@ -47,17 +44,8 @@ private:
 
     juce::Point<float> gateLightPosition, aiLightPosition;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> gateAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> gateModeAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> compressorAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> deesserAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> listenAttachment;
-
-    juce::RangedAudioParameter* colorParameter = nullptr;
-    juce::RangedAudioParameter* freqParameter = nullptr;
-
     std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
-    std::vector<std::unique_ptr<RightClickReset>> resets;
+    std::vector<std::unique_ptr<ParameterBinding>> bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ControlContent)
 };

@@ -1,15 +1,14 @@
 #include "panels/InstrumentContent.h"
 
-#include "editor/ComponentProperties.h"
-#include "editor/RightClickReset.h"
 #include "engine/ParameterIDs.h"
-#include "panels/PlainParameterValue.h"
 
 const juce::StringArray& instrumentReverbAlgorithmNames()
 {
-    static const juce::StringArray names { "Room", "Hall", "Plate", "Spring", "Shimmer", "Cloud", "Bloom", "Swell", "Lofi" };
+    static const juce::StringArray names = ParameterTable::choiceNames (ParameterTable::specOf ("instrument_reverb_algorithm"));
     return names;
 }
+
+static_assert (ParameterTable::specOf ("instrument_reverb_algorithm").numChoices() == 9, "one row of knob captions per algorithm");
 
 const std::array<std::array<const char*, 3>, 9>& instrumentReverbKnobLabels()
 {
@@ -39,38 +38,24 @@ InstrumentContent::InstrumentContent (HoverInfoTarget& hoverTarget, juce::AudioP
     // is off): a reset switch means "back to working".
     addAndMakeVisible (onButton);
     hover (onButton, "Instrument -- whole-channel on/off");
-    if (state.getParameter (instrumentOn) != nullptr)
-        onAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, instrumentOn, onButton);
-    setMacroParamIDs (onButton, instrumentOn);
-    rightClickResets.push_back (std::make_unique<RightClickReset> (
-        onButton, [this] { onButton.setToggleState (true, juce::sendNotificationSync); }, &midiLearn, &hotkeyLearn, instrumentOn));
+    bindings.push_back (bind (onButton, state, instrumentOn, BindingOptions().learning (midiLearn, hotkeyLearn).resettingTo (1.0f)));
 
-    const auto setUpKnob = [&] (RotaryKnob& knob, const juce::String& id, double start, double end, double resetValue,
-                                const char* hoverText)
+    const auto setUpKnob = [&] (RotaryKnob& knob, const juce::String& id, const char* hoverText)
     {
-        knob.slider.setRange (start, end, 0.0);
         addAndMakeVisible (knob);
-        if (state.getParameter (id) != nullptr)
-            sliderAttachments.push_back (std::make_unique<SliderAttachment> (state, id, knob.slider));
-        setMacroParamIDs (knob.slider, id);
-        rightClickResets.push_back (std::make_unique<RightClickReset> (
-            knob.slider, [&s = knob.slider, resetValue] { s.setValue (resetValue, juce::sendNotificationSync); }, &midiLearn, id));
+        bindings.push_back (bind (knob, state, id, BindingOptions().learning (midiLearn)));
         hover (knob, hoverText);
     };
 
-    setUpKnob (volumeKnob, instrumentVolume, -12.0, 12.0, 0.0, "Instrument -- whole-channel volume (post-EQ/reverb)");
+    setUpKnob (volumeKnob, instrumentVolume, "Instrument -- whole-channel volume (post-EQ/reverb)");
 
-    algorithmBox.addItemList (instrumentReverbAlgorithmNames(), 1);
+    // No right-click popup, and no add-to-macro target. The box and the captions follow the
+    // algorithm when it changes elsewhere too.
+    bindings.push_back (bind (algorithmBox, state, instrumentReverbAlgorithm,
+                              BindingOptions().withoutRightClickPopup().withoutMacroMark()));
     addAndMakeVisible (algorithmBox);
-    algorithmParam = state.getParameter (instrumentReverbAlgorithm);
-    int selected = 0;
-    if (algorithmParam != nullptr)
-    {
-        selected = juce::roundToInt (PlainParameterValue::read (*algorithmParam));
-        algorithmBox.setSelectedItemIndex (selected, juce::dontSendNotification);
-    }
-    setAlgorithmLabels (selected);
-    algorithmBox.onChange = [this] { algorithmChosen(); };
+    setAlgorithmLabels (juce::jmax (0, algorithmBox.getSelectedItemIndex()));
+    algorithmBox.onChange = [this] { setAlgorithmLabels (algorithmBox.getSelectedItemIndex()); };
 
     addAndMakeVisible (previousAlgorithmButton);
     previousAlgorithmButton.setTooltip ("Previous algorithm");
@@ -82,33 +67,18 @@ InstrumentContent::InstrumentContent (HoverInfoTarget& hoverTarget, juce::AudioP
     hover (algorithmBox, "Instrument reverb algorithm -- Room, Hall, Plate, Spring, Shimmer, Cloud, Bloom, Swell, or Lofi");
 
     const char* meaningChanges = "Meaning changes per algorithm -- see the knob's own label";
-    setUpKnob (decayKnob, instrumentReverbDecay, 0.0, 100.0, 50.0, "Reverb decay time");
-    setUpKnob (mixKnob, instrumentReverbMix, 0.0, 100.0, 20.0, "Instrument reverb -- wet/dry mix");
-    setUpKnob (param1Knob, instrumentReverbParam1, 0.0, 100.0, 50.0, meaningChanges);
-    setUpKnob (param2Knob, instrumentReverbParam2, 0.0, 100.0, 50.0, meaningChanges);
-    setUpKnob (param3Knob, instrumentReverbParam3, 0.0, 100.0, 50.0, meaningChanges);
-
-    // Outside changes (a preset, the host, a macro, MIDI on the audio thread) move the box
-    // and the captions silently; the box's own write comes back here with the index it
-    // already shows and changes nothing.
-    if (algorithmParam != nullptr)
-        algorithmFollower = std::make_unique<juce::ParameterAttachment> (*algorithmParam, [this] (float plainValue)
-        {
-            const auto index = juce::jlimit (0, algorithmBox.getNumItems() - 1, juce::roundToInt (plainValue));
-            if (algorithmBox.getSelectedItemIndex() == index)
-                return;
-            algorithmBox.setSelectedItemIndex (index, juce::dontSendNotification);
-            setAlgorithmLabels (index);
-        });
+    setUpKnob (decayKnob, instrumentReverbDecay, "Reverb decay time");
+    setUpKnob (mixKnob, instrumentReverbMix, "Instrument reverb -- wet/dry mix");
+    setUpKnob (param1Knob, instrumentReverbParam1, meaningChanges);
+    setUpKnob (param2Knob, instrumentReverbParam2, meaningChanges);
+    setUpKnob (param3Knob, instrumentReverbParam3, meaningChanges);
 }
 
 InstrumentContent::~InstrumentContent()
 {
-    algorithmFollower.reset();
-    rightClickResets.clear();
+    algorithmBox.onChange = nullptr;
     hoverInfos.clear();
-    onAttachment.reset();
-    sliderAttachments.clear();
+    bindings.clear();
 }
 
 juce::StringArray InstrumentContent::getHoverTexts() const
@@ -125,14 +95,6 @@ void InstrumentContent::setAlgorithmLabels (int index)
     param1Knob.setLabelText (row[0]);
     param2Knob.setLabelText (row[1]);
     param3Knob.setLabelText (row[2]);
-}
-
-void InstrumentContent::algorithmChosen()
-{
-    const auto index = algorithmBox.getSelectedItemIndex();
-    if (algorithmParam != nullptr && index >= 0)
-        PlainParameterValue::write (*algorithmParam, (float) index);
-    setAlgorithmLabels (index);
 }
 
 void InstrumentContent::stepAlgorithm (int delta)

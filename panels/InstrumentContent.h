@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterBinding.h"
 #include "editor/BypassToggleButton.h"
 #include "editor/HoverInfoAttachment.h"
 #include "editor/RotaryKnob.h"
@@ -13,7 +14,6 @@
 
 class HotkeyLearnEngine;
 class MidiLearnEngine;
-class RightClickReset;
 
 /** The nine instrument reverb algorithms, in the order of "instrument_reverb_algorithm". */
 const juce::StringArray& instrumentReverbAlgorithmNames();
@@ -25,9 +25,8 @@ const std::array<std::array<const char*, 3>, 9>& instrumentReverbKnobLabels();
     (algorithm selector with "<" and ">", Decay, Mix and three knobs whose captions follow
     the algorithm).
 
-    The algorithm box has no parameter attachment: a choice writes the parameter with one
-    set (no gesture), and a listener moves the box and the captions when the algorithm
-    changes elsewhere (a preset, the host, a macro, MIDI) without writing anything back.
+    Every control is bound to its parameter; the captions follow the algorithm box, which
+    follows the parameter when it changes elsewhere (a preset, the host, a macro, MIDI).
     The switch and the knobs offer MIDI learn on right-click, the switch hotkey learn too.
     Message thread only. */
 class InstrumentContent : public juce::Component
@@ -60,16 +59,8 @@ public:
     juce::StringArray getHoverTexts() const;
 
 private:
-    void algorithmChosen();
-
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    std::vector<std::unique_ptr<SliderAttachment>> sliderAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onAttachment;
-    juce::RangedAudioParameter* algorithmParam = nullptr;
     std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
-    std::vector<std::unique_ptr<RightClickReset>> rightClickResets;
-    /** Keeps the box on its parameter; declared last so it goes first. */
-    std::unique_ptr<juce::ParameterAttachment> algorithmFollower;
+    std::vector<std::unique_ptr<ParameterBinding>> bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstrumentContent)
 };

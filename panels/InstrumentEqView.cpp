@@ -1,13 +1,11 @@
 #include "panels/InstrumentEqView.h"
 
 #include "control/InstrumentEqPresetFiles.h"
-#include "editor/ComponentProperties.h"
-#include "editor/RightClickReset.h"
 #include "editor/TextDialog.h"
 #include "engine/InstrumentEqProfiles.h"
 #include "engine/ParameterIDs.h"
 #include "panels/DecibelKnobText.h"
-#include "panels/PlainParameterValue.h"
+#include "controls/PlainParameterValue.h"
 
 #include <algorithm>
 
@@ -15,11 +13,6 @@ namespace
 {
 const std::vector<InstrumentEqProfile>& profiles() { return getInstrumentEqProfiles(); }
 bool isProfile (int index) { return index >= 0 && index < (int) profiles().size(); }
-
-void setGainRange (RotaryKnob& knob)
-{
-    knob.slider.setRange (instrumentEqMinGainDb, instrumentEqMaxGainDb, 0.0);
-}
 
 juce::String limitText()
 {
@@ -51,14 +44,9 @@ InstrumentEqView::InstrumentEqView (juce::AudioProcessorValueTreeState& state) :
     }
     categoryBox.onChange = [this] { categoryChanged(); };
 
-    setGainRange (outputKnob);
     addAndMakeVisible (outputKnob);
-    if (state.getParameter (instrumentVolume) != nullptr)
-        outputAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, instrumentVolume, outputKnob.slider);
+    outputBinding = bind (outputKnob, state, instrumentVolume);
     showDecibelsWithOneDecimal (outputKnob.slider);
-    setMacroParamIDs (outputKnob.slider, instrumentVolume);
-    outputReset = std::make_unique<RightClickReset> (outputKnob.slider,
-                                                     [this] { outputKnob.slider.setValue (0.0, juce::sendNotificationSync); });
 
     presets = InstrumentEqPresetFiles::loadPresets();
 
@@ -89,10 +77,8 @@ InstrumentEqView::~InstrumentEqView()
     categoryFollower.reset();
     // An open dialog goes with the panel; its result handler then finds no panel and does nothing.
     saveDialog.reset();
-    outputReset.reset();
-    outputAttachment.reset();
-    bandResets.clear();
-    bandAttachments.clear();
+    outputBinding.reset();
+    bandBindings.clear();
     bandKnobs.clear();
 }
 
@@ -135,23 +121,16 @@ void InstrumentEqView::rebuildForCategory (int profileIndex)
     if (! isProfile (profileIndex))
         return;
 
-    bandResets.clear();
-    bandAttachments.clear();
+    bandBindings.clear();
     bandKnobs.clear();
 
     const auto& bands = profiles()[(size_t) profileIndex].bands;
     for (int i = 0; i < juce::jmin (7, (int) bands.size()); ++i)
     {
         auto knob = std::make_unique<RotaryKnob> (bands[(size_t) i].name, true);
-        setGainRange (*knob);
         addAndMakeVisible (*knob);
-        const auto& id = ParameterIDs::instrumentEqBandGainID (i);
-        if (parameters.getParameter (id) != nullptr)
-            bandAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, id, knob->slider));
+        bandBindings.push_back (bind (*knob, parameters, ParameterIDs::instrumentEqBandGainID (i)));
         showDecibelsWithOneDecimal (knob->slider);
-        setMacroParamIDs (knob->slider, id);
-        bandResets.push_back (std::make_unique<RightClickReset> (
-            knob->slider, [&s = knob->slider] { s.setValue (0.0, juce::sendNotificationSync); }));
         bandKnobs.push_back (std::move (knob));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterBinding.h"
 #include "editor/RotaryKnob.h"
 #include "control/InstrumentEqPreset.h"
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class RightClickReset;
 
 /** The instrument EQ panel: a category (EQ profile) box, one gain knob per band of the
     profile, an "Output Volume" knob (the channel volume) and a row to save, recall and
@@ -73,10 +73,8 @@ private:
     bool commitPresetChange (const std::function<bool (std::vector<InstrumentEqPreset>&)>& change);
 
     std::vector<std::unique_ptr<RotaryKnob>> bandKnobs;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> bandAttachments;
-    std::vector<std::unique_ptr<RightClickReset>> bandResets;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> outputAttachment;
-    std::unique_ptr<RightClickReset> outputReset;
+    std::vector<std::unique_ptr<ParameterBinding>> bandBindings;
+    std::unique_ptr<ParameterBinding> outputBinding;
     std::unique_ptr<juce::AlertWindow> saveDialog;
     std::vector<InstrumentEqPreset> presets;
     std::vector<size_t> presetIndexForItem;

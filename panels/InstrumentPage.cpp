@@ -1,7 +1,5 @@
 #include "panels/InstrumentPage.h"
 
-#include "editor/ComponentProperties.h"
-#include "editor/RightClickReset.h"
 #include "engine/ParameterIDs.h"
 
 InstrumentPage::InstrumentPage (juce::AudioProcessorValueTreeState& state, HoverInfoTarget& hoverTarget,
@@ -16,24 +14,14 @@ InstrumentPage::InstrumentPage (juce::AudioProcessorValueTreeState& state, Hover
     addAndMakeVisible (preampFrame);
     addAndMakeVisible (channelPanel);
 
-    const auto bindSwitch = [&] (juce::Button& button, const juce::String& id,
-                                 std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>& attachment)
-    {
-        if (state.getParameter (id) != nullptr)
-            attachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, id, button);
-        setMacroParamIDs (button, id);
-        switchResets.push_back (std::make_unique<RightClickReset> (
-            button, [&button] { button.setToggleState (true, juce::sendNotificationSync); }, &midiLearn, &hotkeyLearn, id));
-    };
-    bindSwitch (eqFrame.powerButton, ParameterIDs::instrumentEqActive, eqActiveAttachment);
-    bindSwitch (preampFrame.powerButton, ParameterIDs::instrumentPreampActive, preampActiveAttachment);
+    const auto learn = BindingOptions().learning (midiLearn, hotkeyLearn);
+    switchBindings.push_back (bind (eqFrame.powerButton, state, ParameterIDs::instrumentEqActive, learn));
+    switchBindings.push_back (bind (preampFrame.powerButton, state, ParameterIDs::instrumentPreampActive, learn));
 }
 
 InstrumentPage::~InstrumentPage()
 {
-    switchResets.clear();
-    preampActiveAttachment.reset();
-    eqActiveAttachment.reset();
+    switchBindings.clear();
 }
 
 juce::Rectangle<int> InstrumentPage::getMacroButtonBounds (int index) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterBinding.h"
 #include "editor/HoverInfoTarget.h"
 #include "editor/ModuleFrame.h"
 #include "panels/InstrumentContent.h"
@@ -14,7 +15,6 @@
 
 class HotkeyLearnEngine;
 class MidiLearnEngine;
-class RightClickReset;
 
 /** The instrument page: the channel panel under the macro-button area on the left, the
     "Instrument EQ" and "Instrument Preamp" frames on the right. The main view makes the
@@ -44,8 +44,7 @@ public:
     InstrumentContent channelPanel;
 
 private:
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> eqActiveAttachment, preampActiveAttachment;
-    std::vector<std::unique_ptr<RightClickReset>> switchResets;
+    std::vector<std::unique_ptr<ParameterBinding>> switchBindings;
     juce::Rectangle<int> macroArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstrumentPage)

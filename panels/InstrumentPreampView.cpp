@@ -1,7 +1,5 @@
 #include "panels/InstrumentPreampView.h"
 
-#include "editor/ComponentProperties.h"
-#include "editor/RightClickReset.h"
 #include "engine/ParameterIDs.h"
 #include "panels/DecibelKnobText.h"
 
@@ -11,15 +9,10 @@ InstrumentPreampView::InstrumentPreampView (juce::AudioProcessorValueTreeState& 
 
     const auto setUp = [&] (RotaryKnob& knob, const juce::String& id, bool decibels)
     {
-        auto& s = knob.slider;
-        s.setRange (decibels ? -12.0 : 0.0, decibels ? 12.0 : 100.0, 0.0);
         addAndMakeVisible (knob);
-        if (state.getParameter (id) != nullptr)
-            attachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, id, s));
+        bindings.push_back (bind (knob, state, id));
         if (decibels)
-            showDecibelsWithOneDecimal (s);
-        setMacroParamIDs (s, id);
-        resets.push_back (std::make_unique<RightClickReset> (s, [&s] { s.setValue (0.0, juce::sendNotificationSync); }));
+            showDecibelsWithOneDecimal (knob.slider);
     };
     setUp (preampGainKnob, instrumentPreampGain, false);
     setUp (bassKnob, instrumentPreampBass, true);
@@ -30,8 +23,7 @@ InstrumentPreampView::InstrumentPreampView (juce::AudioProcessorValueTreeState& 
 
 InstrumentPreampView::~InstrumentPreampView()
 {
-    resets.clear();
-    attachments.clear();
+    bindings.clear();
 }
 
 void InstrumentPreampView::resized()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterBinding.h"
 #include "editor/RotaryKnob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -7,8 +8,6 @@
 
 #include <memory>
 #include <vector>
-
-class RightClickReset;
 
 /** The instrument preamp's five large knobs: Gain (drive, 0..100) and the Bass, Mid,
     Treble and Level gains in dB. Right-click offers RESET and "Add to Macro..." only.
@@ -29,8 +28,7 @@ public:
     RotaryKnob levelKnob { "Level", true };
 
 private:
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
-    std::vector<std::unique_ptr<RightClickReset>> resets;
+    std::vector<std::unique_ptr<ParameterBinding>> bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstrumentPreampView)
 };

@@ -7,21 +7,10 @@
 #include "editor/ThemedPainters.h"
 #include "editor/TextDialog.h"
 #include "panels/MacroButtonPopupContent.h"
+#include "engine/ParameterIDs.h"
 
 namespace
 {
-const juce::StringArray& macroParameterIDs()
-{
-    static const juce::StringArray ids = []
-    {
-        juce::StringArray a;
-        for (int i = 1; i <= 12; ++i)
-            a.add ("macro_" + juce::String (i) + "_on");
-        return a;
-    }();
-    return ids;
-}
-
 bool isMacroIndex (int i) { return i >= 0 && i < 12; }
 } // namespace
 
@@ -29,7 +18,7 @@ MacroButton::MacroButton (int index, juce::AudioProcessorValueTreeState& tree, M
                           HotkeyLearnEngine& hotkey, MacroEngine& engine)
     : juce::Button ("Macro " + juce::String (index + 1)),
       macroIndex (index),
-      macroParamID (macroParameterIDs()[juce::jlimit (0, 11, index)]),
+      macroParamID (ParameterIDs::macroOn (index)),
       macroName (isMacroIndex (index) ? MacroNames::load()[index] : juce::String()),
       valueTree (tree),
       midiLearnEngine (midi),
@@ -37,8 +26,8 @@ MacroButton::MacroButton (int index, juce::AudioProcessorValueTreeState& tree, M
       macroEngine (engine)
 {
     setClickingTogglesState (true);
-    if (valueTree.getParameter (macroParamID) != nullptr)
-        toggleAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTree, macroParamID, *this);
+    // Its own right-click popup replaces the binding's; a macro is no macro's target.
+    toggleBinding = bind (*this, valueTree, macroParamID, BindingOptions().withoutRightClickPopup().withoutMacroMark());
     macroEngine.addChangeListener (this);
 
     onRenameFailed = [] (const juce::String& message)
@@ -51,7 +40,7 @@ MacroButton::~MacroButton()
 {
     macroEngine.removeChangeListener (this);
     renameWindow.reset();
-    toggleAttachment.reset();
+    toggleBinding.reset();
 }
 
 void MacroButton::mouseDown (const juce::MouseEvent& e)

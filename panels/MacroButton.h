@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/ParameterBinding.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -62,7 +64,7 @@ private:
     MidiLearnEngine& midiLearnEngine;
     HotkeyLearnEngine& hotkeyLearnEngine;
     MacroEngine& macroEngine;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> toggleAttachment;
+    std::unique_ptr<ParameterBinding> toggleBinding;
     std::unique_ptr<juce::AlertWindow> renameWindow;
     bool rightClickInProgress = false;
     bool holdPressActive = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterBinding.h"
 #include "editor/HoverInfoAttachment.h"
 #include "editor/RotaryKnob.h"
 
@@ -10,19 +11,13 @@
 #include <vector>
 
 class MidiLearnEngine;
-class RightClickReset;
-
-/** The twelve key names and the three scale names, in parameter index order. */
-const juce::StringArray& pitchKeyNames();
-const juce::StringArray& pitchScaleNames();
 
 /** The pitch correction panel: Retune Speed and Correction knobs (their right-click popups
     offer MIDI learn) and the target key and scale boxes.
 
-    The boxes have no parameter attachment: a choice writes its parameter with one set (no
-    gesture), and a listener on each parameter moves its box when the key or scale changes
-    elsewhere (a preset, the host, a macro, a MIDI controller on the audio thread) without
-    writing anything back. Message thread only. */
+    Every control is bound to its parameter: the boxes list the parameters' choices and
+    follow the key or scale when it changes elsewhere (a preset, the host, a macro, a MIDI
+    controller on the audio thread) without writing anything back. Message thread only. */
 class PitcherContent : public juce::Component
 {
 public:
@@ -41,16 +36,13 @@ public:
     juce::StringArray getHoverTexts() const;
 
 private:
-    void setUpBox (juce::Label& label, const juce::String& caption, juce::ComboBox& box, const juce::StringArray& items,
-                   const juce::String& paramID, const juce::String& hoverText);
+    void setUpBox (juce::Label& label, const juce::String& caption, juce::ComboBox& box, const juce::String& paramID,
+                   const juce::String& hoverText);
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> retuneAttachment, correctionAttachment;
     juce::AudioProcessorValueTreeState& state;
     HoverInfoTarget& hoverTarget;
     std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
-    std::vector<std::unique_ptr<RightClickReset>> resets;
-    /** Keep each box on its parameter: called on the message thread for every change. */
-    std::vector<std::unique_ptr<juce::ParameterAttachment>> boxFollowers;
+    std::vector<std::unique_ptr<ParameterBinding>> bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitcherContent)
 };

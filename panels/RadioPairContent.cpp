@@ -1,30 +1,22 @@
 #include "panels/RadioPairContent.h"
 
 #include "editor/ColourThemes.h"
-#include "editor/ComponentProperties.h"
-#include "editor/RightClickReset.h"
 
 RadioPairContent::RadioPairContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& state, Variant v)
     : variant (std::move (v))
 {
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-
     firstButton.setButtonText (variant.firstText);
     secondButton.setButtonText (variant.secondText);
 
-    intensityKnob.slider.setRange (0.0, 100.0, 0.0);
     addAndMakeVisible (intensityKnob);
-    intensityAttachment = std::make_unique<SliderAttachment> (state, variant.intensityParamID, intensityKnob.slider);
-    setMacroParamIDs (intensityKnob.slider, variant.intensityParamID);
+    bindings.push_back (bind (intensityKnob, state, variant.intensityParamID));
     for (auto* knob : { &intensityKnob, &outputKnob })
     {
         knob->label.bold = true;
         knob->label.repaint();
     }
-    outputKnob.slider.setRange (0.0, 100.0, 0.0);
     addAndMakeVisible (outputKnob);
-    outputAttachment = std::make_unique<SliderAttachment> (state, variant.outputParamID, outputKnob.slider);
-    setMacroParamIDs (outputKnob.slider, variant.outputParamID);
+    bindings.push_back (bind (outputKnob, state, variant.outputParamID));
 
     hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (intensityKnob, hoverTarget, variant.intensityHover));
     hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (outputKnob, hoverTarget, variant.outputHover));
@@ -41,17 +33,11 @@ RadioPairContent::RadioPairContent (HoverInfoTarget& hoverTarget, juce::AudioPro
     // The attachment switches the second button with the parameter, and the radio group
     // switches the first one off when the second comes on; the way back is ours.
     secondButton.onStateChange = [this] { lightFirstWhenSecondIsOff(); };
-    secondAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, variant.secondParamID,
-                                                                                              secondButton);
-    setMacroParamIDs (secondButton, variant.secondParamID);
+    bindings.push_back (bind (secondButton, state, variant.secondParamID, BindingOptions().withoutRightClickPopup()));
     lightFirstWhenSecondIsOff();
 
     hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (firstButton, hoverTarget, variant.firstHover));
     hoverInfos.push_back (std::make_unique<HoverInfoAttachment> (secondButton, hoverTarget, variant.secondHover));
-
-    for (auto* knob : { &intensityKnob, &outputKnob })
-        resets.push_back (std::make_unique<RightClickReset> (
-            knob->slider, [&s = knob->slider] { s.setValue (0.0, juce::sendNotificationAsync); }));
 
     addThemeListener (this);
     applyThemeColours();
@@ -61,10 +47,7 @@ RadioPairContent::~RadioPairContent()
 {
     removeThemeListener (this);
     secondButton.onStateChange = nullptr;
-    secondAttachment.reset();
-    outputAttachment.reset();
-    intensityAttachment.reset();
-    resets.clear();
+    bindings.clear();
     hoverInfos.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterBinding.h"
 #include "editor/HoverInfoAttachment.h"
 #include "editor/RightClickSafe.h"
 #include "editor/RotaryKnob.h"
@@ -9,8 +10,6 @@
 
 #include <memory>
 #include <vector>
-
-class RightClickReset;
 
 /** The shape shared by the motion and texture panels: an Intensity knob, an Output knob
     and a radio pair that shows one bool parameter (the second button lit when it is on,
@@ -51,9 +50,7 @@ private:
     const Variant variant;
     bool sideBySide = false;
     std::vector<std::unique_ptr<HoverInfoAttachment>> hoverInfos;
-    std::vector<std::unique_ptr<RightClickReset>> resets;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> intensityAttachment, outputAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> secondAttachment;
+    std::vector<std::unique_ptr<ParameterBinding>> bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RadioPairContent)
 };

@@ -50,7 +50,6 @@ void makeThinSlider (juce::Slider& slider)
 {
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    slider.setRange (0.0, 100.0);
     enablePercentagePopup (slider);
 }
 } // namespace
@@ -81,19 +80,16 @@ void VocalEffectsContent::addEffectRow (const juce::String& name, const juce::St
     toggle->setClickingTogglesState (true);
     toggle->setColour (juce::TextButton::buttonOnColourId, effectOnColour);
     addAndMakeVisible (toggle);
-    buttonAttachments.add (new juce::AudioProcessorValueTreeState::ButtonAttachment (parameters, onID, *toggle));
+    // The rows' popups offer "Add to Macro..." themselves; the rows carry no mark for the
+    // views above them.
+    bindings.push_back (bind (*toggle, parameters, onID, BindingOptions().learning (midiLearn, hotkeyLearn).withoutMacroMark()));
     hoverAttachments.add (new HoverInfoAttachment (*toggle, hoverTarget, toggleHelp));
-    resetHandlers.add (new RightClickReset (
-        *toggle, [toggle] { toggle->setToggleState (false, juce::sendNotificationSync); }, &midiLearn, &hotkeyLearn, onID));
 
     auto* slider = sliders.add (new SafeSlider());
     makeThinSlider (*slider);
     addAndMakeVisible (slider);
-    sliderAttachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (parameters, amountID, *slider));
+    bindings.push_back (bind (*slider, parameters, amountID, BindingOptions().learning (midiLearn).withoutMacroMark()));
     hoverAttachments.add (new HoverInfoAttachment (*slider, hoverTarget, sliderHelp (name, centred)));
-    const double resetValue = centred ? 50.0 : 100.0;
-    resetHandlers.add (new RightClickReset (
-        *slider, [slider, resetValue] { slider->setValue (resetValue, juce::sendNotificationAsync); }, &midiLearn, amountID));
 }
 
 void VocalEffectsContent::buildMotionSection()
@@ -101,22 +97,13 @@ void VocalEffectsContent::buildMotionSection()
     motionToggle.setClickingTogglesState (true);
     motionToggle.setColour (juce::TextButton::buttonOnColourId, effectOnColour);
     addAndMakeVisible (motionToggle);
-    motionToggleAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        parameters, ParameterIDs::motionActive, motionToggle);
-    setMacroParamIDs (motionToggle, ParameterIDs::motionActive);
+    bindings.push_back (bind (motionToggle, parameters, ParameterIDs::motionActive, BindingOptions().learning (midiLearn, hotkeyLearn)));
     hoverAttachments.add (new HoverInfoAttachment (motionToggle, hoverTarget,
                                                    "Motion on/off -- Twin Voice / Wild Motion / Shimmer / Sweep"));
-    resetHandlers.add (new RightClickReset (
-        motionToggle, [this] { motionToggle.setToggleState (true, juce::sendNotificationSync); }, &midiLearn, &hotkeyLearn,
-        ParameterIDs::motionActive));
 
-    motionPresetBox.addItemList ({ "Twin Voice", "Wild Motion", "Shimmer", "Sweep" }, 1);
     addAndMakeVisible (motionPresetBox);
-    if (parameters.getParameter (ParameterIDs::motionPresetType) != nullptr)
-        motionPresetAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
-            parameters, ParameterIDs::motionPresetType, motionPresetBox);
     // No popup of its own: a right-click reaches the main view's add-to-macro menu.
-    setMacroParamIDs (motionPresetBox, ParameterIDs::motionPresetType);
+    bindings.push_back (bind (motionPresetBox, parameters, ParameterIDs::motionPresetType, BindingOptions().withoutRightClickPopup()));
     hoverAttachments.add (new HoverInfoAttachment (motionPresetBox, hoverTarget, "Motion preset"));
 
     for (auto* slider : { &motionIntensitySlider, &motionDryWetSlider })
@@ -124,25 +111,14 @@ void VocalEffectsContent::buildMotionSection()
         makeThinSlider (*slider);
         addAndMakeVisible (slider);
     }
-    motionIntensityAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        parameters, ParameterIDs::motionIntensity, motionIntensitySlider);
-    setMacroParamIDs (motionIntensitySlider, ParameterIDs::motionIntensity);
-    motionDryWetAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-        parameters, ParameterIDs::motionAmount, motionDryWetSlider);
-    setMacroParamIDs (motionDryWetSlider, ParameterIDs::motionAmount);
+    bindings.push_back (bind (motionIntensitySlider, parameters, ParameterIDs::motionIntensity, BindingOptions().learning (midiLearn)));
+    bindings.push_back (bind (motionDryWetSlider, parameters, ParameterIDs::motionAmount, BindingOptions().learning (midiLearn)));
 
     hoverAttachments.add (new HoverInfoAttachment (
         motionIntensitySlider, hoverTarget,
         "Intensity -- how strong the selected Motion preset's own character is; 0 is off, 50 is the classic default, 100 doubles it"));
     hoverAttachments.add (new HoverInfoAttachment (motionDryWetSlider, hoverTarget,
                                                    "Dry/Wet -- how much of the Motion effect blends with the original vocal"));
-
-    resetHandlers.add (new RightClickReset (
-        motionIntensitySlider, [this] { motionIntensitySlider.setValue (0.0, juce::sendNotificationAsync); }, &midiLearn,
-        ParameterIDs::motionIntensity));
-    resetHandlers.add (new RightClickReset (
-        motionDryWetSlider, [this] { motionDryWetSlider.setValue (0.0, juce::sendNotificationAsync); }, &midiLearn,
-        ParameterIDs::motionAmount));
 
     const auto labelColour = getThemePalette (getThemeIndex()).textPrimary;
     for (auto* label : { &intensityLabel, &dryWetLabel })

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "controls/ParameterBinding.h"
 #include "editor/HoverInfoAttachment.h"
-#include "editor/RightClickReset.h"
 #include "editor/RightClickSafe.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
 
 class MidiLearnEngine;
 class HotkeyLearnEngine;
@@ -66,13 +69,7 @@ private:
     juce::OwnedArray<SafeTextButton> toggles;
     juce::OwnedArray<SafeSlider> sliders;
     juce::OwnedArray<HoverInfoAttachment> hoverAttachments;
-    juce::OwnedArray<RightClickReset> resetHandlers;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachments;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> motionToggleAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> motionPresetAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> motionIntensityAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> motionDryWetAttachment;
+    std::vector<std::unique_ptr<ParameterBinding>> bindings;
     int motionDividerY = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VocalEffectsContent)

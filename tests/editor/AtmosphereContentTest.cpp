@@ -210,7 +210,7 @@ TEST_F (AtmospherePanelTest, BoxesAndCutRangeWriteTheirParameters)
     EXPECT_EQ (plain (atmosphereDelayRate), 0.0f);
 
     // Dragging the lower cut thumb writes both cuts on every step; while it is held the
-    // timer leaves the thumbs alone even when the host moves the parameters.
+    // thumbs stay where they are even when the host moves the parameters.
     auto& slider = panel->cutRangeSlider;
     const auto y = (float) slider.getBounds().getCentreY();
     const auto lowerThumb = juce::Point<float> ((float) slider.getX() + slider.getPositionOfValue (slider.getMinValue()), y);
@@ -235,7 +235,7 @@ TEST_F (AtmospherePanelTest, BoxesAndCutRangeWriteTheirParameters)
     panel->timerCallback();
     EXPECT_EQ (slider.getMinValue(), heldMin);
     et::sendMouse (window, lowerThumb + juce::Point<float> (60.0f, 0.0f), {}, time);
-    panel->timerCallback();
+    et::dispatchPendingMessages();
     EXPECT_NEAR (slider.getMinValue(), 0.05, 1.0e-6);
 
     // A quick drag let go of before the slider's change message arrives: a refresh in between

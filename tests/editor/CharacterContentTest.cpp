@@ -105,7 +105,7 @@ TEST_F (CharacterContentTest, CharacterFadersAndSwitchWriteTheirParametersAndFol
     EXPECT_GT (modernOn, vintageOff + 30.0f);
     mouse.click (window->centreOf (c.airCharacterSwitch), left);
     EXPECT_EQ (vintage.getValue(), 1.0f);
-    c.timerCallback();
+    et::dispatchPendingMessages();
     EXPECT_TRUE (c.curve.getState().vintage);
     EXPECT_GT (lightBrightness (c.getVintageLightCentre()), lightBrightness (c.getModernLightCentre()) + 30.0f);
     et::setFromHost (vintage, 0.0f);
@@ -126,30 +126,26 @@ TEST_F (CharacterContentTest, CharacterCutRangeWritesBothParametersAndFollowsThe
     // Drag each thumb inwards: each writes its own filter, and the other keeps its value.
     const auto bounds = window->getLocalArea (&c, c.cutRangeSlider.getBounds()).toFloat();
     const auto thumbX = [&] (double v) { return bounds.getX() + (float) c.cutRangeSlider.getPositionOfValue (v); };
-    // The slider reports thumb moves asynchronously: a refresh that comes first must not pull
-    // the released thumb back to the parameter's old value.
+    // The slider reports thumb moves asynchronously: the follow after the release must not
+    // pull the released thumb back to the parameter's old value.
     mouse.click ({ thumbX (0.0), bounds.getCentreY() }, left, { 60.0f, 0.0f });
-    c.timerCallback();
     et::dispatchPendingMessages();
     EXPECT_GT (et::plainValue (low), 0.2f);
     EXPECT_NEAR (et::plainValue (low), (float) c.cutRangeSlider.getMinValue(), 1.0e-4f);
     EXPECT_EQ (et::plainValue (high), 1.0f);
     mouse.click ({ thumbX (1.0), bounds.getCentreY() }, left, { -50.0f, 0.0f });
-    c.timerCallback();
     et::dispatchPendingMessages();
     EXPECT_LT (et::plainValue (high), 0.85f);
     EXPECT_NEAR (et::plainValue (high), (float) c.cutRangeSlider.getMaxValue(), 1.0e-4f);
     EXPECT_GT (et::plainValue (low), 0.2f);
 
-    // Host changes follow at the next refresh; crossed values never cross the thumbs.
+    // Host changes follow at once; crossed values never cross the thumbs.
     et::setFromHost (low, 0.8f);
     et::setFromHost (high, 0.3f);
-    c.timerCallback();
     EXPECT_NEAR (c.cutRangeSlider.getMinValue(), 0.3, 1.0e-4);
     EXPECT_NEAR (c.cutRangeSlider.getMaxValue(), 0.8, 1.0e-4);
     et::setFromHost (low, 0.1f);
     et::setFromHost (high, 0.9f);
-    c.timerCallback();
 
     // While the user holds a thumb, outside changes wait for the release.
     juce::int64 time = juce::Time::currentTimeMillis() + 100000;
@@ -159,11 +155,10 @@ TEST_F (CharacterContentTest, CharacterCutRangeWritesBothParametersAndFollowsThe
     ASSERT_TRUE (c.cutRangeSlider.isMouseButtonDown());
     const auto heldMin = c.cutRangeSlider.getMinValue();
     et::setFromHost (high, 0.6f);
-    c.timerCallback();
     EXPECT_NEAR (c.cutRangeSlider.getMaxValue(), 0.9, 1.0e-4) << "not moved while held";
     EXPECT_EQ (c.cutRangeSlider.getMinValue(), heldMin);
     et::sendMouse (*window, onThumb, {}, time);
-    c.timerCallback();
+    et::dispatchPendingMessages();
     EXPECT_NEAR (c.cutRangeSlider.getMaxValue(), 0.6, 1.0e-4) << "follows after the release";
     EXPECT_EQ (getMacroParamIDs (c.cutRangeSlider), juce::StringArray (ID::characterLowCut, ID::characterHighCut));
 
@@ -323,16 +318,16 @@ TEST_F (CharacterContentTest, CharacterRefreshFeedsTheCurveFromTheParameters)
 {
     auto window = makeWindow (*processor);
     auto& c = window->content;
-    c.timerCallback();
+    et::dispatchPendingMessages();
     const auto before = c.curve.getState();
-    c.timerCallback();
+    et::dispatchPendingMessages();
     EXPECT_TRUE (c.curve.getState() == before);
 
     et::setFromHost (param (ID::characterEqCurve), 5.0f);
     et::setFromHost (param (ID::characterLowGain), 12.0f);
     et::setFromHost (param (ID::characterAirGain), 60.0f);
     et::setFromHost (param (ID::characterHighCut), 0.7f);
-    c.timerCallback();
+    et::dispatchPendingMessages();
     const auto& s = c.curve.getState();
     EXPECT_EQ (s.curveIndex, 5);
     EXPECT_FLOAT_EQ (s.lowGain, 12.0f);

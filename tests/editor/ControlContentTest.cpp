@@ -122,7 +122,7 @@ TEST_F (ControlContentTest, ControlValueBoxesWriteTheirParametersAndFollowTheHos
     mouse.wheel (window->centreOf (c.freqBox), 0.0f, -1.0f);
     EXPECT_NEAR (et::plainValue (freq), 8300.0f, 0.5f);
 
-    // Outside changes show at the next refresh without being written back.
+    // Outside changes show at once, without being written back.
     int writes = 0;
     struct Counter : juce::AudioProcessorParameter::Listener
     {
@@ -135,7 +135,6 @@ TEST_F (ControlContentTest, ControlValueBoxesWriteTheirParametersAndFollowTheHos
     et::setFromHost (freq, 3000.0f);
     color.addListener (&counter);
     freq.addListener (&counter);
-    c.timerCallback();
     EXPECT_EQ (c.colorBox.getDisplayText(), "12%");
     EXPECT_EQ (c.freqBox.getDisplayText(), "3.0kHz");
     EXPECT_EQ (writes, 0);
@@ -164,7 +163,6 @@ TEST_F (ControlContentTest, ControlTypedValuesClampToTheBoxRanges)
         typeInto (mouse, *window, k.box, k.typed);
         EXPECT_NEAR (et::plainValue (param (k.id)), k.stored, 0.5f) << k.typed;
     }
-    c.timerCallback();
     EXPECT_NEAR (c.freqBox.getValue(), 7.25, 1.0e-4) << "a typed value is not pulled back to the drag grid";
     EXPECT_NEAR (et::plainValue (freq), 7250.0f, 0.5f);
 }
@@ -177,7 +175,6 @@ TEST_F (ControlContentTest, TypedTextThatIsNoNumberLeavesTheBoxesAndTheirParamet
     auto& freq = param (ID::controlDeesserFreq);
     et::setFromHost (color, 40.0f);
     et::setFromHost (freq, 7300.0f);
-    c.timerCallback();
     et::PeerMouse mouse (*window);
     ASSERT_TRUE (mouse.valid());
 
@@ -233,7 +230,6 @@ TEST_F (ControlContentTest, ControlResetValues)
     et::setFromHost (param (ID::controlCompressorMacro), 60.0f);
     et::setFromHost (param (ID::controlDeesserAmount), 60.0f);
     et::setFromHost (param (ID::controlDeesserFreq), 9000.0f);
-    c.timerCallback();
 
     // Color resets to clean (0 %), not to the parameter's default of 100 %.
     const struct { juce::Component& control; const juce::String& id; float expected; } cases[] = {

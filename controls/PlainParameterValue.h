@@ -4,8 +4,9 @@
 
 #include <cmath>
 
-/** Reading and writing a parameter by its plain value, for the controls that have no
-    parameter attachment (value boxes, range sliders, combo boxes). Message thread. */
+/** Reading and writing a parameter by its plain value, for the controls JUCE has no
+    attachment for (value boxes, range sliders, the instrument EQ's category box). Message
+    thread. */
 namespace PlainParameterValue
 {
 /** The current value as a legal plain value; a value the host left out of range is clamped,
@@ -20,7 +21,7 @@ inline float read (const juce::RangedAudioParameter& param)
 }
 
 /** Snaps the value to a legal one and sets it, telling the host and the listeners. A single
-    set, not a gesture: boxes and range sliders write on every step of the user's change. */
+    set: a caller that writes a user's change on every step brackets it in a gesture. */
 inline void write (juce::RangedAudioParameter& param, float plainValue)
 {
     const auto& range = param.getNormalisableRange();

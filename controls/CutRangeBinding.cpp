@@ -1,8 +1,8 @@
 #include "controls/CutRangeBinding.h"
 
 #include "controls/PlainParameterValue.h"
-#include "editor/ComponentProperties.h"
-#include "editor/RangeSliderRightClickReset.h"
+#include "controls/ComponentProperties.h"
+#include "controls/RangeSliderRightClickReset.h"
 #include "engine/AudioMath.h"
 #include "engine/ParameterTable.h"
 

@@ -1,10 +1,10 @@
 #include "controls/ParameterBinding.h"
 
 #include "controls/PlainParameterValue.h"
-#include "editor/ComponentProperties.h"
-#include "editor/DragValueBox.h"
-#include "editor/RightClickReset.h"
-#include "editor/RotaryKnob.h"
+#include "controls/ComponentProperties.h"
+#include "controls/DragValueBox.h"
+#include "controls/RightClickReset.h"
+#include "controls/RotaryKnob.h"
 
 BindingOptions BindingOptions::learning (MidiLearnEngine& midi) const
 {

@@ -1,8 +1,8 @@
 #include "editor/BottomBar.h"
-#include "editor/ColourThemes.h"
-#include "editor/ComponentProperties.h"
-#include "editor/EditorFonts.h"
-#include "editor/EditorPictures.h"
+#include "look/ColourThemes.h"
+#include "controls/ComponentProperties.h"
+#include "look/EditorFonts.h"
+#include "look/EditorPictures.h"
 #include "engine/ParameterIDs.h"
 
 namespace

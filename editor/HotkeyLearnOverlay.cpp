@@ -1,8 +1,8 @@
 #include "editor/HotkeyLearnOverlay.h"
 
-#include "editor/ColourThemes.h"
-#include "editor/EditorFonts.h"
-#include "editor/HotkeyStatusText.h"
+#include "look/ColourThemes.h"
+#include "look/EditorFonts.h"
+#include "controls/HotkeyStatusText.h"
 
 HotkeyLearnOverlay::HotkeyLearnOverlay (std::function<bool()> waiting) : isWaiting (std::move (waiting))
 {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "editor/BottomBar.h"
-#include "editor/MacroEngineHost.h"
-#include "editor/ModuleFrame.h"
+#include "controls/MacroEngineHost.h"
+#include "controls/ModuleFrame.h"
 #include "editor/PresetBar.h"
-#include "editor/RightClickReset.h"
+#include "controls/RightClickReset.h"
 #include "editor/TopBar.h"
 #include "panels/AtmosphereContent.h"
 #include "panels/CharacterContent.h"

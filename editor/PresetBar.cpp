@@ -3,8 +3,8 @@
 #include "control/FactoryMasterPresets.h"
 #include "control/MasterPresetParameters.h"
 #include "control/UserSettings.h"
-#include "editor/RightClickReset.h"
-#include "editor/TextDialog.h"
+#include "controls/RightClickReset.h"
+#include "controls/TextDialog.h"
 #include "editor/TopBar.h"
 #include "processor/VorlanAudioProcessor.h"
 

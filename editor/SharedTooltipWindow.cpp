@@ -1,6 +1,6 @@
 #include "editor/SharedTooltipWindow.h"
 
-#include "editor/ColourThemes.h"
+#include "look/ColourThemes.h"
 
 SharedTooltipWindow::SharedTooltipWindow()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/SharedLookAndFeel.h"
+#include "look/SharedLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

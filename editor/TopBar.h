@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/DragValueBox.h"
-#include "editor/HelpTextLabel.h"
-#include "editor/HoverInfoAttachment.h"
-#include "editor/HoverInfoTarget.h"
+#include "controls/DragValueBox.h"
+#include "controls/HelpTextLabel.h"
+#include "controls/HoverInfoAttachment.h"
+#include "controls/HoverInfoTarget.h"
 #include "editor/TapTempo.h"
 #include "engine/ParameterTable.h"
 

@@ -1,7 +1,7 @@
 #include "editor/VorlanAudioProcessorEditor.h"
 
 #include "control/SafeFile.h"
-#include "editor/ColourThemes.h"
+#include "look/ColourThemes.h"
 #include "editor/SettingsWindowLauncher.h"
 #include "processor/EditorFactory.h"
 #include "processor/VorlanAudioProcessor.h"

@@ -5,7 +5,7 @@
 #include "editor/KeyboardFocusReturn.h"
 #include "editor/MainView.h"
 #include "editor/SharedTooltipWindow.h"
-#include "editor/SharedLookAndFeel.h"
+#include "look/SharedLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

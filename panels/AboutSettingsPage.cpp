@@ -1,8 +1,8 @@
 #include "panels/AboutSettingsPage.h"
 
 #include "control/UpdateChecker.h"
-#include "editor/ColourThemes.h"
-#include "editor/EditorFonts.h"
+#include "look/ColourThemes.h"
+#include "look/EditorFonts.h"
 #include "processor/VorlanAudioProcessor.h"
 #include "platform/BrowserLauncher.h"
 

@@ -1,7 +1,7 @@
 #include "panels/AtmosphereContent.h"
 
-#include "editor/ColourThemes.h"
-#include "editor/ComponentProperties.h"
+#include "look/ColourThemes.h"
+#include "controls/ComponentProperties.h"
 #include "engine/ParameterIDs.h"
 
 namespace

@@ -2,11 +2,11 @@
 
 #include "controls/CutRangeBinding.h"
 #include "controls/ParameterBinding.h"
-#include "editor/DragValueBox.h"
-#include "editor/HoverInfoAttachment.h"
-#include "editor/RightClickSafe.h"
-#include "editor/RotaryKnob.h"
-#include "editor/SendMeterTrio.h"
+#include "controls/DragValueBox.h"
+#include "controls/HoverInfoAttachment.h"
+#include "controls/RightClickSafe.h"
+#include "controls/RotaryKnob.h"
+#include "controls/SendMeterTrio.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

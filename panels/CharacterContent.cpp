@@ -1,9 +1,9 @@
 #include "panels/CharacterContent.h"
 
-#include "editor/ColourThemes.h"
-#include "editor/ComponentProperties.h"
-#include "editor/Crimson3D.h"
-#include "editor/EditorFonts.h"
+#include "look/ColourThemes.h"
+#include "controls/ComponentProperties.h"
+#include "look/Crimson3D.h"
+#include "look/EditorFonts.h"
 #include "engine/ParameterIDs.h"
 
 namespace

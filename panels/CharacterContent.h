@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/AirCharacterSwitch.h"
-#include "editor/HoverInfoAttachment.h"
-#include "editor/HoverInfoTarget.h"
-#include "editor/RightClickSafe.h"
+#include "controls/AirCharacterSwitch.h"
+#include "controls/HoverInfoAttachment.h"
+#include "controls/HoverInfoTarget.h"
+#include "controls/RightClickSafe.h"
 #include "panels/CharacterEqCurve.h"
 #include "controls/CutRangeBinding.h"
 #include "controls/ParameterBinding.h"

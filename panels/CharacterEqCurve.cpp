@@ -1,7 +1,7 @@
 #include "panels/CharacterEqCurve.h"
 
-#include "editor/ColourThemes.h"
-#include "editor/EditorFonts.h"
+#include "look/ColourThemes.h"
+#include "look/EditorFonts.h"
 #include "engine/CharacterEqCurves.h"
 
 #include <cmath>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "controls/ParameterBinding.h"
-#include "editor/AirCharacterSwitch.h"
-#include "editor/DragValueBox.h"
-#include "editor/HoverInfoAttachment.h"
-#include "editor/HoverInfoTarget.h"
-#include "editor/RightClickSafe.h"
-#include "editor/RotaryKnob.h"
+#include "controls/AirCharacterSwitch.h"
+#include "controls/DragValueBox.h"
+#include "controls/HoverInfoAttachment.h"
+#include "controls/HoverInfoTarget.h"
+#include "controls/RightClickSafe.h"
+#include "controls/RotaryKnob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <memory>

@@ -4,8 +4,8 @@
 #include "control/MasterPresetFiles.h"
 #include "control/SoundboardEngine.h"
 #include "control/UserSettings.h"
-#include "editor/ColourThemes.h"
-#include "editor/EditorFonts.h"
+#include "look/ColourThemes.h"
+#include "look/EditorFonts.h"
 #include "processor/VorlanAudioProcessor.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "panels/InstrumentEqView.h"
 
 #include "control/InstrumentEqPresetFiles.h"
-#include "editor/TextDialog.h"
+#include "controls/TextDialog.h"
 #include "engine/InstrumentEqProfiles.h"
 #include "engine/ParameterIDs.h"
 #include "panels/DecibelKnobText.h"

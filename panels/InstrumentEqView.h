@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ParameterBinding.h"
-#include "editor/RotaryKnob.h"
+#include "controls/RotaryKnob.h"
 #include "control/InstrumentEqPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

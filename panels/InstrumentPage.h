@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/ParameterBinding.h"
-#include "editor/HoverInfoTarget.h"
-#include "editor/ModuleFrame.h"
+#include "controls/HoverInfoTarget.h"
+#include "controls/ModuleFrame.h"
 #include "panels/InstrumentContent.h"
 #include "panels/InstrumentEqView.h"
 #include "panels/InstrumentPreampView.h"

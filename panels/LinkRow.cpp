@@ -1,7 +1,7 @@
 #include "panels/LinkRow.h"
 
-#include "editor/ColourThemes.h"
-#include "editor/EditorFonts.h"
+#include "look/ColourThemes.h"
+#include "look/EditorFonts.h"
 
 LinkRow::LinkRow (const MacroLinkInfo& info, std::function<void()> onDelete)
 {

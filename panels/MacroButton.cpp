@@ -1,11 +1,11 @@
 #include "panels/MacroButton.h"
 
 #include "control/MacroEngine.h"
-#include "editor/CallOutPopup.h"
-#include "editor/EditorFonts.h"
+#include "controls/CallOutPopup.h"
+#include "look/EditorFonts.h"
 #include "control/MacroNames.h"
-#include "editor/ThemedPainters.h"
-#include "editor/TextDialog.h"
+#include "look/ThemedPainters.h"
+#include "controls/TextDialog.h"
 #include "panels/MacroButtonPopupContent.h"
 #include "engine/ParameterIDs.h"
 

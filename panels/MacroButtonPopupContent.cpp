@@ -3,10 +3,10 @@
 #include "control/HotkeyLearnEngine.h"
 #include "control/MacroEngine.h"
 #include "control/MidiLearnEngine.h"
-#include "editor/ColourThemes.h"
-#include "editor/EditorFonts.h"
-#include "editor/HotkeyStatusText.h"
-#include "editor/MidiStatusText.h"
+#include "look/ColourThemes.h"
+#include "look/EditorFonts.h"
+#include "controls/HotkeyStatusText.h"
+#include "controls/MidiStatusText.h"
 
 MacroButtonPopupContent::MacroButtonPopupContent (std::function<void()> onRename, MidiLearnEngine& midi,
                                                   HotkeyLearnEngine& hotkey, MacroEngine& engine, int index,

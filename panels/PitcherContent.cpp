@@ -1,6 +1,6 @@
 #include "panels/PitcherContent.h"
 
-#include "editor/ColourThemes.h"
+#include "look/ColourThemes.h"
 #include "engine/ParameterIDs.h"
 
 PitcherContent::PitcherContent (HoverInfoTarget& target, juce::AudioProcessorValueTreeState& tree, MidiLearnEngine& midiLearn)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/ParameterBinding.h"
-#include "editor/HoverInfoAttachment.h"
-#include "editor/RotaryKnob.h"
+#include "controls/HoverInfoAttachment.h"
+#include "controls/RotaryKnob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

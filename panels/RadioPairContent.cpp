@@ -1,6 +1,6 @@
 #include "panels/RadioPairContent.h"
 
-#include "editor/ColourThemes.h"
+#include "look/ColourThemes.h"
 
 RadioPairContent::RadioPairContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& state, Variant v)
     : variant (std::move (v))

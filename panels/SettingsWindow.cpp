@@ -1,6 +1,6 @@
 #include "panels/SettingsWindow.h"
 
-#include "editor/ColourThemes.h"
+#include "look/ColourThemes.h"
 #include "processor/VorlanAudioProcessor.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/SharedLookAndFeel.h"
+#include "look/SharedLookAndFeel.h"
 #include "panels/AboutSettingsPage.h"
 #include "panels/GeneralSettingsPage.h"
 

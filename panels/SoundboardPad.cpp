@@ -1,9 +1,9 @@
 #include "panels/SoundboardPad.h"
 
-#include "editor/ColourThemes.h"
-#include "editor/Crimson3D.h"
-#include "editor/EditorFonts.h"
-#include "editor/ThemedPainters.h"
+#include "look/ColourThemes.h"
+#include "look/Crimson3D.h"
+#include "look/EditorFonts.h"
+#include "look/ThemedPainters.h"
 
 SoundboardPad::SoundboardPad (int index) : padIndex (index)
 {

@@ -3,10 +3,10 @@
 #include "control/HotkeyLearnEngine.h"
 #include "control/MidiLearnEngine.h"
 #include "control/SoundboardEngine.h"
-#include "editor/ColourThemes.h"
-#include "editor/EditorFonts.h"
-#include "editor/HotkeyStatusText.h"
-#include "editor/MidiStatusText.h"
+#include "look/ColourThemes.h"
+#include "look/EditorFonts.h"
+#include "controls/HotkeyStatusText.h"
+#include "controls/MidiStatusText.h"
 #include "engine/ParameterValueText.h"
 
 namespace

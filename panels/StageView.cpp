@@ -4,8 +4,8 @@
 #include "control/MidiLearnEngine.h"
 #include "control/SoundboardEngine.h"
 #include "control/UserSettings.h"
-#include "editor/CallOutPopup.h"
-#include "editor/LayoutModuleGrid.h"
+#include "controls/CallOutPopup.h"
+#include "panels/LayoutModuleGrid.h"
 #include "panels/SoundboardPadOptionsPanel.h"
 
 namespace

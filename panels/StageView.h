@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/HoverInfoTarget.h"
-#include "editor/ModuleFrame.h"
+#include "controls/HoverInfoTarget.h"
+#include "controls/ModuleFrame.h"
 #include "panels/SoundboardPad.h"
 #include "panels/VoiceEffectsContent.h"
 

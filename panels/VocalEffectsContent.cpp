@@ -1,8 +1,8 @@
 #include "panels/VocalEffectsContent.h"
 
-#include "editor/ColourThemes.h"
-#include "editor/ComponentProperties.h"
-#include "editor/EditorFonts.h"
+#include "look/ColourThemes.h"
+#include "controls/ComponentProperties.h"
+#include "look/EditorFonts.h"
 #include "engine/ParameterIDs.h"
 
 namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/ParameterBinding.h"
-#include "editor/HoverInfoAttachment.h"
-#include "editor/RightClickSafe.h"
+#include "controls/HoverInfoAttachment.h"
+#include "controls/RightClickSafe.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "panels/VoiceEffectsContent.h"
 
-#include "editor/ColourThemes.h"
+#include "look/ColourThemes.h"
 
 VoiceEffectsContent::VoiceEffectsContent (HoverInfoTarget& hoverTarget, juce::AudioProcessorValueTreeState& parameters,
                                           MidiLearnEngine& midiLearn, HotkeyLearnEngine& hotkeyLearn)

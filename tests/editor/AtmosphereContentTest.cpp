@@ -1,9 +1,9 @@
 #include "CallOutBoxes.h"
 #include "PanelTestSupport.h"
 #include "PeerMouse.h"
-#include "editor/ColourThemes.h"
-#include "editor/ComponentProperties.h"
-#include "editor/RightClickPopupContent.h"
+#include "look/ColourThemes.h"
+#include "controls/ComponentProperties.h"
+#include "controls/RightClickPopupContent.h"
 #include "engine/ParameterIDs.h"
 #include "panels/AtmosphereContent.h"
 

@@ -1,8 +1,8 @@
 #include "MacroTestFixture.h"
 #include "PeerMouse.h"
 #include "editor/BottomBar.h"
-#include "editor/RightClickPopupContent.h"
-#include "editor/VorlanLookAndFeel.h"
+#include "controls/RightClickPopupContent.h"
+#include "look/VorlanLookAndFeel.h"
 #include "engine/ParameterIDs.h"
 
 #include <gtest/gtest.h>

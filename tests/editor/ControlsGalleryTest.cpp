@@ -1,14 +1,14 @@
 #include "EditorTestSupport.h"
 #include "PeerMouse.h"
-#include "editor/AirCharacterSwitch.h"
-#include "editor/BypassToggleButton.h"
-#include "editor/ComponentProperties.h"
-#include "editor/DragValueBox.h"
-#include "editor/PowerButton.h"
-#include "editor/RotaryKnob.h"
-#include "editor/SendMeterTrio.h"
-#include "editor/ThemedPainters.h"
-#include "editor/VorlanLookAndFeel.h"
+#include "controls/AirCharacterSwitch.h"
+#include "controls/BypassToggleButton.h"
+#include "controls/ComponentProperties.h"
+#include "controls/DragValueBox.h"
+#include "controls/PowerButton.h"
+#include "controls/RotaryKnob.h"
+#include "controls/SendMeterTrio.h"
+#include "look/ThemedPainters.h"
+#include "look/VorlanLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/ColourThemes.h"
+#include "look/ColourThemes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "EditorTestSupport.h"
 #include "control/AppDataFolder.h"
-#include "editor/HelpTextLabel.h"
-#include "editor/HoverInfoAttachment.h"
+#include "controls/HelpTextLabel.h"
+#include "controls/HoverInfoAttachment.h"
 #include "editor/VorlanAudioProcessorEditor.h"
 #include "support/TestSupport.h"
 

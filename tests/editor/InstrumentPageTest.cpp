@@ -1,9 +1,9 @@
 #include "InstrumentTestSupport.h"
 #include "MacroTestFixture.h"
 #include "PeerMouse.h"
-#include "editor/ComponentProperties.h"
-#include "editor/RightClickPopupContent.h"
-#include "editor/VorlanLookAndFeel.h"
+#include "controls/ComponentProperties.h"
+#include "controls/RightClickPopupContent.h"
+#include "look/VorlanLookAndFeel.h"
 #include "engine/ParameterIDs.h"
 #include "panels/InstrumentPage.h"
 

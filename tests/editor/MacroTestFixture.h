@@ -3,7 +3,7 @@
 #include "CallOutBoxes.h"
 #include "control/AppDataFolder.h"
 #include "control/MacroEngine.h"
-#include "editor/MacroEngineHost.h"
+#include "controls/MacroEngineHost.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

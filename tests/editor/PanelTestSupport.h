@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EditorTestSupport.h"
-#include "editor/HoverInfoTarget.h"
+#include "controls/HoverInfoTarget.h"
 #include "processor/VorlanAudioProcessor.h"
 #include "support/TestSupport.h"
 

@@ -2,8 +2,8 @@
 
 #include "MacroTestFixture.h"
 #include "PanelTestSupport.h"
-#include "editor/ModuleFrame.h"
-#include "editor/VorlanLookAndFeel.h"
+#include "controls/ModuleFrame.h"
+#include "look/VorlanLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

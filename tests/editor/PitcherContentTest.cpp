@@ -2,8 +2,8 @@
 #include "MacroTestFixture.h"
 #include "PanelTestSupport.h"
 #include "PeerMouse.h"
-#include "editor/ComponentProperties.h"
-#include "editor/RightClickPopupContent.h"
+#include "controls/ComponentProperties.h"
+#include "controls/RightClickPopupContent.h"
 #include "engine/ParameterIDs.h"
 #include "panels/PitcherContent.h"
 

@@ -1,9 +1,9 @@
 #include "EditorTestSupport.h"
-#include "editor/Crimson3D.h"
-#include "editor/EditorFonts.h"
-#include "editor/EditorPictures.h"
-#include "editor/Stickers.h"
-#include "editor/ThemedPainters.h"
+#include "look/Crimson3D.h"
+#include "look/EditorFonts.h"
+#include "look/EditorPictures.h"
+#include "look/Stickers.h"
+#include "look/ThemedPainters.h"
 
 #include <gtest/gtest.h>
 

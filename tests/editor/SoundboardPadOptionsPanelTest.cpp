@@ -1,6 +1,6 @@
 #include "PeerMouse.h"
 #include "StageTestFixture.h"
-#include "editor/ColourThemes.h"
+#include "look/ColourThemes.h"
 #include "panels/SoundboardPadOptionsPanel.h"
 
 #include <gtest/gtest.h>

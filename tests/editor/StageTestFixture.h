@@ -2,7 +2,7 @@
 
 #include "MacroTestFixture.h"
 #include "control/SoundboardEngine.h"
-#include "editor/HoverInfoTarget.h"
+#include "controls/HoverInfoTarget.h"
 
 #include <gtest/gtest.h>
 

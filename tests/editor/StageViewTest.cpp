@@ -1,8 +1,8 @@
 #include "PeerMouse.h"
 #include "StageTestFixture.h"
-#include "editor/ColourThemes.h"
-#include "editor/LayoutModuleGrid.h"
-#include "editor/VorlanLookAndFeel.h"
+#include "look/ColourThemes.h"
+#include "panels/LayoutModuleGrid.h"
+#include "look/VorlanLookAndFeel.h"
 #include "panels/SoundboardPadOptionsPanel.h"
 #include "panels/StageView.h"
 

@@ -1,7 +1,7 @@
 #include "PeerMouse.h"
 #include "StageTestFixture.h"
-#include "editor/ComponentProperties.h"
-#include "editor/RightClickPopupContent.h"
+#include "controls/ComponentProperties.h"
+#include "controls/RightClickPopupContent.h"
 #include "panels/VoiceEffectsContent.h"
 
 #include <gtest/gtest.h>

@@ -10,10 +10,10 @@
 // its "MIDI Learn" key is given relative to the editor too.
 
 #include "editor/CallOutBoxes.h"
-#include "editor/ComponentProperties.h"
+#include "controls/ComponentProperties.h"
 #include "editor/EditorTestSupport.h"
 #include "editor/PeerMouse.h"
-#include "editor/RightClickPopupContent.h"
+#include "controls/RightClickPopupContent.h"
 #include "editor/VorlanAudioProcessorEditor.h"
 #include "engine/ParameterIDs.h"
 #include "processor/VorlanAudioProcessor.h"

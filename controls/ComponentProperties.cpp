@@ -4,9 +4,6 @@
 
 const juce::Identifier& ComponentProperties::macroParamIDs()     { static const juce::Identifier id ("vorlanMacroParamIDs"); return id; }
 const juce::Identifier& ComponentProperties::hasRightClickPopup() { static const juce::Identifier id ("vorlanHasRightClickPopup"); return id; }
-const juce::Identifier& ComponentProperties::staticText()         { static const juce::Identifier id ("staticText"); return id; }
-const juce::Identifier& ComponentProperties::knobBottomPad()      { static const juce::Identifier id ("knobBottomPad"); return id; }
-const juce::Identifier& ComponentProperties::sunkKey()            { static const juce::Identifier id ("sunkKey"); return id; }
 
 void setMacroParamIDs (juce::Component& c, const juce::String& ids)
 {
@@ -29,7 +26,6 @@ juce::StringArray getMacroParamIDs (const juce::Component& c)
 
 void markHasRightClickPopup (juce::Component& c) { c.getProperties().set (ComponentProperties::hasRightClickPopup(), true); }
 bool hasOwnRightClickPopup (const juce::Component& c) { return (bool) c.getProperties()[ComponentProperties::hasRightClickPopup()]; }
-void markAsStaticText (juce::Component& c) { c.getProperties().set (ComponentProperties::staticText(), true); }
 
 juce::String percentageText (double value, double start, double end)
 {

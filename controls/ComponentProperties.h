@@ -1,20 +1,21 @@
 #pragma once
 
+#include "look/LookProperties.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Small marks that panels put on their controls, read by the editor-wide handling. */
+/** Small marks that panels put on their controls, read by the editor-wide handling. The
+    marks that change only the drawing belong to the look (look/LookProperties.h) and are
+    named here too. */
 namespace ComponentProperties
 {
     /** Parameter IDs a right-click may link to a macro, joined by ",". */
     const juce::Identifier& macroParamIDs();
     /** Set on a control that owns its right-click popup. */
     const juce::Identifier& hasRightClickPopup();
-    /** A label drawn as plain static text in the embedded typeface. */
-    const juce::Identifier& staticText();
-    /** Pixels a rotary knob leaves free under its dial (its caption strip). */
-    const juce::Identifier& knobBottomPad();
-    /** A key drawn sunk into the surface. */
-    const juce::Identifier& sunkKey();
+    using LookProperties::staticText;
+    using LookProperties::knobBottomPad;
+    using LookProperties::sunkKey;
 }
 
 void setMacroParamIDs (juce::Component& c, const juce::String& ids);
@@ -24,7 +25,6 @@ void setMacroParamIDPair (juce::Component& c, const juce::String& first, const j
 juce::StringArray getMacroParamIDs (const juce::Component& c);
 void markHasRightClickPopup (juce::Component& c);
 bool hasOwnRightClickPopup (const juce::Component& c);
-void markAsStaticText (juce::Component& c);
 
 /** While dragging, the slider pops up its value as a whole percentage of its range. */
 void enablePercentagePopup (juce::Slider& slider);

@@ -1,6 +1,6 @@
 #include "look/VorlanLookAndFeel.h"
 #include "look/ColourThemes.h"
-#include "controls/ComponentProperties.h"
+#include "look/LookProperties.h"
 #include "look/CardSurface.h"
 #include "look/Crimson3D.h"
 #include "look/EditorFonts.h"
@@ -253,7 +253,7 @@ void VorlanLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
     const juce::Graphics::ScopedSaveState state (g);   // the text is drawn after, untransformed
     const auto text = button.getButtonText();
     auto w = (float) button.getWidth(), h = (float) button.getHeight();
-    if ((bool) button.getProperties()[ComponentProperties::sunkKey()])
+    if ((bool) button.getProperties()[LookProperties::sunkKey()])
     {
         // A sunk key sits in a dark well cut into the surface around it: the well fills the
         // key's bounds and the key itself is drawn 2 px inside.
@@ -354,7 +354,7 @@ void VorlanLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 juce::Font VorlanLookAndFeel::getLabelFont (juce::Label& label)
 {
     const auto font = label.getFont();
-    if ((bool) label.getProperties()[ComponentProperties::staticText()])
+    if ((bool) label.getProperties()[LookProperties::staticText()])
         return makeFont (font.getHeight(), font.isBold());
     return font;
 }
@@ -508,7 +508,7 @@ int VorlanLookAndFeel::rotaryDotCount (float k) { return k <= 13.0f ? 19 : (k <=
 void VorlanLookAndFeel::drawRotarySlider (juce::Graphics& g, int xi, int yi, int width, int height, float sliderPos,
                                           float startAngle, float endAngle, Slider& slider)
 {
-    const auto pad = (int) slider.getProperties().getWithDefault (ComponentProperties::knobBottomPad(), 0);
+    const auto pad = (int) slider.getProperties().getWithDefault (LookProperties::knobBottomPad(), 0);
     const auto h = juce::jmax (0, height - pad);
     const auto w6 = (float) juce::jmax (0, width - 6), h6 = (float) juce::jmax (0, h - 6);
     const auto R = juce::jmin (w6, h6) * 0.5f;

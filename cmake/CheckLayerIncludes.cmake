@@ -1,0 +1,87 @@
+# cmake -DCXX=<compiler> -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder> -DLAYERS=<a|b|...>
+#       -DINCLUDES_<layer>=<dir|dir|...> -DALLOWED_<layer>=<folder|folder|...> -P CheckLayerIncludes.cmake
+# For every layer, with the include directories its library is compiled with: a header of every
+# folder the layer may include from resolves and no header of any other source folder does, and
+# a file including a header of the layer above fails to compile for want of the file. The
+# probes include nothing that resolves, so no JUCE header is read.
+cmake_minimum_required(VERSION 3.22)
+foreach(v CXX SOURCE_DIR WORK_DIR LAYERS)
+  if(NOT DEFINED ${v})
+    message(FATAL_ERROR "CheckLayerIncludes: ${v} not given")
+  endif()
+endforeach()
+string(REPLACE "|" ";" layers "${LAYERS}")
+set(folders engine platform control processor assets look controls panels editor app decoder)
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+
+# A header of each source folder (the first by name; a source file where the folder has none).
+foreach(folder IN LISTS folders)
+  file(GLOB headers RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h")
+  if(NOT headers)
+    file(GLOB headers RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.cpp")
+  endif()
+  list(SORT headers)
+  list(LENGTH headers n)
+  if(n EQUAL 0)
+    message(FATAL_ERROR "no file in ${SOURCE_DIR}/${folder}")
+  endif()
+  list(GET headers 0 header_${folder})
+endforeach()
+
+# The layer above each layer, whose include must fail for want of the file.
+set(above_engine control)
+set(above_platform control)
+set(above_control processor)
+set(above_processor look)
+set(above_look controls)
+set(above_controls panels)
+set(above_panels editor)
+set(above_decoder processor)
+
+set(failures "")
+foreach(layer IN LISTS layers)
+  string(REPLACE "|" ";" dirs "${INCLUDES_${layer}}")
+  string(REPLACE "|" ";" allowed "${ALLOWED_${layer}}")
+  set(flags "")
+  foreach(d IN LISTS dirs)
+    if(d)
+      list(APPEND flags "-I${d}")
+    endif()
+  endforeach()
+  # Every folder at once: one line per folder, an error where reachability differs.
+  set(probe "${WORK_DIR}/${layer}-reach.cpp")
+  file(WRITE "${probe}" "")
+  foreach(folder IN LISTS folders)
+    list(FIND allowed "${folder}" at)
+    if(at GREATER -1)
+      file(APPEND "${probe}" "#if ! __has_include(\"${header_${folder}}\")\n#error ${layer} cannot include ${folder}/, a folder below it\n#endif\n")
+    else()
+      file(APPEND "${probe}" "#if __has_include(\"${header_${folder}}\")\n#error ${layer} can include ${folder}/, a folder it must not see\n#endif\n")
+    endif()
+  endforeach()
+  execute_process(COMMAND "${CXX}" -fsyntax-only -x c++ ${flags} "${probe}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    list(APPEND failures "${out}")
+  endif()
+  # A real include of the layer above fails to compile, for want of the file.
+  if(DEFINED above_${layer})
+    set(probe "${WORK_DIR}/${layer}-above.cpp")
+    file(WRITE "${probe}" "#include \"${header_${above_${layer}}}\"\n")
+    execute_process(COMMAND "${CXX}" -fsyntax-only -x c++ ${flags} "${probe}"
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(rc EQUAL 0)
+      list(APPEND failures "${layer} compiles an include of ${header_${above_${layer}}}")
+    elseif(NOT out MATCHES "not found|No such file")
+      list(APPEND failures "${layer} including ${header_${above_${layer}}} failed for another reason than a missing file:\n${out}")
+    endif()
+  endif()
+endforeach()
+
+if(failures)
+  string(REPLACE ";" "\n" failures "${failures}")
+  message(FATAL_ERROR "Layer include roots are wrong:\n${failures}")
+endif()
+list(LENGTH layers n)
+message(STATUS "${n} layers: each sees its own folder and those below it, and nothing else")

@@ -4,7 +4,6 @@
 #include "look/Crimson3D.h"
 #include "look/EditorPictures.h"
 #include "look/ThemedPainters.h"
-#include "controls/RightClickReset.h"
 
 namespace
 {
@@ -58,8 +57,6 @@ ModuleFrame::ModuleFrame (const juce::String& title, const juce::String& subtitl
         addAndMakeVisible (gainKnob);
         gainHoverInfo = std::make_unique<HoverInfoAttachment> (gainKnob, hoverTarget,
                                                                title + " gain -- post-effect trim, rarely needed");
-        // Every module gain runs -24..24 dB with its default in the middle.
-        gainReset = std::make_unique<RightClickReset> (gainKnob.slider, [this] { gainKnob.slider.setValue (0.0, juce::sendNotificationAsync); });
     }
 
     addAndMakeVisible (content);
@@ -69,7 +66,6 @@ ModuleFrame::ModuleFrame (const juce::String& title, const juce::String& subtitl
 ModuleFrame::~ModuleFrame()
 {
     removeThemeListener (this);
-    gainReset.reset();
     powerHoverInfo.reset();
     gainHoverInfo.reset();
 }

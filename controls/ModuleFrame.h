@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class RightClickReset;
 
 /** The rounded card around a module panel: a header with title and subtitle, an optional
     power key, an optional small output-gain knob, an optional preset row ("<", box, ">")
@@ -77,7 +76,6 @@ private:
     bool gainKnobVisible = true;
     std::unique_ptr<HoverInfoAttachment> powerHoverInfo;
     std::unique_ptr<HoverInfoAttachment> gainHoverInfo;
-    std::unique_ptr<RightClickReset> gainReset;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModuleFrame)
 };

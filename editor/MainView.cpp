@@ -116,26 +116,8 @@ void MainView::bindFrame (ModuleFrame& frame, const juce::String& gainID, const 
                           MidiLearnEngine& midi, HotkeyLearnEngine& hotkeys)
 {
     if (gainID.isNotEmpty())
-    {
-        auto& slider = frame.gainKnob.slider;
-        slider.setRange (-24.0, 24.0, 0.0);
-        gainAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTreeState, gainID, slider));
-        setMacroParamIDs (slider, gainID);
-    }
-
-    auto& key = frame.powerButton;
-    powerAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState, powerID, key));
-    setMacroParamIDs (key, powerID);
-    // The key is switched on after the popup has closed (a button cannot notify
-    // asynchronously itself); its attachment then writes the parameter.
-    powerKeyResets.add (new RightClickReset (key, [&key]
-    {
-        juce::MessageManager::callAsync ([safeKey = juce::Component::SafePointer<juce::Button> (&key)]
-        {
-            if (safeKey != nullptr)
-                safeKey->setToggleState (true, juce::sendNotificationSync);
-        });
-    }, &midi, &hotkeys, powerID));
+        frameBindings.push_back (bind (frame.gainKnob, valueTreeState, gainID));
+    frameBindings.push_back (bind (frame.powerButton, valueTreeState, powerID, BindingOptions().learning (midi, hotkeys)));
 }
 
 void MainView::onPageButtonClicked (juce::Button& button, int page, const juce::String& onText, const juce::String& offText)

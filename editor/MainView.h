@@ -4,7 +4,7 @@
 #include "controls/MacroEngineHost.h"
 #include "controls/ModuleFrame.h"
 #include "editor/PresetBar.h"
-#include "controls/RightClickReset.h"
+#include "controls/ParameterBinding.h"
 #include "editor/TopBar.h"
 #include "panels/AtmosphereContent.h"
 #include "panels/CharacterContent.h"
@@ -108,9 +108,7 @@ private:
     // After the bar and the frames whose keys and boxes it works, so that it goes first.
     std::unique_ptr<PresetBar> presetBar;
 
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> gainAttachments;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> powerAttachments;
-    juce::OwnedArray<RightClickReset> powerKeyResets;
+    std::vector<std::unique_ptr<ParameterBinding>> frameBindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };

@@ -194,7 +194,7 @@ TEST (ModuleFrame, HoverHelpOfPowerKeyAndGainKnob)
     EXPECT_EQ (bare.frame.getGainHoverInfo(), nullptr);
 }
 
-TEST (ModuleFrame, GainResetReturnsTheKnobToZeroDecibels)
+TEST (ModuleFrame, RightClicksNeitherTurnTheKnobNorFlipThePowerKey)
 {
     juce::Component top;
     top.setSize (380, 300);
@@ -202,22 +202,15 @@ TEST (ModuleFrame, GainResetReturnsTheKnobToZeroDecibels)
     f.frame.setBounds (top.getLocalBounds());
     top.addAndMakeVisible (f.frame);
     auto& slider = f.frame.gainKnob.slider;
-    slider.setRange (-24.0, 24.0);   // what the owner gives every module gain
+    slider.setRange (-24.0, 24.0);
     slider.setValue (9.0, juce::dontSendNotification);
-    int changes = 0;
-    slider.onValueChange = [&] { ++changes; };
     et::PeerMouse mouse (top);
     ASSERT_TRUE (mouse.valid());
 
+    // The knob's right-click belongs to its owner's binding (its RESET popup).
     mouse.click (f.frame.gainKnob.getBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier, { 0, -30 });
-    auto* popup = et::openPopup<RightClickPopupContent>();
-    ASSERT_NE (popup, nullptr);
-    EXPECT_EQ (popup->getHeight(), 40) << "RESET alone: no learning on a module gain";
     EXPECT_EQ (slider.getValue(), 9.0) << "the right-drag did not move the knob";
-    et::clickButton (popup->getResetButton());
-    et::dispatchPendingMessages();
-    EXPECT_EQ (slider.getValue(), 0.0);
-    EXPECT_EQ (changes, 1) << "listeners hear the reset";
+    et::closeCallOutBoxes();
 
     // The power key's right-click belongs to its owner's popup and never flips it.
     mouse.click (f.frame.powerButton.getBounds().getCentre().toFloat(), juce::ModifierKeys::rightButtonModifier);

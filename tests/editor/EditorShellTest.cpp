@@ -594,6 +594,22 @@ TEST_F (EditorShellTest, FrameKnobsAndPowerKeysAreBoundWithResetsAndMacroIDs)
     runMessageLoopFor (50);
     EXPECT_TRUE (v.getFrame (MainView::Frame::character).powerButton.getToggleState());
     EXPECT_EQ (value (ParameterIDs::characterActive), 1.0f);
+
+    // The gain knob's popup offers RESET and "Add to Macro..." (no learning on a module
+    // gain) and returns the gain to its default, 0 dB; a right-drag does not turn it.
+    set (ParameterIDs::characterGainDb, 9.0f);
+    auto& knob = v.getFrame (MainView::Frame::character).gainKnob;
+    mouse.click (centreOf (knob), right, { 0, -30 });
+    popup = et::openPopup<RightClickPopupContent>();
+    ASSERT_NE (popup, nullptr);
+    EXPECT_FALSE (popup->hasMidi());
+    EXPECT_FALSE (popup->hasHotkey());
+    EXPECT_TRUE (popup->hasMacro());
+    EXPECT_EQ (value (ParameterIDs::characterGainDb), 9.0f);
+    et::clickButton (popup->getResetButton());
+    runMessageLoopFor (50);
+    EXPECT_EQ (value (ParameterIDs::characterGainDb), 0.0f);
+    EXPECT_EQ (knob.slider.getValue(), 0.0);
 }
 
 TEST_F (EditorShellTest, RightClicksReachTheAddToMacroMenuThroughTheNearestMarkedAncestor)

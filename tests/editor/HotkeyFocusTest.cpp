@@ -46,6 +46,17 @@ struct ProgramWindow : juce::Component
     juce::TextButton options { "Options" };
 };
 
+/** Shows every text caret inside a component (a caret blinks by showing and hiding itself). */
+void litCarets (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (dynamic_cast<juce::CaretComponent*> (child) != nullptr)
+            child->setVisible (true);
+        litCarets (*child);
+    }
+}
+
 class HotkeyFocusTest : public ::testing::Test
 {
 protected:
@@ -662,6 +673,9 @@ TEST_F (HotkeyFocusTest, GalleryOfTheLearnNoticeAndATextDialog)
         ASSERT_TRUE (overlay.isShowing());
         // Over the modules, clear of the top bar's keys.
         EXPECT_GE (overlay.getY(), view().getTopBar().getBottom());
+        // The picture takes in the preset bar's save key, clicked in the theme before: it looks
+        // pressed until the window has painted it so once, later on a busy machine.
+        ASSERT_TRUE (settle ([this] { return view().getPresetBar().getSaveButton().getState() == juce::Button::buttonNormal; }));
         const auto around = overlay.getBounds().expanded (60, 30).getIntersection (editor->getLocalBounds());
         EXPECT_TRUE (et::writeGalleryImage (editor->createComponentSnapshot (around, true, 1.0f),
                                             "learn-notice-" + name + ".png").existsAsFile());
@@ -675,6 +689,9 @@ TEST_F (HotkeyFocusTest, GalleryOfTheLearnNoticeAndATextDialog)
             return field != nullptr && field->hasKeyboardFocus (false) && field->getHighlightedText() == field->getText();
         }));
         auto* dialog = view().getPresetBar().getSaveDialog();
+        // The caret blinks from the moment the field takes the focus: the picture shows it lit,
+        // as it is then, however long the focus took to come.
+        litCarets (*dialog);
         EXPECT_TRUE (et::writeGalleryImage (dialog->createComponentSnapshot (dialog->getLocalBounds(), true, 1.0f),
                                             "text-dialog-" + name + ".png").existsAsFile());
         type ("Escape");

@@ -1,6 +1,7 @@
 #include "CallOutBoxes.h"
 #include "EditorTestSupport.h"
 #include "PeerMouse.h"
+#include "StableTempFolder.h"
 #include "control/AppDataFolder.h"
 #include "control/MacroEngine.h"
 #include "control/MasterPresetParameters.h"
@@ -295,10 +296,19 @@ TEST_F (PopupsGallery, RightClickMacroPickerAndPadOptionsPopupsInThreeThemes)
 // the file chooser, and the pad options' call-out box.
 TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
 {
-    const auto folder = juce::File::createTempFile ("popup-gallery");
+    // The pictures show paths (the chooser's folder, a pad's file, a kept copy in the
+    // application-data folder) and the files' dates: all the same on every run, so that the
+    // pictures of two runs compare pixel for pixel.
+    et::StableTempFolder scratch ("popups-gallery");
+    ASSERT_TRUE (scratch.isValid());
+    vt::TempAppData appData (scratch.getFile().getChildFile ("app-data"));
+    const auto folder = scratch.getFile().getChildFile ("Presets");
     ASSERT_TRUE (folder.createDirectory());
-    folder.getChildFile ("Evening Show.vlpreset").replaceWithText ("{}");
-    folder.getChildFile ("Podcast.vlpreset").replaceWithText ("{}");
+    for (auto* name : { "Evening Show.vlpreset", "Podcast.vlpreset" })
+    {
+        folder.getChildFile (name).replaceWithText ("{}");
+        folder.getChildFile (name).setLastModificationTime (juce::Time (2024, 2, 14, 19, 30));
+    }
     const auto notAudio = folder.getChildFile ("notes.wav");
     notAudio.replaceWithText ("not audio");
 
@@ -361,7 +371,11 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
           [&] {
               view().getPresetBar().saveCurrentStateAsNewMasterPreset();
               et::dispatchPendingMessages();
-              return static_cast<juce::Component*> (view().getPresetBar().getSaveDialog());
+              auto* dialog = view().getPresetBar().getSaveDialog();
+              // The caret blinks: hidden, it cannot catch one picture lit and the next dark.
+              if (auto* text = dialog != nullptr ? dialog->getTextEditor ("name") : nullptr)
+                  text->setCaretVisible (false);
+              return static_cast<juce::Component*> (dialog);
           },
           [&] (juce::Component& c) {
               alertCheck (c);
@@ -412,9 +426,21 @@ TEST_F (PopupsGallery, MenusAlertsDialogsAndTheFileChooserInTheThemesColours)
           [&] {
               const auto broken = AppDataFolder::getFile ("gallery-broken.json");
               broken.replaceWithText ("{");
-              SafeFile::setAside (broken);
+              const auto kept = SafeFile::setAside (broken);
               reopenEditor();
-              return et::runMessageLoopUntilFound ([&] { return static_cast<juce::Component*> (editor->getFileNoticeDialog()); });
+              auto* dialog = dynamic_cast<juce::AlertWindow*> (
+                  et::runMessageLoopUntilFound ([&] { return static_cast<juce::Component*> (editor->getFileNoticeDialog()); }));
+              if (dialog == nullptr)
+                  return static_cast<juce::Component*> (nullptr);
+              // The kept copy's name carries the time it was set aside: the picture shows the
+              // notice as it reads with the copy of a fixed time.
+              const auto message = dialog->getDescription().fromFirstOccurrenceOf (dialog->getName() + ". ", false, false);
+              EXPECT_TRUE (message.contains ("\"" + kept.getFullPathName() + "\"")) << message;
+              const auto keptAtFixedTime = broken.getSiblingFile (broken.getFileName() + ".corrupt-"
+                                                                  + juce::Time (2024, 2, 14, 19, 30).formatted ("%Y%m%d-%H%M%S"));
+              EXPECT_EQ (kept.getFileName().length(), keptAtFixedTime.getFileName().length()) << kept.getFileName();
+              dialog->setMessage (message.replace (kept.getFullPathName(), keptAtFixedTime.getFullPathName()));
+              return static_cast<juce::Component*> (dialog);
           },
           alertCheck,
           [&] {

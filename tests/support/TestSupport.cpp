@@ -15,9 +15,14 @@ namespace vt
 TempAppData::TempAppData()
     // ctest runs tests as parallel processes: the name carries the process id and a random
     // part so that two tests never share a folder.
-    : baseDir (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getChildFile ("vorlan-test-" + juce::String ((int) getpid()) + "-"
-                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
+    : TempAppData (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("vorlan-test-" + juce::String ((int) getpid()) + "-"
+                                      + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
+{
+}
+
+TempAppData::TempAppData (const juce::File& base)
+    : baseDir (base)
 {
     hadPrevious = UserFolders::getApplicationDataBaseOverride (previousBase);
     baseDir.createDirectory();

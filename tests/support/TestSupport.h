@@ -16,6 +16,9 @@ class TempAppData
 {
 public:
     TempAppData();
+    /** The same at a given folder (created if missing, removed at the end), for a test that
+        needs the path to be the same on every run; the caller keeps other processes out of it. */
+    explicit TempAppData (const juce::File& base);
     ~TempAppData();
 
     /** The "Vorlan Audio/VORLAN" folder inside the temporary base (may not exist yet). */

@@ -14,6 +14,10 @@
 #   nothing  - a do-nothing client wired capture -> client -> playback
 #   default  - the standalone program, default settings, wired the same way
 #   heavy    - the standalone program with AI mode, studio quality and the stage effects on
+# Each figure is "xruns/unfinished": all xruns, and of them the cycles in which a client had
+# not finished its work in time (the server's log says so); the rest are cycles in which the
+# server's own thread woke too late, which no client can help and which a loaded machine
+# causes alike for every kind of run. A second table gives min/median/max of the xruns.
 # The program runs on a private virtual display with a temporary HOME: nothing of the
 # user's is read or written. Measure on an idle machine (no build running) and repeat to
 # see the spread; the table goes to standard output.
@@ -129,9 +133,14 @@ run_one() {  # run_one KIND PERIOD [PROGRAM] -> xrun count
     for _ in $(seq 1 100); do timeout -s KILL 3 jack_lsp 2>/dev/null | grep -q "^VORLAN:out_2" && break; sleep 0.2; done
     sleep 3
   fi
+  local before; before="$(wc -l <"$work/jackd.log")"
   local result; result="$("$probe" --count-xruns "$seconds" | sed -n 's/^xruns=//p')"
+  # Of these, the cycles in which a client had not finished (the rest: the server's own
+  # thread woke late, which no client can help).
+  local unfinished; unfinished="$(tail -n +"$((before + 1))" "$work/jackd.log" | grep -c 'Process error')"
   stop_all
   rm -f /dev/shm/jack_sem.*_"${JACK_DEFAULT_SERVER}"_* 2>/dev/null
+  [ -n "$result" ] && result="$result/$unfinished"
   echo "${result:--}"
 }
 
@@ -147,12 +156,27 @@ for rep in $(seq 1 "$repeats"); do
     done
   done
 done
-echo "load at the end $(cut -d' ' -f1-3 /proc/loadavg); one figure per run, runs in the order made"
+echo "load at the end $(cut -d' ' -f1-3 /proc/loadavg); one figure per run, runs in the order made:"
+echo "xruns/of them cycles in which a client had not finished (the rest: the server's thread woke late)"
 columns=("nothing")
 for entry in "${apps[@]}"; do columns+=("${entry%%=*} default" "${entry%%=*} heavy"); done
 printf "%-7s" period; for c in "${columns[@]}"; do [ "$c" = nothing ] && c="do-nothing client"; printf " | %-22s" "$c"; done; echo
 for period in "${periods[@]}"; do
   printf "%-7s" "$period"
   for c in "${columns[@]}"; do printf " | %-22s" "${results[$period,$c]}"; done
+  echo
+done
+# min / median / max of each cell's totals
+summary() {  # summary FIGURES... -> "min/median/max" of the totals (the part before "/")
+  local sorted; sorted="$(for f in "$@"; do echo "${f%%/*}"; done | grep -v -- - | sort -n)"
+  [ -n "$sorted" ] || { echo "-"; return; }
+  local n; n="$(wc -l <<<"$sorted")"
+  echo "$(head -n 1 <<<"$sorted")/$(sed -n "$(((n + 1) / 2))p" <<<"$sorted")/$(tail -n 1 <<<"$sorted")"
+}
+echo "min/median/max of the xruns"
+printf "%-7s" period; for c in "${columns[@]}"; do [ "$c" = nothing ] && c="do-nothing client"; printf " | %-22s" "$c"; done; echo
+for period in "${periods[@]}"; do
+  printf "%-7s" "$period"
+  for c in "${columns[@]}"; do read -r -a figures <<<"${results[$period,$c]}"; printf " | %-22s" "$(summary "${figures[@]}")"; done
   echo
 done

@@ -1,5 +1,6 @@
 #include "platform/JackAudioDevice.h"
 #include "platform/JackLibrary.h"
+#include "platform/LowLatencyThread.h"
 
 namespace
 {
@@ -138,6 +139,9 @@ juce::String JackAudioDevice::open (const juce::BigInteger& inputChannels, const
         collector->removeNextBlockOfMessages (drained, juce::jmax (1, getCurrentBufferSizeSamples()));
     }
 
+    sampleRate = getCurrentSampleRate();
+    slicedPeriod = 0; // the process thread is a new one after activation
+
     auto* c = static_cast<jack_client_t*> (client);
     if (jack->activate (c) != 0)
         return lastError = "The JACK client could not be activated";
@@ -243,6 +247,15 @@ void JackAudioDevice::handleAsyncUpdate()
 
 void JackAudioDevice::process (unsigned int numFrames)
 {
+    // Once per period length (and thread): without real-time priority, a short slice lets
+    // this thread run as soon as the server wakes it rather than after whatever else runs
+    // on its core (other programs, and our own message and timer threads).
+    if (numFrames != slicedPeriod)
+    {
+        slicedPeriod = numFrames;
+        LowLatencyThread::requestSlice (LowLatencyThread::sliceForPeriod ((int) numFrames, sampleRate));
+    }
+
     // The cycle's MIDI first: the audio callback drains the collector for this block.
     readMidi (numFrames);
 

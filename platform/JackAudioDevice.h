@@ -16,7 +16,8 @@ struct JackLibrary;
     without real-time priority, often came too late: most xruns were put down to it. Here one
     client carries the audio ports and the MIDI port "midi_in": each cycle first hands the
     cycle's MIDI events to the collector the audio callback drains, then runs the callback,
-    on the one thread JACK wakes.
+    on the one thread JACK wakes. That thread asks for a short scheduler slice
+    (LowLatencyThread): without real-time priority it then runs as soon as it is woken.
 
     Ports are "in_<n>" and "out_<n>" as with JUCE's device (so patchbays and saved
     connections stay), and are connected to the chosen devices' ports like JUCE does. No
@@ -83,6 +84,8 @@ private:
     std::vector<float*> outputData;
     bool active = false;
     int startedBufferSize = 0; // the period the callback was last started with
+    double sampleRate = 0.0;   // the server's, read when opening
+    unsigned int slicedPeriod = 0; // the period the process thread's slice was asked for (process thread only)
     juce::String lastError;
 
     juce::CriticalSection callbackLock; // start and stop against the process callback

@@ -5,6 +5,7 @@
 #include "platform/JackAudioDevice.h"
 #include "platform/JackAudioDeviceType.h"
 #include "platform/JackLibrary.h"
+#include "platform/LowLatencyThread.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 #include <cstdlib>
 #include <thread>
@@ -53,12 +56,13 @@ struct Receiver : juce::AudioIODeviceCallback
     explicit Receiver (juce::MidiMessageCollector& c) : collector (c) {}
     juce::MidiMessageCollector& collector;
     juce::MidiBuffer midi;
-    std::atomic<int> blocks { 0 }, controllers { 0 }, lastValue { -1 }, inputs { 0 }, outputs { 0 };
+    std::atomic<int> blocks { 0 }, controllers { 0 }, lastValue { -1 }, inputs { 0 }, outputs { 0 }, threadId { 0 };
     std::atomic<bool> started { false };
 
     void audioDeviceIOCallbackWithContext (const float* const*, int numInputs, float* const* out, int numOutputs,
                                            int numSamples, const juce::AudioIODeviceCallbackContext&) override
     {
+        threadId = (int) syscall (SYS_gettid);
         inputs = numInputs;
         outputs = numOutputs;
         collector.removeNextBlockOfMessages (midi, numSamples);
@@ -171,6 +175,10 @@ TEST (JackAudioDeviceTest, OneClientCarriesTheAudioAndTheMidiOfEachCycle)
         ASSERT_TRUE (waitFor ([&] { return receiver.blocks.load() > 10; }, 5000));
         EXPECT_EQ (receiver.inputs.load(), 2);
         EXPECT_EQ (receiver.outputs.load(), 2);
+        // The server runs without real-time priority: the thread it wakes asks for a short
+        // slice (a 256-frame period gets the longest, 1 ms; 0 where the kernel has none).
+        const auto slice = LowLatencyThread::sliceOf ((pid_t) receiver.threadId.load());
+        EXPECT_TRUE (slice == 1'000'000 || slice == 0) << slice;
 
         // The device's client has the MIDI port; no second client exists.
         const auto midiPort = dynamic_cast<JackAudioDevice&> (*device).getMidiPortName();

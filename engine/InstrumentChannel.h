@@ -138,7 +138,10 @@ private:
 inline InstrumentChannel::Settings InstrumentChannel::readSettings (const ParameterTable::Pointers& p) noexcept
 {
     using P = ParameterTable::Pointers;
-    Settings s;
+    // The defaults' table look-ups run at compile time only where a constant needs them:
+    // a plain `Settings s;` searched the table twenty times in every block.
+    static constexpr Settings defaults {};
+    Settings s = defaults;
     s.on = P::isOn (p.instrumentOn);
     s.eqActive = P::isOn (p.instrumentEqActive);
     s.preampActive = P::isOn (p.instrumentPreampActive);

@@ -22,6 +22,7 @@
 # user's is read or written. Measure on an idle machine (no build running) and repeat to
 # see the spread; the table goes to standard output.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/standalone/jack-settings.sh"
 build="$1"; seconds="${2:-44}"; repeats="${3:-1}"; shift 3 2>/dev/null || shift $#
 periods=("$@"); [ ${#periods[@]} -gt 0 ] || periods=(32 64 128)
 default_app="$build/VORLAN_artefacts/RelWithDebInfo/Standalone/VORLAN"
@@ -99,17 +100,7 @@ prepare_home() {  # prepare_home KIND PERIOD
     state="  <VALUE name=\"filterState\" val=\"$(heavy_state)\"/>"
     echo 1 >"$home/.config/Vorlan Audio/VORLAN/qualityMode.settings"
   fi
-  cat >"$home/.config/VORLAN.settings" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="48000" audioDeviceBufferSize="$2" audioDeviceInChans="11" audioDeviceOutChans="11"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-$state
-</PROPERTIES>
-XML
+  write_jack_settings "$home/.config/VORLAN.settings" 48000 "$2" "$state"
   echo "$home"
 }
 

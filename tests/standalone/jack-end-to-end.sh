@@ -24,6 +24,7 @@
 # standalone holder prepares the processor under the audio callback's lock after the JACK
 # device has started: the processor's own preparation at construction keeps that short).
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/jack-settings.sh"
 app="$1"; probe="$2"; render="$3"; xwindow="$4"; work="$5"; shot="$6"
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run under with-xvfb.sh"; exit 1; }
 
@@ -74,16 +75,7 @@ for _ in $(seq 1 100); do grep -q ready "$work/atoms.txt" && break; sleep 0.05; 
 # which counts every xrun while it plays and records, stays strict).
 server_xruns() { grep -c "JackEngine::XRun" "$work/jackd.log"; }
 
-cat >"$HOME/.config/VORLAN.settings" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="$rate" audioDeviceBufferSize="$period" audioDeviceInChans="11" audioDeviceOutChans="11"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-XML
+write_jack_settings "$HOME/.config/VORLAN.settings" "$rate" "$period"
 cat >"$HOME/.config/Vorlan Audio/VORLAN/midiBindings.json" <<'JSON'
 [{"type": "parameter", "channel": 0, "isNoteOn": false, "ccOrNote": 7, "paramID": "global_output_gain_db", "padIndex": -1}]
 JSON
